@@ -1,0 +1,120 @@
+#pragma once
+// In-memory INI documents: the whole file is read at opening, reads and writes work on memory,
+// and the whole file is written back in one piece.
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+enum class TIniEncoding {
+    Ansi,    // 8-bit text without a mark: UTF-8 when valid, else the ANSI code page; written as UTF-8
+    Utf8,    // EF BB BF
+    Utf16LE, // FF FE
+    Utf16BE, // FE FF
+};
+
+// Raised when a document cannot be written: "Error writing to "<file>"".
+class EIniWriteError : public std::runtime_error {
+public:
+    explicit EIniWriteError(const QString& fileName);
+    QString Message() const { return QString::fromUtf8(what()); }
+};
+
+// The plain document. Section names and keys compare without regard to case; the order of
+// sections and of the lines within a section is kept, with an index beside it for look-ups.
+class TIniDocument {
+public:
+    // Loads fileName; a missing or unreadable file gives an empty document.
+    explicit TIniDocument(const QString& fileName);
+    TIniDocument(const TIniDocument&) = delete;
+    TIniDocument& operator=(const TIniDocument&) = delete;
+    virtual ~TIniDocument();
+
+    // A document parsed from bytes in memory (the encoding detected as for a file).
+    static std::unique_ptr<TIniDocument> FromBytes(const QByteArray& data,
+                                                   const QString& fileName = {});
+
+    const QString& FileName() const { return FFileName; }
+    TIniEncoding Encoding() const { return FEncoding; }
+    void SetEncoding(TIniEncoding encoding) { FEncoding = encoding; }
+
+    QString ReadString(const QString& section, const QString& ident,
+                       const QString& defaultValue) const;
+    qint32 ReadInteger(const QString& section, const QString& ident, qint32 defaultValue) const;
+    bool ReadBool(const QString& section, const QString& ident, bool defaultValue) const;
+    void WriteString(const QString& section, const QString& ident, const QString& value);
+    void WriteInteger(const QString& section, const QString& ident, qint32 value);
+    void WriteBool(const QString& section, const QString& ident, bool value);
+
+    bool SectionExists(const QString& section) const;
+    bool ValueExists(const QString& section, const QString& ident) const;
+    void EraseSection(const QString& section);
+    void Clear();
+    // Section names in document order.
+    QStringList ReadSections() const;
+    // The stored lines of a section ("key=value" or a line without "="), in order.
+    QStringList ReadSectionValues(const QString& section) const;
+
+    // Writes the whole document to FileName in the document's encoding (CR LF lines, an empty
+    // line after each section). The previous file is replaced atomically: on failure it stays
+    // whole and EIniWriteError is raised.
+    void UpdateFile();
+    // The bytes UpdateFile writes.
+    QByteArray ToBytes() const;
+
+protected:
+    struct TLine {
+        QString Key;  // empty for a line without "="
+        QString Text; // the stored line: key=value, or the line unchanged
+        qsizetype ValuePos = -1; // start of the value in Text, -1 without "="
+    };
+    struct TSection {
+        QString Name;
+        std::vector<TLine> Lines;
+        QHash<QString, qsizetype> KeyIndex; // folded key -> first line with that key
+        bool Erased = false;
+    };
+
+    const TSection* FindSection(const QString& section) const;
+    TSection* FindSection(const QString& section);
+    TSection& AddSection(const QString& section);
+    void EraseSectionLines(const QString& section);
+    void Parse(const QByteArray& data);
+    void RebuildSectionIndex();
+
+private:
+    QString FFileName;
+    TIniEncoding FEncoding = TIniEncoding::Ansi;
+    std::vector<TSection> FSections;
+    QHash<QString, qsizetype> FSectionIndex; // folded name -> first section with that name
+};
+
+// The document used for the catalogue file: opened for reading only or for writing, and
+// always written as UTF-16 little-endian with a byte-order mark.
+class TUnicodeIniFile : public TIniDocument {
+public:
+    static std::unique_ptr<TUnicodeIniFile> CreateForRead(const QString& fileName);
+    static std::unique_ptr<TUnicodeIniFile> CreateForWrite(const QString& fileName,
+                                                           bool clearEntries);
+    // Does not write: a writable document is written by Close(), which can fail.
+    ~TUnicodeIniFile() override;
+
+    // Writes the document once when it is writable (raises EIniWriteError on failure);
+    // does nothing for a read-only or already closed document.
+    void Close();
+
+    bool ReadOnly() const { return FReadOnly; }
+    void WriteProgramInfo(const QString& ident, const QString& value);
+    qint64 ReadInt64(const QString& section, const QString& ident, qint64 defaultValue) const;
+    void WriteInt64(const QString& section, const QString& ident, qint64 value);
+    // Removes all lines of the section, keeping its (empty) header in place.
+    void EraseSectionValues(const QString& section);
+
+private:
+    TUnicodeIniFile(const QString& fileName, bool readOnly);
+    bool FReadOnly;
+    bool FClosed = false;
+};

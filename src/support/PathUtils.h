@@ -1,0 +1,52 @@
+#pragma once
+// Path building and testing. Every rule exists for a path style; the program uses the native
+// one, the tests run both.
+#include <QString>
+#include <QStringList>
+
+enum class TPathStyle { Windows, Posix };
+
+#ifdef Q_OS_WIN
+inline constexpr TPathStyle NativePathStyle = TPathStyle::Windows;
+#else
+inline constexpr TPathStyle NativePathStyle = TPathStyle::Posix;
+#endif
+
+// "\" for Windows, "/" for POSIX.
+QChar PathDelimiter(TPathStyle style = NativePathStyle);
+
+QString AddTrailingDelimiter(const QString& path, TPathStyle style = NativePathStyle);
+QString RemoveTrailingDelimiter(const QString& path, TPathStyle style = NativePathStyle);
+// Windows: non-empty and begins with "\" or contains ":". POSIX: begins with "/".
+bool IsAbsolutePath(const QString& path, TPathStyle style = NativePathStyle);
+// Characters after the last "." that follows the last delimiter; empty when none.
+QString GetExtension(const QString& name, TPathStyle style = NativePathStyle);
+QString RemoveExtension(const QString& name, TPathStyle style = NativePathStyle);
+QString AddPath(const QString& folder, const QString& name, TPathStyle style = NativePathStyle);
+QString MakeFileName(const QString& folder, const QString& name, const QString& defaultExt,
+                     TPathStyle style = NativePathStyle);
+// file.txt with -1252 gives file-1252.txt.
+QString InsertNameSuffix(const QString& path, const QString& suffix,
+                         TPathStyle style = NativePathStyle);
+// A display form of at most maxLength characters, keeping the start and the last component.
+QString ShortenPath(const QString& path, int maxLength, TPathStyle style = NativePathStyle);
+// C:\a\b\ gives C:\a, C:\a gives C:. POSIX: /home gives /, / stays /.
+QString GetParentDir(const QString& path, TPathStyle style = NativePathStyle);
+// The folder itself counts as lying below itself; case is ignored.
+bool IsSubPath(const QString& folder, const QString& path, TPathStyle style = NativePathStyle);
+QString MakeRelativePath(const QString& base, const QString& path,
+                         TPathStyle style = NativePathStyle);
+QString MakeAbsolutePath(const QString& base, const QString& path,
+                         TPathStyle style = NativePathStyle);
+// The deepest existing folder of path (checked on disk), or defaultPath.
+QString GetExistingParentPath(const QString& path, const QString& defaultPath,
+                              TPathStyle style = NativePathStyle);
+bool IsNormalDirName(const QString& name);
+// Paths compared as the program compares them: ignoring letter case.
+bool SamePath(const QString& a, const QString& b);
+
+// Program-wide values: the program's folder (with a trailing delimiter) and its base name.
+const QString& ProgramPath();
+const QString& ProgramName();
+// The program's own subfolder below the application-data folder; empty in this program.
+QString& AppSubFolder();

@@ -1,0 +1,51 @@
+#pragma once
+// Text helpers: cutting delimited items, quoting for command lines, option matching,
+// safe formatting.
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+enum class TTextChange { tcNone, tcLower, tcUpper };
+
+// The text changed as the change says, following the user's locale.
+QString ChangeCase(const QString& text, TTextChange change);
+
+QString RemoveLeadChars(const QString& text, QChar ch);
+QString RemoveTrailChars(const QString& text, QChar ch);
+QString RemoveChars(const QString& text, QChar ch);
+
+// Returns the text before the first delimiter (all of it when there is none) and removes that
+// part and the delimiter from text.
+QString ReadNxtStr(QString& text, QChar delimiter);
+// Like ReadNxtStr, but an item that starts with the quote character is protected: delimiters
+// inside quotes do not end it, and a doubled quote inside stands for one.
+QString ReadNxtQuotedStr(QString& text, QChar delimiter, QChar quote);
+// The next item as a whole number (decimal, "$" or "0x" hexadecimal, optional sign);
+// default when the text is empty or the item is not a number. The item is removed either way.
+qint64 ReadNxtInt(QString& text, QChar delimiter, qint64 defaultValue);
+
+// Empty stays empty; when the text contains any of chars (or chars is empty) it is enclosed in
+// double quotes with inner double quotes doubled; otherwise unchanged.
+QString QuoteIfNeeded(const QString& text, const QString& chars);
+// The form in which file names go into command lines.
+QString QuoteIfSpace(const QString& text);
+
+// True when the lower-cased word equals the beginning of the (lower-case) keyword.
+bool IsAbbrevOf(const QString& word, const QString& keyword);
+// For an option "word:value" whose word abbreviates keyword: leaves only the value in option
+// and returns true; otherwise false and option is untouched.
+bool MatchOptionValue(QString& option, const QString& keyword);
+
+// printf-like formatting with Delphi conventions (%s, %d, %u, %x, %f, %%, width and precision
+// such as %.3d); on a mismatch between pattern and arguments the translated text
+// "Format error: " followed by the pattern.
+QString TryFormat(const QString& pattern, const QVariantList& args);
+// The value with at least the given number of digits, padded with leading zeros.
+QString ZeroPaddedInt(qint64 value, int digits);
+
+// Delimited list form: items joined by ";", an item with a blank, a control character, ";"
+// or a double quote enclosed in double quotes with inner double quotes doubled. A list of one
+// empty item is two double quotes; an empty list is the empty string.
+QString ToDelimitedText(const QStringList& items);
+// Reads the delimited list form back; an unquoted blank also ends an item (the dialogs' rule).
+QStringList FromDelimitedText(const QString& text);

@@ -1,0 +1,65 @@
+#include "TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace TestEnv {
+
+namespace {
+const char* const SandboxVars[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
+                                   "XDG_STATE_HOME", "XDG_RUNTIME_DIR"};
+}
+
+TSandboxHome::TSandboxHome()
+{
+    for (const char* var : SandboxVars) {
+        if (qEnvironmentVariableIsSet(var))
+            FSaved.append({var, qgetenv(var)});
+        else
+            FUnset.append(var);
+    }
+    const QString root = FDir.path();
+    QDir(root).mkpath(QStringLiteral(".config"));
+    QDir(root).mkpath(QStringLiteral(".local/share"));
+    QDir(root).mkpath(QStringLiteral(".cache"));
+    QDir(root).mkpath(QStringLiteral("Documents"));
+    QDir(root).mkpath(QStringLiteral("runtime"));
+    QFile::setPermissions(root + QStringLiteral("/runtime"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("HOME", QFile::encodeName(root));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + QStringLiteral("/.config")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(root + QStringLiteral("/.local/share")));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(root + QStringLiteral("/.cache")));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(root + QStringLiteral("/.local/state")));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(root + QStringLiteral("/runtime")));
+    QStandardPaths::setTestModeEnabled(false);
+}
+
+TSandboxHome::~TSandboxHome()
+{
+    for (const auto& [name, value] : FSaved)
+        qputenv(name.constData(), value);
+    for (const QByteArray& name : FUnset)
+        qunsetenv(name.constData());
+}
+
+bool WriteFile(const QString& fileName, const QByteArray& data)
+{
+    QDir().mkpath(QFileInfo(fileName).absolutePath());
+    QFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return f.write(data) == data.size();
+}
+
+QByteArray ReadFile(const QString& fileName)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+} // namespace TestEnv

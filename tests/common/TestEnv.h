@@ -1,0 +1,31 @@
+#pragma once
+// Test helpers shared by all test executables.
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace TestEnv {
+
+// Points HOME and the XDG folders at a fresh temporary folder for the life of the object, so
+// nothing a test does touches the user's own files. Restores the previous values afterwards.
+class TSandboxHome {
+public:
+    TSandboxHome();
+    ~TSandboxHome();
+    TSandboxHome(const TSandboxHome&) = delete;
+    TSandboxHome& operator=(const TSandboxHome&) = delete;
+    QString path() const { return FDir.path(); }      // without trailing "/"
+    QString home() const { return FDir.path() + QStringLiteral("/"); }
+    bool isValid() const { return FDir.isValid(); }
+
+private:
+    QTemporaryDir FDir;
+    QList<QPair<QByteArray, QByteArray>> FSaved;
+    QList<QByteArray> FUnset;
+};
+
+// Writes bytes to a file, creating the missing folders; returns false on failure.
+bool WriteFile(const QString& fileName, const QByteArray& data);
+QByteArray ReadFile(const QString& fileName);
+
+} // namespace TestEnv
