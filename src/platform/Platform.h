@@ -2,6 +2,7 @@
 // The operating-system layer: everything the program needs from the system that is not plain
 // Qt. One header, one implementation per system (posix/, win/).
 #include <QIcon>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -44,12 +45,18 @@ bool ReadShortcut(const QString& linkFile, QString& target, QString& arguments,
 int MoveToTrash(const QString& folder);
 
 // The icon the desktop shows for a file of this kind; a null icon when there is none.
+// Needs a QGuiApplication; with a QApplication the style's generic icons serve as fallback.
 QIcon FileTypeIcon(const QString& fileName);
+// The mime type name FileTypeIcon looks up for the file (DOS programs and batch files count as
+// application/x-executable).
+QString FileTypeMimeName(const QString& fileName);
 
 // The executable of the desktop's default application for plain text files; empty when none.
 QString DefaultTextEditor();
 
 // Windows primary-language number of the user's keyboard / system locale (7 German, 9 English …).
 int KeyboardPrimaryLanguage();
+// Windows primary-language number of a language; 0 when there is none.
+int WindowsPrimaryLanguage(QLocale::Language language);
 
 } // namespace Platform

@@ -1,0 +1,294 @@
+#include "catalogue/CatalogueFile.h"
+
+#include "catalogue/IniFileUtils.h"
+#include "platform/Platform.h"
+#include "support/PathUtils.h"
+#include "support/ShellUtils.h"
+#include "support/StringUtils.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const QString SecConfig = QStringLiteral("Config");
+
+bool FileExists(const QString& fileName)
+{
+    if (fileName.isEmpty())
+        return false;
+    const QFileInfo info(fileName);
+    return info.exists() && !info.isDir();
+}
+
+bool DirExists(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo(path).isDir();
+}
+
+QString ExtractFilePath(const QString& fileName)
+{
+    const qsizetype pos = fileName.lastIndexOf(PathDelimiter());
+    return pos < 0 ? QString() : fileName.left(pos + 1);
+}
+
+QString ExtractFileName(const QString& fileName)
+{
+    return fileName.mid(fileName.lastIndexOf(PathDelimiter()) + 1);
+}
+
+// A string setting whose empty value also takes the default.
+QString ReadNonEmpty(const TIniDocument& ini, const QString& section, const QString& ident,
+                     const QString& defaultValue)
+{
+    const QString value = ini.ReadString(section, ident, defaultValue);
+    return value.isEmpty() ? defaultValue : value;
+}
+
+// A drive letter: the first character of the stored text, the default when there is none.
+QChar ReadDrive(const TIniDocument& ini, const QString& section, const QString& ident,
+                QChar defaultValue)
+{
+    const QString value = ini.ReadString(section, ident, QString(defaultValue));
+    return value.isEmpty() ? defaultValue : value.at(0);
+}
+
+void ReadApp(const TIniDocument& ini, const QString& section, TDosBoxApp& app,
+             const TBasicSettings& settings)
+{
+    app.AppName = ini.ReadString(section, QStringLiteral("AppName"), QString());
+    app.Category = ini.ReadString(section, QStringLiteral("Category"), QString());
+    app.AppPath = ini.ReadString(section, QStringLiteral("RootPath"), QString());
+    app.MountCd = ini.ReadBool(section, QStringLiteral("MountCD"), true);
+    app.CdPath = ini.ReadString(section, QStringLiteral("CdPath"), QString());
+    app.IsoImage = ini.ReadBool(section, QStringLiteral("IsoImage"), true);
+    app.HardDrv = ReadDrive(ini, section, QStringLiteral("HardDrive"), QLatin1Char('C'));
+    app.CdDrv = ReadDrive(ini, section, QStringLiteral("CdRomDrive"), QLatin1Char('D'));
+    app.AppFile = ini.ReadString(section, QStringLiteral("Executable"), QString());
+    app.Parameters = ini.ReadString(section, QStringLiteral("Parameters"), QString());
+    app.Commands = UnwrapHash(ini.ReadString(section, QStringLiteral("Commands"),
+                                             DefaultCommands(app.HardDrv.toUpper())));
+    app.IconFile = ini.ReadString(section, QStringLiteral("IconFile"), QString());
+    app.LoadIcons(app.IconFile);
+    app.ManFile = ini.ReadString(section, QStringLiteral("Manual"), QString());
+    app.CodePage = ini.ReadInteger(section, QStringLiteral("Codepage"), app.CodePage);
+    app.Description = ini.ReadString(section, QStringLiteral("Description"), QString());
+    app.MixerChannels = UnwrapHash(ini.ReadString(section, QStringLiteral("Mixer"), QString()));
+    app.AppConfig = ini.ReadBool(section, QStringLiteral("AppConfig"), false);
+    app.AppMapper = ini.ReadString(section, QStringLiteral("MapperFile"), QString());
+    if (!app.AppMapper.isEmpty() && !FileExists(app.AppMapper))
+        app.AppMapper = MakeAbsolutePath(ExtractFilePath(settings.ConfFile), settings.MapperFile);
+    app.FullScreen = ini.ReadBool(section, QStringLiteral("FullScreen"), app.FullScreen);
+    app.AutoEnd = ini.ReadBool(section, QStringLiteral("AutoEnd"), true);
+    app.AutoClose = ini.ReadBool(section, QStringLiteral("AutoClose"), false);
+    app.MemSize = ini.ReadInteger(section, QStringLiteral("MemSize"), app.MemSize);
+    app.Speed = ini.ReadInteger(section, QStringLiteral("Cycles"), app.Speed);
+}
+
+void WriteApp(TUnicodeIniFile& ini, const QString& section, const TDosBoxApp& app)
+{
+    ini.WriteString(section, QStringLiteral("AppName"), app.AppName);
+    ini.WriteString(section, QStringLiteral("Category"), app.Category);
+    ini.WriteString(section, QStringLiteral("RootPath"), app.AppPath);
+    ini.WriteBool(section, QStringLiteral("MountCD"), app.MountCd);
+    ini.WriteString(section, QStringLiteral("CdPath"), app.CdPath);
+    ini.WriteString(section, QStringLiteral("HardDrive"), QString(app.HardDrv));
+    ini.WriteString(section, QStringLiteral("CdRomDrive"), QString(app.CdDrv));
+    ini.WriteBool(section, QStringLiteral("IsoImage"), app.IsoImage);
+    ini.WriteString(section, QStringLiteral("Executable"), app.AppFile);
+    ini.WriteString(section, QStringLiteral("Parameters"), app.Parameters);
+    ini.WriteString(section, QStringLiteral("Commands"), WrapHash(app.Commands));
+    ini.WriteString(section, QStringLiteral("IconFile"), app.IconFile);
+    ini.WriteString(section, QStringLiteral("Manual"), app.ManFile);
+    ini.WriteInteger(section, QStringLiteral("Codepage"), app.CodePage);
+    ini.WriteString(section, QStringLiteral("Description"), app.Description);
+    ini.WriteString(section, QStringLiteral("Mixer"), WrapHash(app.MixerChannels));
+    ini.WriteBool(section, QStringLiteral("AppConfig"), app.AppConfig);
+    ini.WriteString(section, QStringLiteral("MapperFile"), app.AppMapper);
+    ini.WriteBool(section, QStringLiteral("FullScreen"), app.FullScreen);
+    ini.WriteBool(section, QStringLiteral("AutoEnd"), app.AutoEnd);
+    ini.WriteBool(section, QStringLiteral("AutoClose"), app.AutoClose);
+    ini.WriteInteger(section, QStringLiteral("MemSize"), app.MemSize);
+    ini.WriteInteger(section, QStringLiteral("Cycles"), app.Speed);
+}
+
+} // namespace
+
+QString WrapHash(const QString& value)
+{
+    QString result = value;
+    result.replace(QLatin1Char('#'), QStringLiteral("##"));
+    return QLatin1Char('#') + result + QLatin1Char('#');
+}
+
+QString UnwrapHash(const QString& value)
+{
+    if (value.size() < 2 || !value.startsWith(QLatin1Char('#'))
+        || !value.endsWith(QLatin1Char('#')))
+        return value;
+    QString result = value.mid(1, value.size() - 2);
+    result.replace(QStringLiteral("##"), QStringLiteral("#"));
+    return result;
+}
+
+QString AppSectionName(qint32 number)
+{
+    return QStringLiteral("App") + ZeroPaddedInt(number, 3);
+}
+
+QString GetIniName(const QStringList& params, const QString& appDataPath)
+{
+    QString name = ProgramName();
+    for (const QString& param : params) {
+        if (param.size() < 2 || (!param.startsWith(QLatin1Char('/'))
+                                 && !param.startsWith(QLatin1Char('-'))))
+            continue;
+        QString option = param.mid(1);
+        if (option.contains(QLatin1Char(':')) && MatchOptionValue(option, QStringLiteral("ini")))
+            name = option;
+    }
+    return MakeFileName(appDataPath, name, QStringLiteral("ini"));
+}
+
+TProgramFolders GetProgramFolders(const QStringList& params)
+{
+    TProgramFolders folders;
+    const QStringList paths = GetProgramPaths(true);
+    folders.AppDataPath = paths.value(0);
+    folders.UserPath = paths.value(1);
+    folders.ProgPath = paths.value(2);
+    folders.LocPath = AddTrailingDelimiter(Platform::LocalAppDataFolder());
+    folders.IniName = GetIniName(params, folders.AppDataPath);
+    return folders;
+}
+
+qint32 CodePageForLanguage(int primaryLanguage)
+{
+    switch (primaryLanguage) {
+    case 2: case 25:
+        return 866;
+    case 5: case 14: case 21: case 26: case 27:
+        return 852;
+    case 7: case 10: case 11: case 12: case 16: case 19:
+        return 858;
+    case 8:
+        return 869;
+    case 20:
+        return 865;
+    case 29:
+        return 850;
+    default:
+        return 437;
+    }
+}
+
+qint32 DetectCodePage()
+{
+    return CodePageForLanguage(Platform::KeyboardPrimaryLanguage());
+}
+
+void FindTextEditor(QString& editor)
+{
+    if (FileExists(editor))
+        return;
+    const QString found = Platform::DefaultTextEditor();
+    if (FileExists(found))
+        editor = found;
+}
+
+void LoadSettings(TCatalogue& catalogue, const TDefaultPictures* defaults)
+{
+    TProgramFolders& folders = catalogue.Folders;
+    TBasicSettings& settings = catalogue.BasicSettings;
+
+    const Platform::TDosBoxInstall dosBox = Platform::FindDosBox(folders.ProgPath, folders.LocPath);
+    catalogue.Apps.clear();
+
+    QString fileName = folders.IniName;
+    if (!FileExists(fileName)) {
+        const QString portable = ProgramPath() + ExtractFileName(fileName);
+        if (FileExists(portable))
+            fileName = portable;
+    }
+    const auto ini = TUnicodeIniFile::CreateForRead(fileName);
+
+    TWindowPlacement& placement = catalogue.Placement;
+    placement.Left = ini->ReadInteger(SecConfig, QStringLiteral("Left"), DefaultWindowPos);
+    placement.Top = ini->ReadInteger(SecConfig, QStringLiteral("Top"), DefaultWindowPos);
+    placement.Height = ini->ReadInteger(SecConfig, QStringLiteral("Height"), DefaultWindowHeight);
+    placement.Width = ini->ReadInteger(SecConfig, QStringLiteral("Width"), DefaultWindowWidth);
+
+    settings.DosBoxPath = ReadNonEmpty(*ini, SecConfig, QStringLiteral("DosBoxPath"), dosBox.Folder);
+    if (DirExists(settings.DosBoxPath)) {
+        folders.LocPath += Platform::DosBoxConfigSubFolder();
+        const QString& loc = folders.LocPath;
+        settings.ConfFile = ReadNonEmpty(*ini, SecConfig, QStringLiteral("ConfFile"),
+                                         loc + QStringLiteral("dosbox-") + dosBox.Version
+                                             + QStringLiteral(".conf"));
+        settings.LangFile = ReadNonEmpty(*ini, SecConfig, QStringLiteral("LangFile"),
+                                         loc + QStringLiteral("german-") + dosBox.Version
+                                             + QStringLiteral(".lang"));
+        settings.MapperFile = ReadNonEmpty(*ini, SecConfig, QStringLiteral("MapperFile"),
+                                           loc + QStringLiteral("mapper-") + dosBox.Version
+                                               + QStringLiteral(".map"));
+    } else {
+        settings.ConfFile.clear();
+        settings.LangFile.clear();
+        settings.MapperFile.clear();
+    }
+
+    settings.TextEditor = ini->ReadString(SecConfig, QStringLiteral("Editor"), QString());
+    FindTextEditor(settings.TextEditor);
+
+    settings.RootPath = ini->ReadString(SecConfig, QStringLiteral("RootPath"), folders.UserPath);
+    if (!DirExists(settings.RootPath))
+        settings.RootPath = folders.UserPath;
+    settings.KeyLayout = ini->ReadString(SecConfig, QStringLiteral("KeyboardLayout"), QString());
+    settings.Codepage = ini->ReadInteger(SecConfig, QStringLiteral("Codepage"), 0);
+    if (settings.Codepage == 0)
+        settings.Codepage = DetectCodePage();
+    settings.HideCon = ini->ReadBool(SecConfig, QStringLiteral("HideConsole"), false);
+    settings.AutoStart = ini->ReadBool(SecConfig, QStringLiteral("AutoStart"), false);
+    catalogue.CurApp = ini->ReadString(SecConfig, QStringLiteral("LastApp"), QString());
+
+    const qint32 appCount =
+        std::clamp(ini->ReadInteger(SecConfig, QStringLiteral("AppCount"), 0), 0, MaxAppCount);
+    // Every entry takes its defaults from the same global configuration: read it once.
+    const TDosBoxConfigValues config = TDosBoxConfigValues::Read(settings.ConfFile);
+    catalogue.Apps.reserve(static_cast<size_t>(appCount));
+    for (qint32 n = 1; n <= appCount; ++n) {
+        auto app = std::make_unique<TDosBoxApp>(config, defaults, settings.Codepage);
+        ReadApp(*ini, AppSectionName(n), *app, settings);
+        catalogue.Apps.push_back(std::move(app));
+    }
+}
+
+void SaveSettings(const TCatalogue& catalogue)
+{
+    const TBasicSettings& settings = catalogue.BasicSettings;
+    const TWindowPlacement& placement = catalogue.Placement;
+    const auto ini = TUnicodeIniFile::CreateForWrite(catalogue.Folders.IniName, false);
+
+    ini->WriteInteger(SecConfig, QStringLiteral("Left"), placement.Left);
+    ini->WriteInteger(SecConfig, QStringLiteral("Top"), placement.Top);
+    ini->WriteInteger(SecConfig, QStringLiteral("Height"), placement.Height);
+    ini->WriteInteger(SecConfig, QStringLiteral("Width"), placement.Width);
+    ini->WriteString(SecConfig, QStringLiteral("DosBoxPath"), settings.DosBoxPath);
+    ini->WriteString(SecConfig, QStringLiteral("RootPath"), settings.RootPath);
+    ini->WriteString(SecConfig, QStringLiteral("ConfFile"), settings.ConfFile);
+    ini->WriteString(SecConfig, QStringLiteral("LangFile"), settings.LangFile);
+    ini->WriteString(SecConfig, QStringLiteral("MapperFile"), settings.MapperFile);
+    ini->WriteString(SecConfig, QStringLiteral("KeyboardLayout"), settings.KeyLayout);
+    ini->WriteInteger(SecConfig, QStringLiteral("Codepage"), settings.Codepage);
+    ini->WriteBool(SecConfig, QStringLiteral("HideConsole"), settings.HideCon);
+    ini->WriteBool(SecConfig, QStringLiteral("AutoStart"), settings.AutoStart);
+    ini->WriteString(SecConfig, QStringLiteral("LastApp"), catalogue.CurApp);
+    ini->WriteInteger(SecConfig, QStringLiteral("AppCount"),
+                      static_cast<qint32>(catalogue.Apps.size()));
+    ini->WriteString(SecConfig, QStringLiteral("Editor"), settings.TextEditor);
+
+    qint32 n = 0;
+    for (const auto& app : catalogue.Apps)
+        WriteApp(*ini, AppSectionName(++n), *app);
+    ini->Close();
+}

@@ -1,0 +1,438 @@
+#include "platform/Platform.h"
+
+#include "TestEnv.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTextStream>
+#include <QtTest>
+
+#include <cstring>
+
+#pragma push_macro("signals")
+#undef signals
+#include <glib.h>
+#pragma pop_macro("signals")
+
+using TestEnv::ReadFile;
+using TestEnv::TSandboxHome;
+using TestEnv::WriteFile;
+
+namespace {
+
+// Sets an environment variable for the life of the object.
+class TEnvVar {
+public:
+    TEnvVar(const char* name, const QString& value) : FName(name)
+    {
+        FWasSet = qEnvironmentVariableIsSet(name);
+        FOld = qgetenv(name);
+        qputenv(name, QFile::encodeName(value));
+    }
+    ~TEnvVar()
+    {
+        if (FWasSet)
+            qputenv(FName, FOld);
+        else
+            qunsetenv(FName);
+    }
+    TEnvVar(const TEnvVar&) = delete;
+    TEnvVar& operator=(const TEnvVar&) = delete;
+
+private:
+    const char* FName;
+    QByteArray FOld;
+    bool FWasSet = false;
+};
+
+bool WriteScript(const QString& fileName, const QByteArray& text)
+{
+    return WriteFile(fileName, text)
+           && QFile::setPermissions(fileName, QFile::ReadOwner | QFile::WriteOwner
+                                                  | QFile::ExeOwner);
+}
+
+void SetModified(const QString& fileName, const QDateTime& time)
+{
+    QFile f(fileName);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.setFileTime(time, QFileDevice::FileModificationTime));
+}
+
+// Helper modes: GIO and the system locale keep what they read at first use for the whole
+// process, so these are asked in a fresh process with the environment under test.
+const char* const DefaultEditorMode = "--print-default-text-editor";
+const char* const KeyboardLanguageMode = "--print-keyboard-language";
+
+QString RunHelper(const char* mode, const QProcessEnvironment& env)
+{
+    QProcess proc;
+    proc.setProcessEnvironment(env);
+    proc.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(mode)});
+    if (!proc.waitForFinished(30000) || proc.exitCode() != 0) {
+        qWarning() << proc.readAllStandardError();
+        return QStringLiteral("<helper failed>");
+    }
+    return QString::fromUtf8(proc.readAllStandardOutput()).trimmed();
+}
+
+} // namespace
+
+class TstPlatform : public QObject {
+    Q_OBJECT
+
+private slots:
+    void executableFile();
+    void shellFoldersFollowEnvironment();
+    void findDosBoxInProgramFolder();
+    void findDosBoxOnPath_data();
+    void findDosBoxOnPath();
+    void findDosBoxNone();
+    void findDosBoxVersionQueryDoesNotHang();
+    void shortcutRoundTrip_data();
+    void shortcutRoundTrip();
+    void readShortcutRejects_data();
+    void readShortcutRejects();
+    void defaultTextEditor_data();
+    void defaultTextEditor();
+    void windowsPrimaryLanguage_data();
+    void windowsPrimaryLanguage();
+    void keyboardPrimaryLanguage_data();
+    void keyboardPrimaryLanguage();
+    void fileTypeMimeName_data();
+    void fileTypeMimeName();
+    void fileTypeIcon();
+};
+
+void TstPlatform::executableFile()
+{
+    QCOMPARE(Platform::ExecutableFile(),
+             QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath());
+}
+
+void TstPlatform::shellFoldersFollowEnvironment()
+{
+    TSandboxHome sandbox;
+    const QString home = sandbox.path();
+    QCOMPARE(Platform::ShellFolder(5), home + "/Documents");
+    QCOMPARE(Platform::ShellFolder(7), home + "/.config/autostart");
+    QCOMPARE(Platform::ShellFolder(26), home + "/.config");
+    QCOMPARE(Platform::ShellFolder(38), QStringLiteral("/opt"));
+    QCOMPARE(Platform::ShellFolder(36), QString());
+    QCOMPARE(Platform::LocalAppDataFolder(), home);
+
+    // Changed while running: every call reads the environment again.
+    {
+        TEnvVar config("XDG_CONFIG_HOME", home + "/elsewhere/");
+        TEnvVar homeVar("HOME", home + "/other");
+        QCOMPARE(Platform::ShellFolder(26), home + "/elsewhere");
+        QCOMPARE(Platform::ShellFolder(7), home + "/elsewhere/autostart");
+        QCOMPARE(Platform::ShellFolder(5), home + "/other/Documents");
+        QCOMPARE(Platform::LocalAppDataFolder(), home + "/other");
+    }
+    {
+        // A relative value is not a base directory; the default applies.
+        TEnvVar config("XDG_CONFIG_HOME", "relative/config");
+        QCOMPARE(Platform::ShellFolder(26), home + "/.config");
+    }
+    // The user's own documents folder from user-dirs.dirs.
+    QVERIFY(WriteFile(home + "/.config/user-dirs.dirs",
+                      "XDG_DOCUMENTS_DIR=\"$HOME/Eigene Dateien\"\n"));
+    QCOMPARE(Platform::ShellFolder(5), home + "/Eigene Dateien");
+}
+
+void TstPlatform::findDosBoxInProgramFolder()
+{
+    TSandboxHome sandbox;
+    const QString opt = sandbox.home() + "opt/";
+    QVERIFY(QDir().mkpath(opt + "dosbox-0.50"));                    // no program inside
+    QVERIFY(WriteFile(opt + "dosbox-0.60/dosbox", "not executable")); // not a program
+    QVERIFY(WriteFile(opt + "dosbox-notes", "a file, not a folder"));
+    QVERIFY(WriteScript(opt + "DOSBox-0.74-3/dosbox", "#!/bin/sh\nexit 0\n"));
+    QVERIFY(WriteScript(opt + "dosbox-0.75/dosbox", "#!/bin/sh\nexit 0\n"));
+    QVERIFY(WriteScript(opt + "other/dosbox", "#!/bin/sh\nexit 0\n"));
+    // The program folder wins over the program on PATH.
+    TEnvVar path("PATH", "/usr/bin:/bin");
+
+    const Platform::TDosBoxInstall found = Platform::FindDosBox(opt, sandbox.home());
+    QCOMPARE(found.Folder, opt + "DOSBox-0.74-3/");
+    QCOMPARE(found.Version, QStringLiteral("0.74-3"));
+}
+
+void TstPlatform::findDosBoxOnPath_data()
+{
+    QTest::addColumn<QStringList>("confFiles"); // oldest first
+    QTest::addColumn<QString>("version");
+    // Newest by time, not by name; and not the program's own answer.
+    QTest::newRow("newest conf") << QStringList{"dosbox-0.74-3.conf", "dosbox-0.74-2.conf"}
+                                 << "0.74-2";
+    QTest::newRow("no conf: dosbox -version") << QStringList{} << "0.74-3";
+    QTest::newRow("other files only") << QStringList{"mapper-0.72.map", "dosbox-.conf"}
+                                      << "0.74-3";
+}
+
+void TstPlatform::findDosBoxOnPath()
+{
+    QFETCH(QStringList, confFiles);
+    QFETCH(QString, version);
+    TSandboxHome sandbox;
+    const QString opt = sandbox.home() + "opt/";
+    QVERIFY(QDir().mkpath(opt + "dosbox-0.50"));
+    const QDateTime base = QDateTime::currentDateTime().addDays(-10);
+    for (qsizetype i = 0; i < confFiles.size(); ++i) {
+        const QString name = sandbox.home() + ".dosbox/" + confFiles[i];
+        QVERIFY(WriteFile(name, "[sdl]\n"));
+        SetModified(name, base.addDays(i));
+    }
+    TEnvVar path("PATH", sandbox.home() + "nothing:/usr/bin:/bin");
+
+    const Platform::TDosBoxInstall found = Platform::FindDosBox(opt, sandbox.home());
+    QCOMPARE(found.Folder, QStringLiteral("/usr/bin/"));
+    QCOMPARE(found.Version, version);
+}
+
+void TstPlatform::findDosBoxNone()
+{
+    TSandboxHome sandbox;
+    QVERIFY(WriteFile(sandbox.home() + ".dosbox/dosbox-0.74-3.conf", "[sdl]\n"));
+    QVERIFY(WriteScript(sandbox.home() + "bin/notdosbox", "#!/bin/sh\n"));
+    TEnvVar path("PATH", sandbox.home() + "bin");
+
+    const Platform::TDosBoxInstall found =
+        Platform::FindDosBox(sandbox.home() + "opt/", sandbox.home());
+    QCOMPARE(found.Folder, QString());
+    QCOMPARE(found.Version, QString());
+}
+
+void TstPlatform::findDosBoxVersionQueryDoesNotHang()
+{
+    TSandboxHome sandbox;
+    QVERIFY(WriteScript(sandbox.home() + "bin/dosbox", "#!/bin/sh\nexec /bin/sleep 60\n"));
+    TEnvVar path("PATH", sandbox.home() + "bin");
+
+    QElapsedTimer timer;
+    timer.start();
+    const Platform::TDosBoxInstall found = Platform::FindDosBox(QString(), sandbox.home());
+    QCOMPARE(found.Folder, sandbox.home() + "bin/");
+    QCOMPARE(found.Version, QString());
+    QVERIFY2(timer.elapsed() < 30000, "the version query must give up");
+}
+
+void TstPlatform::shortcutRoundTrip_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<QString>("workFolder");
+    QTest::addColumn<QString>("description");
+
+    QTest::newRow("program") << "/opt/tarvik/tarvik" << "" << "/opt/tarvik/"
+                             << "Tarvik Version 1.7.7";
+    QTest::newRow("blank in target, injected key")
+        << "/home/u/My Programs/tarvik" << "" << "/home/u/My Programs/"
+        << "Tarvik 1.7\nHidden=true\n[Other]\nExec=rm -rf x";
+    QTest::newRow("reserved characters")
+        << "/home/u/$HOME's \"x\" `y` 100%\\z/tarvik"
+        << "-conf \"/a b/x.conf\" 50% \"say \"\"hi\"\"\" ~/y;z" << " lead\\trail "
+        << " \tTabs, = and \\ backslashes\r ";
+}
+
+void TstPlatform::shortcutRoundTrip()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, arguments);
+    QFETCH(QString, workFolder);
+    QFETCH(QString, description);
+    TSandboxHome sandbox;
+    const QString link = Platform::ShellFolder(7) + "/tarvik.desktop";
+    QCOMPARE(link, sandbox.path() + "/.config/autostart/tarvik.desktop");
+    QVERIFY(!QFileInfo::exists(QFileInfo(link).path()));
+
+    QCOMPARE(Platform::WriteShortcut(link, target, arguments, workFolder, description), 0);
+    QString t, a, w, d;
+    QVERIFY(Platform::ReadShortcut(link, t, a, w, d));
+    QCOMPARE(t, target);
+    QCOMPARE(a, arguments);
+    QCOMPARE(w, workFolder);
+    QCOMPARE(d, description);
+
+    // What a desktop session sees: GLib's key file reader and its Exec expansion ("%%" to "%",
+    // then shell-style splitting).
+    GKeyFile* keys = g_key_file_new();
+    QVERIFY(g_key_file_load_from_file(keys, QFile::encodeName(link).constData(), G_KEY_FILE_NONE,
+                                      nullptr));
+    auto str = [keys](const char* key) {
+        gchar* v = g_key_file_get_string(keys, "Desktop Entry", key, nullptr);
+        const QString s = QString::fromUtf8(v);
+        g_free(v);
+        return s;
+    };
+    QCOMPARE(str("Type"), QStringLiteral("Application"));
+    QCOMPARE(str("Comment"), description);
+    QCOMPARE(str("Path"), workFolder);
+    QCOMPARE(str("X-GNOME-Autostart-enabled"), QStringLiteral("true"));
+    QVERIFY(!g_key_file_has_key(keys, "Desktop Entry", "Hidden", nullptr));
+    QVERIFY(!g_key_file_has_group(keys, "Other"));
+    QStringList argv;
+    gchar** parsed = nullptr;
+    const QByteArray exec = str("Exec").replace(QStringLiteral("%%"), QStringLiteral("%")).toUtf8();
+    QVERIFY(g_shell_parse_argv(exec.constData(), nullptr, &parsed, nullptr));
+    for (gchar** p = parsed; *p; ++p)
+        argv += QString::fromUtf8(*p);
+    g_strfreev(parsed);
+    g_key_file_free(keys);
+    QCOMPARE(argv.value(0), target);
+    QCOMPARE(argv.size() > 1, !arguments.isEmpty());
+}
+
+void TstPlatform::readShortcutRejects_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("missing file") << QByteArray();
+    QTest::newRow("no entry group") << QByteArray("Exec=/opt/tarvik/tarvik\n");
+    QTest::newRow("no Exec") << QByteArray("[Desktop Entry]\nType=Application\nPath=/opt\n");
+    QTest::newRow("Exec in another group")
+        << QByteArray("[Desktop Entry]\nType=Application\n[Desktop Action x]\nExec=/bin/true\n");
+}
+
+void TstPlatform::readShortcutRejects()
+{
+    QFETCH(QByteArray, content);
+    TSandboxHome sandbox;
+    const QString link = sandbox.home() + "x.desktop";
+    if (!content.isNull())
+        QVERIFY(WriteFile(link, content));
+    QString t, a, w, d;
+    QVERIFY(!Platform::ReadShortcut(link, t, a, w, d));
+}
+
+void TstPlatform::defaultTextEditor_data()
+{
+    QTest::addColumn<QString>("exec");     // Exec line of the default application; empty: none
+    QTest::addColumn<QString>("expected"); // relative to the sandbox
+    QTest::newRow("name on PATH") << "my-editor %F" << "bin/my-editor";
+    QTest::newRow("absolute path with blank") << "\"@/My Tools/edit\" %U" << "My Tools/edit";
+    QTest::newRow("none") << "" << "";
+}
+
+void TstPlatform::defaultTextEditor()
+{
+    QFETCH(QString, exec);
+    QFETCH(QString, expected);
+    TSandboxHome sandbox;
+    const QString home = sandbox.home();
+    QVERIFY(WriteScript(home + "bin/my-editor", "#!/bin/sh\n"));
+    QVERIFY(WriteScript(home + "My Tools/edit", "#!/bin/sh\n"));
+    if (!exec.isEmpty()) {
+        QVERIFY(WriteFile(home + ".local/share/applications/my-editor.desktop",
+                          "[Desktop Entry]\nType=Application\nName=My Editor\nExec="
+                              + exec.replace('@', sandbox.path()).toUtf8()
+                              + "\nMimeType=text/plain;\n"));
+        QVERIFY(WriteFile(home + ".config/mimeapps.list",
+                          "[Default Applications]\ntext/plain=my-editor.desktop\n"));
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // Only the sandbox's applications count, not the ones installed on this machine.
+    env.insert("XDG_DATA_DIRS", home + "system-data");
+    env.insert("XDG_CONFIG_DIRS", home + "system-config");
+    env.remove("XDG_CURRENT_DESKTOP");
+    env.insert("PATH", home + "bin:/usr/bin:/bin");
+
+    QCOMPARE(RunHelper(DefaultEditorMode, env),
+             expected.isEmpty() ? QString() : home + expected);
+}
+
+void TstPlatform::windowsPrimaryLanguage_data()
+{
+    QTest::addColumn<QLocale::Language>("language");
+    QTest::addColumn<int>("id");
+    const QList<QPair<QLocale::Language, int>> table = {
+        {QLocale::Bulgarian, 2},        {QLocale::Czech, 5},       {QLocale::German, 7},
+        {QLocale::Greek, 8},            {QLocale::English, 9},     {QLocale::Spanish, 10},
+        {QLocale::Finnish, 11},         {QLocale::French, 12},     {QLocale::Hungarian, 14},
+        {QLocale::Italian, 16},         {QLocale::Dutch, 19},      {QLocale::NorwegianBokmal, 20},
+        {QLocale::NorwegianNynorsk, 20}, {QLocale::Polish, 21},    {QLocale::Portuguese, 22},
+        {QLocale::Romanian, 24},        {QLocale::Russian, 25},    {QLocale::Croatian, 26},
+        {QLocale::Serbian, 26},         {QLocale::Bosnian, 26},    {QLocale::Slovak, 27},
+        {QLocale::Swedish, 29},         {QLocale::Turkish, 31},    {QLocale::Ukrainian, 34},
+        {QLocale::Slovenian, 36},       {QLocale::Japanese, 17},   {QLocale::AnyLanguage, 0},
+        {QLocale::C, 0},                {QLocale::Esperanto, 0},
+    };
+    for (const auto& [language, id] : table)
+        QTest::newRow(qPrintable(QLocale::languageToString(language))) << language << id;
+}
+
+void TstPlatform::windowsPrimaryLanguage()
+{
+    QFETCH(QLocale::Language, language);
+    QFETCH(int, id);
+    QCOMPARE(Platform::WindowsPrimaryLanguage(language), id);
+}
+
+void TstPlatform::keyboardPrimaryLanguage_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<int>("id");
+    QTest::newRow("de") << "de_DE.UTF-8" << 7;
+    QTest::newRow("ru") << "ru_RU.UTF-8" << 25;
+}
+
+void TstPlatform::keyboardPrimaryLanguage()
+{
+    QFETCH(QString, locale);
+    QFETCH(int, id);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", locale);
+    QCOMPARE(RunHelper(KeyboardLanguageMode, env), QString::number(id));
+}
+
+void TstPlatform::fileTypeMimeName_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("mime");
+    QTest::newRow("bat") << "GAME.BAT" << "application/x-executable";
+    QTest::newRow("com") << "setup.com" << "application/x-executable";
+    QTest::newRow("exe") << "doom.exe" << "application/x-executable";
+    QTest::newRow("txt") << "readme.txt" << "text/plain";
+    QTest::newRow("png") << "cover.png" << "image/png";
+}
+
+void TstPlatform::fileTypeMimeName()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, mime);
+    QCOMPARE(Platform::FileTypeMimeName(file), mime);
+}
+
+void TstPlatform::fileTypeIcon()
+{
+    TSandboxHome sandbox;
+    const QString file = sandbox.home() + "readme.txt";
+    QVERIFY(WriteFile(file, "hello\n"));
+    // With a QApplication there is at least the style's file icon.
+    QVERIFY(!Platform::FileTypeIcon(file).isNull());
+    // Kinds nobody knows, and files that are not there, must not break the look-up.
+    Platform::FileTypeIcon(sandbox.home() + "missing.qqq");
+    Platform::FileTypeIcon(sandbox.home() + "GAME.BAT");
+    Platform::FileTypeIcon(QString());
+}
+
+int main(int argc, char* argv[])
+{
+    if (argc == 2 && std::strcmp(argv[1], DefaultEditorMode) == 0) {
+        QTextStream(stdout) << Platform::DefaultTextEditor() << '\n';
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], KeyboardLanguageMode) == 0) {
+        QTextStream(stdout) << Platform::KeyboardPrimaryLanguage() << '\n';
+        return 0;
+    }
+    QApplication app(argc, argv);
+    TstPlatform test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_platform.moc"
