@@ -45,6 +45,21 @@ TSandboxHome::~TSandboxHome()
         qunsetenv(name.constData());
 }
 
+TEnvVar::TEnvVar(const char* name, const QString& value) : FName(name)
+{
+    FWasSet = qEnvironmentVariableIsSet(name);
+    FOld = qgetenv(name);
+    qputenv(name, QFile::encodeName(value));
+}
+
+TEnvVar::~TEnvVar()
+{
+    if (FWasSet)
+        qputenv(FName, FOld);
+    else
+        qunsetenv(FName);
+}
+
 bool WriteFile(const QString& fileName, const QByteArray& data)
 {
     QDir().mkpath(QFileInfo(fileName).absolutePath());

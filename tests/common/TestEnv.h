@@ -24,6 +24,20 @@ private:
     QList<QByteArray> FUnset;
 };
 
+// Sets an environment variable for the life of the object, then restores it.
+class TEnvVar {
+public:
+    TEnvVar(const char* name, const QString& value);
+    ~TEnvVar();
+    TEnvVar(const TEnvVar&) = delete;
+    TEnvVar& operator=(const TEnvVar&) = delete;
+
+private:
+    const char* FName;
+    QByteArray FOld;
+    bool FWasSet = false;
+};
+
 // Writes bytes to a file, creating the missing folders; returns false on failure.
 bool WriteFile(const QString& fileName, const QByteArray& data);
 QByteArray ReadFile(const QString& fileName);

@@ -18,35 +18,12 @@
 #pragma pop_macro("signals")
 
 using TestEnv::ReadFile;
+using TestEnv::TEnvVar;
 using TestEnv::TSandboxHome;
 using TestEnv::WriteFile;
 
 namespace {
 
-// Sets an environment variable for the life of the object.
-class TEnvVar {
-public:
-    TEnvVar(const char* name, const QString& value) : FName(name)
-    {
-        FWasSet = qEnvironmentVariableIsSet(name);
-        FOld = qgetenv(name);
-        qputenv(name, QFile::encodeName(value));
-    }
-    ~TEnvVar()
-    {
-        if (FWasSet)
-            qputenv(FName, FOld);
-        else
-            qunsetenv(FName);
-    }
-    TEnvVar(const TEnvVar&) = delete;
-    TEnvVar& operator=(const TEnvVar&) = delete;
-
-private:
-    const char* FName;
-    QByteArray FOld;
-    bool FWasSet = false;
-};
 
 bool WriteScript(const QString& fileName, const QByteArray& text)
 {

@@ -10,34 +10,12 @@
 #include <QtTest>
 
 using TestEnv::ReadFile;
+using TestEnv::TEnvVar;
 using TestEnv::TSandboxHome;
 using TestEnv::WriteFile;
 
 namespace {
 
-class TEnvVar {
-public:
-    TEnvVar(const char* name, const QString& value) : FName(name)
-    {
-        FWasSet = qEnvironmentVariableIsSet(name);
-        FOld = qgetenv(name);
-        qputenv(name, QFile::encodeName(value));
-    }
-    ~TEnvVar()
-    {
-        if (FWasSet)
-            qputenv(FName, FOld);
-        else
-            qunsetenv(FName);
-    }
-    TEnvVar(const TEnvVar&) = delete;
-    TEnvVar& operator=(const TEnvVar&) = delete;
-
-private:
-    const char* FName;
-    QByteArray FOld;
-    bool FWasSet = false;
-};
 
 // Runs in the given folder for the life of the object: a trash that goes wrong lands in
 // ./files of the current folder.
