@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <memory>
 #include <stdexcept>
+#include <unordered_map>
 #include <vector>
 
 enum class TIniEncoding {
@@ -27,7 +28,8 @@ public:
 // sections and of the lines within a section is kept, with an index beside it for look-ups.
 class TIniDocument {
 public:
-    // Loads fileName; a missing or unreadable file gives an empty document.
+    // Loads fileName; a missing or unreadable file gives an empty document. An existing file
+    // that could not be read is never written over (LoadFailed) unless the document is cleared.
     explicit TIniDocument(const QString& fileName);
     TIniDocument(const TIniDocument&) = delete;
     TIniDocument& operator=(const TIniDocument&) = delete;
@@ -39,12 +41,17 @@ public:
 
     const QString& FileName() const { return FFileName; }
     TIniEncoding Encoding() const { return FEncoding; }
+    // True when FileName exists but could not be read; UpdateFile then raises EIniWriteError
+    // instead of replacing the file with what little the document holds. Clear() resets it.
+    bool LoadFailed() const { return FLoadFailed; }
     void SetEncoding(TIniEncoding encoding) { FEncoding = encoding; }
 
     QString ReadString(const QString& section, const QString& ident,
                        const QString& defaultValue) const;
     qint32 ReadInteger(const QString& section, const QString& ident, qint32 defaultValue) const;
     bool ReadBool(const QString& section, const QString& ident, bool defaultValue) const;
+    // Line breaks in the section, ident or value become blanks: one value must not be able to
+    // split its line and move the lines after it into another section.
     void WriteString(const QString& section, const QString& ident, const QString& value);
     void WriteInteger(const QString& section, const QString& ident, qint32 value);
     void WriteBool(const QString& section, const QString& ident, bool value);
@@ -66,16 +73,24 @@ public:
     QByteArray ToBytes() const;
 
 protected:
+    // Names and keys compare by Unicode case folding, computed on the fly: look-ups build no
+    // folded copies.
+    struct TNameHash {
+        size_t operator()(const QString& name) const noexcept;
+    };
+    struct TNameEqual {
+        bool operator()(const QString& a, const QString& b) const noexcept;
+    };
+    using TNameIndex = std::unordered_map<QString, qsizetype, TNameHash, TNameEqual>;
+
     struct TLine {
-        QString Key;  // empty for a line without "="
         QString Text; // the stored line: key=value, or the line unchanged
         qsizetype ValuePos = -1; // start of the value in Text, -1 without "="
     };
     struct TSection {
         QString Name;
         std::vector<TLine> Lines;
-        QHash<QString, qsizetype> KeyIndex; // folded key -> first line with that key
-        bool Erased = false;
+        TNameIndex KeyIndex; // key -> first line with that key
     };
 
     const TSection* FindSection(const QString& section) const;
@@ -84,12 +99,14 @@ protected:
     void EraseSectionLines(const QString& section);
     void Parse(const QByteArray& data);
     void RebuildSectionIndex();
+    static void AppendLine(TSection& section, QStringView line);
 
 private:
     QString FFileName;
     TIniEncoding FEncoding = TIniEncoding::Ansi;
+    bool FLoadFailed = false;
     std::vector<TSection> FSections;
-    QHash<QString, qsizetype> FSectionIndex; // folded name -> first section with that name
+    TNameIndex FSectionIndex; // name -> first section with that name
 };
 
 // The document used for the catalogue file: opened for reading only or for writing, and
