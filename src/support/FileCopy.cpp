@@ -93,11 +93,22 @@ int SetFileTimeStamp(const QString& path, qint64 fileTime)
     return ec.value();
 }
 
+namespace {
+
+bool IsSameFile(const QString& a, const QString& b)
+{
+    std::error_code error;
+    return fs::equivalent(FsPath(a), FsPath(b), error) && !error;
+}
+
+} // namespace
+
 void CopyFileTS(const QString& source, const QString& destination, int attributes,
                 qint64 bufferSize)
 {
-    // 1. The file onto itself: nothing to do.
-    if (SamePath(source, destination))
+    // 1. The file onto itself: nothing to do. Another name for the same file (a link, "./")
+    // counts too, or creating the destination would empty the source.
+    if (SamePath(source, destination) || IsSameFile(source, destination))
         return;
     // 2.
     if (!QFileInfo(source).isFile() || destination.isEmpty())

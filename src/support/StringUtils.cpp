@@ -1,0 +1,515 @@
+#include "support/StringUtils.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+QString ChangeCase(const QString& text, TTextChange change)
+{
+    switch (change) {
+    case TTextChange::tcLower:
+        return QLocale().toLower(text);
+    case TTextChange::tcUpper:
+        return QLocale().toUpper(text);
+    case TTextChange::tcNone:
+        break;
+    }
+    return text;
+}
+
+QString RemoveLeadChars(const QString& text, QChar ch)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i) == ch)
+        ++i;
+    return text.mid(i);
+}
+
+QString RemoveTrailChars(const QString& text, QChar ch)
+{
+    qsizetype n = text.size();
+    while (n > 0 && text.at(n - 1) == ch)
+        --n;
+    return text.left(n);
+}
+
+QString RemoveChars(const QString& text, QChar ch)
+{
+    QString result = text;
+    result.remove(ch);
+    return result;
+}
+
+QString ReadNxtStr(QString& text, QChar delimiter)
+{
+    const qsizetype p = text.indexOf(delimiter);
+    if (p < 0) {
+        QString result = text;
+        text.clear();
+        return result;
+    }
+    QString result = text.left(p);
+    text.remove(0, p + 1);
+    return result;
+}
+
+QString ReadNxtQuotedStr(QString& text, QChar delimiter, QChar quote)
+{
+    text = RemoveLeadChars(text, QLatin1Char(' '));
+    if (text.isEmpty())
+        return {};
+    if (text.at(0) != quote)
+        return ReadNxtStr(text, delimiter);
+
+    // Scan behind the opening quote; i ends on the delimiter or one past the end. The
+    // description counts positions from 1, so its p is i + 1.
+    bool inQuotes = true;
+    qsizetype i = 1;
+    for (; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (ch == quote)
+            inQuotes = !inQuotes;
+        else if (ch == delimiter && !inQuotes)
+            break;
+    }
+    const qsizetype p = i + 1;
+
+    QString result;
+    if (p > 3) {
+        const QString item = RemoveTrailChars(text.left(i), QLatin1Char(' '));
+        // Unquote: up to the closing quote, doubled quotes made single; the rest is dropped.
+        bool closed = false;
+        for (qsizetype k = 1; k < item.size(); ++k) {
+            if (item.at(k) == quote) {
+                if (k + 1 < item.size() && item.at(k + 1) == quote) {
+                    result += quote;
+                    ++k;
+                    continue;
+                }
+                closed = true;
+                break;
+            }
+            result += item.at(k);
+        }
+        if (!closed)
+            result = item;
+    }
+    text.remove(0, p); // past the end when there was no delimiter: everything
+    return result;
+}
+
+namespace {
+
+// A whole number as Delphi's Val reads it: leading blanks, an optional sign, then decimal
+// digits or "$"/"0x" and hexadecimal digits, nothing after them.
+std::optional<qint64> ParseInt(const QString& s)
+{
+    qsizetype i = 0;
+    while (i < s.size() && s.at(i) == QLatin1Char(' '))
+        ++i;
+    bool negative = false;
+    if (i < s.size() && (s.at(i) == QLatin1Char('-') || s.at(i) == QLatin1Char('+'))) {
+        negative = s.at(i) == QLatin1Char('-');
+        ++i;
+    }
+    int base = 10;
+    if (i < s.size() && s.at(i) == QLatin1Char('$')) {
+        base = 16;
+        ++i;
+    } else if (i + 1 < s.size() && s.at(i) == QLatin1Char('0')
+               && (s.at(i + 1) == QLatin1Char('x') || s.at(i + 1) == QLatin1Char('X'))) {
+        base = 16;
+        i += 2;
+    }
+    if (i >= s.size())
+        return std::nullopt;
+
+    quint64 value = 0;
+    // Decimal numbers must fit qint64 (one more for the negative end); hexadecimal ones may use
+    // all 64 bits and are taken as two's complement, as Delphi does ($FFFFFFFFFFFFFFFF is -1).
+    const quint64 limit = base == 16
+                              ? std::numeric_limits<quint64>::max()
+                              : quint64(std::numeric_limits<qint64>::max()) + (negative ? 1 : 0);
+    for (; i < s.size(); ++i) {
+        const char16_t c = s.at(i).unicode();
+        int digit;
+        if (c >= u'0' && c <= u'9')
+            digit = c - u'0';
+        else if (base == 16 && c >= u'a' && c <= u'f')
+            digit = c - u'a' + 10;
+        else if (base == 16 && c >= u'A' && c <= u'F')
+            digit = c - u'A' + 10;
+        else
+            return std::nullopt;
+        if (value > (limit - quint64(digit)) / quint64(base))
+            return std::nullopt;
+        value = value * quint64(base) + quint64(digit);
+    }
+    // Unsigned negation and the cast wrap as two's complement; both are well defined in C++20.
+    return static_cast<qint64>(negative ? quint64(0) - value : value);
+}
+
+QString Quoted(const QString& text)
+{
+    QString result = text;
+    result.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + result + QLatin1Char('"');
+}
+
+} // namespace
+
+qint64 ReadNxtInt(QString& text, QChar delimiter, qint64 defaultValue)
+{
+    text = RemoveLeadChars(text, QLatin1Char(' '));
+    if (text.isEmpty())
+        return defaultValue;
+    return ParseInt(ReadNxtStr(text, delimiter)).value_or(defaultValue);
+}
+
+QString QuoteIfNeeded(const QString& text, const QString& chars)
+{
+    if (text.isEmpty())
+        return text;
+    bool needed = chars.isEmpty();
+    for (qsizetype i = 0; !needed && i < chars.size(); ++i)
+        needed = text.contains(chars.at(i));
+    return needed ? Quoted(text) : text;
+}
+
+QString QuoteIfSpace(const QString& text)
+{
+    return QuoteIfNeeded(text, QStringLiteral(" "));
+}
+
+bool IsAbbrevOf(const QString& word, const QString& keyword)
+{
+    return word.toLower() == keyword.left(word.size());
+}
+
+bool MatchOptionValue(QString& option, const QString& keyword)
+{
+    const qsizetype colon = option.indexOf(QLatin1Char(':'));
+    if (colon < 0 || !IsAbbrevOf(option.left(colon), keyword))
+        return false;
+    option.remove(0, colon + 1);
+    return true;
+}
+
+namespace {
+
+struct TFormatError {};
+
+bool IsIntegerArg(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Char:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsUnsignedArg(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::ULong:
+    case QMetaType::UShort:
+    case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsFloatArg(const QVariant& v)
+{
+    return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
+}
+
+bool IsStringArg(const QVariant& v)
+{
+    return v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QChar
+        || v.typeId() == QMetaType::QByteArray;
+}
+
+// The argument's 64 bits, as Delphi sees an Int64 (unsigned values keep their bit pattern).
+quint64 IntegerBits(const QVariant& v)
+{
+    return IsUnsignedArg(v) ? v.toULongLong() : quint64(v.toLongLong());
+}
+
+// The digits of a magnitude, left-padded with zeros to at least minDigits.
+QString Digits(quint64 magnitude, int base, int minDigits)
+{
+    QString digits = QString::number(magnitude, base).toUpper();
+    if (minDigits > digits.size())
+        digits.prepend(QString(minDigits - digits.size(), QLatin1Char('0')));
+    return digits;
+}
+
+// Delphi's %e: one digit, the fraction, "E", the sign and at least three exponent digits.
+QString Scientific(double value, int precision)
+{
+    if (!std::isfinite(value))
+        return QString::number(value);
+    const int digits = qBound(1, precision, 18);
+    QString s = QString::number(value, 'E', digits - 1);
+    const qsizetype e = s.indexOf(QLatin1Char('E'));
+    if (e < 0)
+        return s;
+    QString mantissa = s.left(e);
+    QString exponent = s.mid(e + 1);
+    QChar sign = QLatin1Char('+');
+    if (exponent.startsWith(QLatin1Char('-')) || exponent.startsWith(QLatin1Char('+'))) {
+        sign = exponent.at(0);
+        exponent.remove(0, 1);
+    }
+    while (exponent.size() < 3)
+        exponent.prepend(QLatin1Char('0'));
+    mantissa.replace(QLatin1Char('.'), QLocale().decimalPoint());
+    return mantissa + QLatin1Char('E') + sign + exponent;
+}
+
+QString FormatOne(QChar type, const QVariant& arg, int precision)
+{
+    const char16_t t = type.toLower().unicode();
+    QLocale plain;
+    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    switch (t) {
+    case u'd': {
+        if (!IsIntegerArg(arg))
+            throw TFormatError();
+        const quint64 bits = IntegerBits(arg);
+        const bool negative = !IsUnsignedArg(arg) && qint64(bits) < 0;
+        const quint64 magnitude = negative ? quint64(0) - bits : bits;
+        return (negative ? QStringLiteral("-") : QString()) + Digits(magnitude, 10, precision);
+    }
+    case u'u':
+        if (!IsIntegerArg(arg))
+            throw TFormatError();
+        return Digits(IntegerBits(arg), 10, precision);
+    case u'x':
+        if (!IsIntegerArg(arg))
+            throw TFormatError();
+        return Digits(IntegerBits(arg), 16, precision);
+    case u'p':
+        if (!IsIntegerArg(arg))
+            throw TFormatError();
+        return Digits(IntegerBits(arg), 16, int(sizeof(void*) * 2));
+    case u's': {
+        if (!IsStringArg(arg))
+            throw TFormatError();
+        const QString s = arg.typeId() == QMetaType::QByteArray
+                              ? QString::fromUtf8(arg.toByteArray())
+                              : arg.toString();
+        return precision >= 0 ? s.left(precision) : s;
+    }
+    case u'f':
+    case u'e':
+    case u'g':
+    case u'n':
+    case u'm': {
+        // Whole numbers are taken as well: C++ callers pass them where Delphi had a Double.
+        if (!IsFloatArg(arg) && !IsIntegerArg(arg))
+            throw TFormatError();
+        const double value = arg.toDouble();
+        if (t == u'f')
+            return plain.toString(value, 'f', precision >= 0 ? qMin(precision, 18) : 2);
+        if (t == u'e')
+            return Scientific(value, precision >= 0 ? precision : 15);
+        if (t == u'g')
+            return plain.toString(value, 'g', precision >= 0 ? qBound(1, precision, 18) : 15);
+        if (t == u'n')
+            return QLocale().toString(value, 'f', precision >= 0 ? qMin(precision, 18) : 2);
+        return QLocale().toCurrencyString(value, QString(),
+                                          precision >= 0 ? qMin(precision, 18) : 2);
+    }
+    default:
+        throw TFormatError();
+    }
+}
+
+// Delphi's Format: "%" [index ":"] ["-"] [width] ["." precision] type, "*" taking a number from
+// the arguments; "%%" is a percent sign. Throws TFormatError on any mismatch.
+QString DelphiFormat(const QString& pattern, const QVariantList& args)
+{
+    QString out;
+    qsizetype argIndex = 0;
+    const qsizetype n = pattern.size();
+    auto nextArg = [&]() -> const QVariant& {
+        if (argIndex >= args.size())
+            throw TFormatError();
+        return args.at(argIndex++);
+    };
+    // A number written in the pattern, or "*" for one taken from the arguments; -1 when none.
+    auto readNumber = [&](qsizetype& i) -> int {
+        if (i < n && pattern.at(i) == QLatin1Char('*')) {
+            ++i;
+            const QVariant& v = nextArg();
+            if (!IsIntegerArg(v))
+                throw TFormatError();
+            return int(qBound(qint64(-1), v.toLongLong(), qint64(100000)));
+        }
+        if (i >= n || pattern.at(i).unicode() < u'0' || pattern.at(i).unicode() > u'9')
+            return -1;
+        qint64 value = 0;
+        while (i < n && pattern.at(i).unicode() >= u'0' && pattern.at(i).unicode() <= u'9') {
+            value = qMin<qint64>(value * 10 + (pattern.at(i).unicode() - u'0'), 100000);
+            ++i;
+        }
+        return int(value);
+    };
+
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar ch = pattern.at(i);
+        if (ch != QLatin1Char('%')) {
+            out += ch;
+            continue;
+        }
+        ++i;
+        if (i >= n)
+            throw TFormatError();
+        if (pattern.at(i) == QLatin1Char('%')) {
+            out += QLatin1Char('%');
+            continue;
+        }
+        int number = readNumber(i);
+        if (i < n && pattern.at(i) == QLatin1Char(':')) {
+            if (number < 0)
+                number = 0;
+            argIndex = number;
+            ++i;
+            number = -1;
+        }
+        bool leftAlign = false;
+        if (number < 0 && i < n && pattern.at(i) == QLatin1Char('-')) {
+            leftAlign = true;
+            ++i;
+        }
+        const int width = number >= 0 ? number : readNumber(i);
+        int precision = -1;
+        if (i < n && pattern.at(i) == QLatin1Char('.')) {
+            ++i;
+            precision = readNumber(i);
+            if (precision < 0)
+                throw TFormatError();
+        }
+        if (i >= n)
+            throw TFormatError();
+        QString item = FormatOne(pattern.at(i), nextArg(), precision);
+        if (width > item.size()) {
+            const QString pad(width - item.size(), QLatin1Char(' '));
+            item = leftAlign ? item + pad : pad + item;
+        }
+        out += item;
+    }
+    return out;
+}
+
+} // namespace
+
+QString TryFormat(const QString& pattern, const QVariantList& args)
+{
+    try {
+        return DelphiFormat(pattern, args);
+    } catch (const TFormatError&) {
+        return QCoreApplication::translate("StringUtils", "Format error: ") + pattern;
+    }
+}
+
+QString ZeroPaddedInt(qint64 value, int digits)
+{
+    return TryFormat(QStringLiteral("%.") + QString::number(qMax(digits, 0)) + QLatin1Char('d'),
+                     {QVariant::fromValue(value)});
+}
+
+namespace {
+
+// The blank of the dialogs' reading rule: an unquoted one ends an item. Everything up to the
+// space counts, as with Delphi's DelimitedText.
+bool IsDelimBlank(QChar ch)
+{
+    return ch.unicode() <= u' ';
+}
+
+} // namespace
+
+QString ToDelimitedText(const QStringList& items)
+{
+    if (items.size() == 1 && items.at(0).isEmpty())
+        return QStringLiteral("\"\"");
+    QStringList parts;
+    parts.reserve(items.size());
+    for (const QString& item : items) {
+        bool needsQuotes = false;
+        for (const QChar ch : item) {
+            if (IsDelimBlank(ch) || ch.category() == QChar::Other_Control || ch.isSpace()
+                || ch == QLatin1Char(';') || ch == QLatin1Char('"')) {
+                needsQuotes = true;
+                break;
+            }
+        }
+        parts.append(needsQuotes ? Quoted(item) : item);
+    }
+    return parts.join(QLatin1Char(';'));
+}
+
+QStringList FromDelimitedText(const QString& text)
+{
+    // Delphi's TStrings.DelimitedText reading, with ";" and the double quote.
+    QStringList items;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && IsDelimBlank(text.at(i)))
+        ++i;
+    while (i < n) {
+        QString item;
+        if (text.at(i) == QLatin1Char('"')) {
+            // A quoted item ends at its closing quote; a doubled quote stands for one. Without a
+            // closing quote it takes the rest of the text.
+            for (++i; i < n; ++i) {
+                if (text.at(i) == QLatin1Char('"')) {
+                    if (i + 1 < n && text.at(i + 1) == QLatin1Char('"')) {
+                        item += QLatin1Char('"');
+                        ++i;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                item += text.at(i);
+            }
+        } else {
+            const qsizetype start = i;
+            while (i < n && !IsDelimBlank(text.at(i)) && text.at(i) != QLatin1Char(';'))
+                ++i;
+            item = text.mid(start, i - start);
+        }
+        items.append(item);
+        while (i < n && IsDelimBlank(text.at(i)))
+            ++i;
+        if (i < n && text.at(i) == QLatin1Char(';')) {
+            if (i + 1 == n) // a delimiter at the very end leaves an empty last item
+                items.append(QString());
+            do
+                ++i;
+            while (i < n && IsDelimBlank(text.at(i)));
+        }
+    }
+    return items;
+}
