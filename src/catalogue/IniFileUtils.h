@@ -73,15 +73,19 @@ public:
     QByteArray ToBytes() const;
 
 protected:
-    // Names and keys compare by Unicode case folding, computed on the fly: look-ups build no
-    // folded copies.
+    // A section name or key with the hash of its case-folded form: names compare by Unicode
+    // case folding, computed on the fly, so look-ups build no folded copies and compare the
+    // characters only when the hashes agree.
+    struct TName {
+        explicit TName(const QString& text);
+        QString Text;
+        size_t Hash;
+        bool operator==(const TName& other) const noexcept;
+    };
     struct TNameHash {
-        size_t operator()(const QString& name) const noexcept;
+        size_t operator()(const TName& name) const noexcept { return name.Hash; }
     };
-    struct TNameEqual {
-        bool operator()(const QString& a, const QString& b) const noexcept;
-    };
-    using TNameIndex = std::unordered_map<QString, qsizetype, TNameHash, TNameEqual>;
+    using TNameIndex = std::unordered_map<TName, qsizetype, TNameHash>;
 
     struct TLine {
         QString Text; // the stored line: key=value, or the line unchanged

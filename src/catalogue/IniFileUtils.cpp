@@ -1,0 +1,504 @@
+#include "IniFileUtils.h"
+
+#include "support/TextEncoding.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QtEndian>
+
+namespace {
+
+const QString UnicodeSection = QStringLiteral("Unicode");
+const QString EncodingKey = QStringLiteral("Encoding");
+
+// Blanks and control characters, as the trimming of lines and values counts them.
+inline bool IsBlank(QChar ch)
+{
+    return ch.unicode() <= 0x20;
+}
+
+QStringView Trimmed(QStringView text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && IsBlank(text[first]))
+        ++first;
+    while (last > first && IsBlank(text[last - 1]))
+        --last;
+    return text.sliced(first, last - first);
+}
+
+// The case-folded code point at i, which moves past it.
+char32_t NextFolded(const QString& text, qsizetype& i)
+{
+    const char16_t ch = text[i++].unicode();
+    if (ch < 0x80)
+        return ch >= u'A' && ch <= u'Z' ? char32_t(ch + 32) : char32_t(ch);
+    if (QChar::isHighSurrogate(ch) && i < text.size() && text[i].isLowSurrogate())
+        return QChar::toCaseFolded(QChar::surrogateToUcs4(ch, text[i++].unicode()));
+    return QChar::toCaseFolded(char32_t(ch));
+}
+
+QString WithoutLineBreaks(const QString& text)
+{
+    if (!text.contains(u'\r') && !text.contains(u'\n'))
+        return text;
+    QString result = text;
+    for (QChar& ch : result) {
+        if (ch == u'\r' || ch == u'\n')
+            ch = u' ';
+    }
+    return result;
+}
+
+int DigitValue(QChar ch, bool hex)
+{
+    const char16_t c = ch.unicode();
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (hex && c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (hex && c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1;
+}
+
+// A whole number of the given width: optional leading blanks and sign, then decimal digits or
+// "$" and hexadecimal digits. Hexadecimal takes the full unsigned range and wraps (so $FFFFFFFF
+// is -1 as a 32-bit number); decimal must fit the signed range.
+bool ParseWhole(QStringView text, int bits, qint64& result)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && text[i] == u' ')
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    bool hex = false;
+    if (i < n && text[i] == u'$') {
+        hex = true;
+        ++i;
+    }
+    if (i == n)
+        return false;
+    const quint64 base = hex ? 16 : 10;
+    quint64 limit;
+    if (hex)
+        limit = bits == 64 ? ~quint64(0) : 0xFFFFFFFFu;
+    else if (bits == 64)
+        limit = negative ? quint64(1) << 63 : (quint64(1) << 63) - 1;
+    else
+        limit = negative ? quint64(1) << 31 : (quint64(1) << 31) - 1;
+    quint64 value = 0;
+    for (; i < n; ++i) {
+        const int digit = DigitValue(text[i], hex);
+        if (digit < 0 || value > (limit - quint64(digit)) / base)
+            return false;
+        value = value * base + quint64(digit);
+    }
+    if (negative)
+        value = quint64(0) - value;
+    result = bits == 64 ? qint64(value) : qint64(qint32(quint32(value)));
+    return true;
+}
+
+// The value rules of ReadInteger and ReadInt64: "0x" followed by more means hexadecimal.
+qint64 ToNumber(const QString& text, int bits, qint64 defaultValue)
+{
+    qint64 value = 0;
+    bool ok;
+    if (text.size() > 2 && text[0] == u'0' && (text[1] == u'x' || text[1] == u'X'))
+        ok = ParseWhole(QString(u'$').append(QStringView(text).sliced(2)), bits, value);
+    else
+        ok = ParseWhole(text, bits, value);
+    return ok ? value : defaultValue;
+}
+
+TIniEncoding EncodingOfMark(TTextMark mark)
+{
+    switch (mark) {
+    case TTextMark::tmUtf8:
+        return TIniEncoding::Utf8;
+    case TTextMark::tmUtf16LE:
+        return TIniEncoding::Utf16LE;
+    case TTextMark::tmUtf16BE:
+        return TIniEncoding::Utf16BE;
+    case TTextMark::tmNone:
+        break;
+    }
+    return TIniEncoding::Ansi;
+}
+
+} // namespace
+
+EIniWriteError::EIniWriteError(const QString& fileName)
+    : std::runtime_error(QCoreApplication::translate("IniFileUtils", "Error writing to \"%1\"")
+                             .arg(QDir::toNativeSeparators(fileName))
+                             .toStdString())
+{
+}
+
+// --- TIniDocument ---
+
+TIniDocument::TName::TName(const QString& text)
+    : Text(text)
+{
+    quint64 hash = 14695981039346656037ull;
+    for (qsizetype i = 0; i < text.size();) {
+        hash ^= NextFolded(text, i);
+        hash *= 1099511628211ull;
+    }
+    Hash = size_t(hash ^ (hash >> 32));
+}
+
+bool TIniDocument::TName::operator==(const TName& other) const noexcept
+{
+    if (Hash != other.Hash)
+        return false;
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < Text.size() && j < other.Text.size()) {
+        if (NextFolded(Text, i) != NextFolded(other.Text, j))
+            return false;
+    }
+    return i == Text.size() && j == other.Text.size();
+}
+
+TIniDocument::TIniDocument(const QString& fileName)
+    : FFileName(fileName)
+{
+    if (fileName.isEmpty())
+        return;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        // Missing is a new document; present but unreadable must not be overwritten later.
+        FLoadFailed = QFileInfo::exists(fileName);
+        return;
+    }
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        FLoadFailed = true;
+        return;
+    }
+    Parse(data);
+}
+
+TIniDocument::~TIniDocument() = default;
+
+std::unique_ptr<TIniDocument> TIniDocument::FromBytes(const QByteArray& data,
+                                                      const QString& fileName)
+{
+    auto doc = std::make_unique<TIniDocument>(QString());
+    doc->FFileName = fileName;
+    doc->Parse(data);
+    return doc;
+}
+
+void TIniDocument::AppendLine(TSection& section, QStringView line)
+{
+    TLine stored;
+    const qsizetype eq = line.indexOf(u'=');
+    if (eq < 0) {
+        stored.Text = line.toString();
+    } else {
+        const QStringView key = Trimmed(line.first(eq));
+        const QStringView value = Trimmed(line.sliced(eq + 1));
+        if (key.size() == eq && value.size() == line.size() - eq - 1) {
+            stored.Text = line.toString();
+        } else {
+            stored.Text.reserve(key.size() + 1 + value.size());
+            stored.Text.append(key).append(u'=').append(value);
+        }
+        stored.ValuePos = key.size() + 1;
+        section.KeyIndex.try_emplace(TName(key.toString()), qsizetype(section.Lines.size()));
+    }
+    section.Lines.push_back(std::move(stored));
+}
+
+void TIniDocument::Parse(const QByteArray& data)
+{
+    FSections.clear();
+    FSectionIndex.clear();
+    TTextMark mark = TTextMark::tmNone;
+    const QString text = DecodeTextWithBom(data, &mark);
+    FEncoding = EncodingOfMark(mark);
+
+    const QChar* const chars = text.constData();
+    const qsizetype size = text.size();
+    qsizetype current = -1; // index of the section lines go to; none before the first
+    qsizetype pos = 0;
+    while (pos < size) {
+        qsizetype end = pos;
+        while (end < size && chars[end] != u'\r' && chars[end] != u'\n')
+            ++end;
+        const QStringView line = Trimmed(QStringView(chars + pos, end - pos));
+        pos = end;
+        if (pos < size)
+            pos += (chars[pos] == u'\r' && pos + 1 < size && chars[pos + 1] == u'\n') ? 2 : 1;
+
+        if (line.isEmpty() || line.front() == u';')
+            continue;
+        if (line.size() >= 2 && line.front() == u'[' && line.back() == u']') {
+            AddSection(Trimmed(line.sliced(1, line.size() - 2)).toString());
+            current = qsizetype(FSections.size()) - 1;
+            continue;
+        }
+        if (current >= 0)
+            AppendLine(FSections[size_t(current)], line);
+    }
+}
+
+void TIniDocument::RebuildSectionIndex()
+{
+    FSectionIndex.clear();
+    for (size_t i = 0; i < FSections.size(); ++i)
+        FSectionIndex.try_emplace(TName(FSections[i].Name), qsizetype(i));
+}
+
+const TIniDocument::TSection* TIniDocument::FindSection(const QString& section) const
+{
+    const auto it = FSectionIndex.find(TName(section));
+    return it == FSectionIndex.end() ? nullptr : &FSections[size_t(it->second)];
+}
+
+TIniDocument::TSection* TIniDocument::FindSection(const QString& section)
+{
+    return const_cast<TSection*>(std::as_const(*this).FindSection(section));
+}
+
+TIniDocument::TSection& TIniDocument::AddSection(const QString& section)
+{
+    FSectionIndex.try_emplace(TName(section), qsizetype(FSections.size()));
+    FSections.push_back(TSection{section, {}, {}});
+    return FSections.back();
+}
+
+void TIniDocument::EraseSectionLines(const QString& section)
+{
+    if (TSection* found = FindSection(section)) {
+        found->Lines.clear();
+        found->KeyIndex.clear();
+    }
+}
+
+QString TIniDocument::ReadString(const QString& section, const QString& ident,
+                                 const QString& defaultValue) const
+{
+    const TSection* found = FindSection(section);
+    if (!found)
+        return defaultValue;
+    const auto it = found->KeyIndex.find(TName(ident));
+    if (it == found->KeyIndex.end())
+        return defaultValue;
+    const TLine& line = found->Lines[size_t(it->second)];
+    return line.Text.sliced(line.ValuePos);
+}
+
+qint32 TIniDocument::ReadInteger(const QString& section, const QString& ident,
+                                 qint32 defaultValue) const
+{
+    return qint32(ToNumber(ReadString(section, ident, QString()), 32, defaultValue));
+}
+
+bool TIniDocument::ReadBool(const QString& section, const QString& ident,
+                            bool defaultValue) const
+{
+    return ReadInteger(section, ident, defaultValue ? 1 : 0) != 0;
+}
+
+void TIniDocument::WriteString(const QString& section, const QString& ident,
+                               const QString& value)
+{
+    const QString sectionName = WithoutLineBreaks(section);
+    const QString key = WithoutLineBreaks(ident);
+    TSection* target = FindSection(sectionName);
+    if (!target)
+        target = &AddSection(sectionName);
+    const QString cleanValue = WithoutLineBreaks(value);
+    TLine line;
+    line.Text.reserve(key.size() + 1 + cleanValue.size());
+    line.Text.append(key).append(u'=').append(cleanValue);
+    line.ValuePos = key.size() + 1;
+    const auto [it, added] =
+        target->KeyIndex.try_emplace(TName(key), qsizetype(target->Lines.size()));
+    if (added)
+        target->Lines.push_back(std::move(line));
+    else
+        target->Lines[size_t(it->second)] = std::move(line);
+}
+
+void TIniDocument::WriteInteger(const QString& section, const QString& ident, qint32 value)
+{
+    WriteString(section, ident, QString::number(value));
+}
+
+void TIniDocument::WriteBool(const QString& section, const QString& ident, bool value)
+{
+    WriteString(section, ident, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+bool TIniDocument::SectionExists(const QString& section) const
+{
+    return FindSection(section) != nullptr;
+}
+
+bool TIniDocument::ValueExists(const QString& section, const QString& ident) const
+{
+    const TSection* found = FindSection(section);
+    return found && found->KeyIndex.find(TName(ident)) != found->KeyIndex.end();
+}
+
+void TIniDocument::EraseSection(const QString& section)
+{
+    const auto it = FSectionIndex.find(TName(section));
+    if (it == FSectionIndex.end())
+        return;
+    FSections.erase(FSections.begin() + it->second);
+    RebuildSectionIndex();
+}
+
+void TIniDocument::Clear()
+{
+    FSections.clear();
+    FSectionIndex.clear();
+    // Emptied on purpose: writing it is what the caller wants now.
+    FLoadFailed = false;
+}
+
+QStringList TIniDocument::ReadSections() const
+{
+    QStringList names;
+    names.reserve(qsizetype(FSections.size()));
+    for (const TSection& section : FSections)
+        names.append(section.Name);
+    return names;
+}
+
+QStringList TIniDocument::ReadSectionValues(const QString& section) const
+{
+    QStringList lines;
+    if (const TSection* found = FindSection(section)) {
+        lines.reserve(qsizetype(found->Lines.size()));
+        for (const TLine& line : found->Lines)
+            lines.append(line.Text);
+    }
+    return lines;
+}
+
+QByteArray TIniDocument::ToBytes() const
+{
+    qsizetype length = 0;
+    for (const TSection& section : FSections) {
+        length += section.Name.size() + 6;
+        for (const TLine& line : section.Lines)
+            length += line.Text.size() + 2;
+    }
+    QString text;
+    text.reserve(length);
+    for (const TSection& section : FSections) {
+        text.append(u'[').append(section.Name).append(u"]\r\n");
+        for (const TLine& line : section.Lines)
+            text.append(line.Text).append(u"\r\n");
+        text.append(u"\r\n");
+    }
+
+    switch (FEncoding) {
+    case TIniEncoding::Utf16LE:
+    case TIniEncoding::Utf16BE: {
+        QByteArray bytes(2 + 2 * text.size(), Qt::Uninitialized);
+        if (FEncoding == TIniEncoding::Utf16LE) {
+            bytes[0] = '\xFF';
+            bytes[1] = '\xFE';
+            qToLittleEndian<quint16>(text.utf16(), text.size(), bytes.data() + 2);
+        } else {
+            bytes[0] = '\xFE';
+            bytes[1] = '\xFF';
+            qToBigEndian<quint16>(text.utf16(), text.size(), bytes.data() + 2);
+        }
+        return bytes;
+    }
+    case TIniEncoding::Utf8:
+        return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    case TIniEncoding::Ansi:
+        break;
+    }
+    // 8-bit documents are written as UTF-8 without a mark: file names here are UTF-8.
+    return text.toUtf8();
+}
+
+void TIniDocument::UpdateFile()
+{
+    if (FLoadFailed)
+        throw EIniWriteError(FFileName);
+    const QByteArray bytes = ToBytes();
+    // A temporary file beside the target, renamed over it only when complete: a failed write
+    // leaves the previous file whole.
+    QSaveFile file(FFileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw EIniWriteError(FFileName);
+}
+
+// --- TUnicodeIniFile ---
+
+TUnicodeIniFile::TUnicodeIniFile(const QString& fileName, bool readOnly)
+    : TIniDocument(fileName)
+    , FReadOnly(readOnly)
+{
+}
+
+TUnicodeIniFile::~TUnicodeIniFile() = default;
+
+std::unique_ptr<TUnicodeIniFile> TUnicodeIniFile::CreateForRead(const QString& fileName)
+{
+    return std::unique_ptr<TUnicodeIniFile>(new TUnicodeIniFile(fileName, true));
+}
+
+std::unique_ptr<TUnicodeIniFile> TUnicodeIniFile::CreateForWrite(const QString& fileName,
+                                                                 bool clearEntries)
+{
+    std::unique_ptr<TUnicodeIniFile> ini(new TUnicodeIniFile(fileName, false));
+    if (clearEntries)
+        ini->Clear();
+    ini->SetEncoding(TIniEncoding::Utf16LE);
+    // A value already there (even UTF-8 written by hand) stays; the file is UTF-16LE anyway.
+    if (clearEntries || !ini->ValueExists(UnicodeSection, EncodingKey))
+        ini->WriteString(UnicodeSection, EncodingKey, QStringLiteral("UTF-16LE"));
+    return ini;
+}
+
+void TUnicodeIniFile::Close()
+{
+    if (FReadOnly || FClosed)
+        return;
+    // Once only, also when the write fails: the caller reports the error and drops the document.
+    FClosed = true;
+    SetEncoding(TIniEncoding::Utf16LE);
+    UpdateFile();
+}
+
+void TUnicodeIniFile::WriteProgramInfo(const QString& ident, const QString& value)
+{
+    WriteString(UnicodeSection, ident, value);
+}
+
+qint64 TUnicodeIniFile::ReadInt64(const QString& section, const QString& ident,
+                                  qint64 defaultValue) const
+{
+    return ToNumber(ReadString(section, ident, QString()), 64, defaultValue);
+}
+
+void TUnicodeIniFile::WriteInt64(const QString& section, const QString& ident, qint64 value)
+{
+    WriteString(section, ident, QString::number(value));
+}
+
+void TUnicodeIniFile::EraseSectionValues(const QString& section)
+{
+    EraseSectionLines(section);
+}

@@ -1,0 +1,667 @@
+#include "catalogue/IniFileUtils.h"
+#include "support/TextEncoding.h"
+
+#include "TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
+
+using TestEnv::ReadFile;
+using TestEnv::WriteFile;
+
+namespace {
+
+QByteArray Utf16(const QString& text, bool bigEndian)
+{
+    QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+    for (QChar ch : text) {
+        const char low = char(ch.unicode() & 0xFF);
+        const char high = char(ch.unicode() >> 8);
+        bytes.append(bigEndian ? high : low).append(bigEndian ? low : high);
+    }
+    return bytes;
+}
+
+QByteArray Utf16LE(const QString& text)
+{
+    return Utf16(text, false);
+}
+
+QByteArray Utf8WithMark(const QString& text)
+{
+    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+// What the program makes of these bytes when they stand in a file without a mark.
+QString Ansi(const QByteArray& bytes)
+{
+    return DecodeCodePage(bytes, AnsiCodePage());
+}
+
+#ifdef Q_OS_UNIX
+// A socket in the file system: it exists, but cannot be opened for reading, even by root.
+int BindSocketFile(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (size_t(name.size()) >= sizeof(address.sun_path))
+        return -1;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Files may grow only to a few bytes while alive: a full disk, which stops root as well.
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &FSaved);
+        FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = FSaved;
+        limit.rlim_cur = bytes;
+        FActive = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~TFileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &FSaved);
+        std::signal(SIGXFSZ, FOldHandler);
+    }
+    TFileSizeLimit(const TFileSizeLimit&) = delete;
+    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+    bool Active() const { return FActive; }
+
+private:
+    rlimit FSaved{};
+    void (*FOldHandler)(int) = SIG_DFL;
+    bool FActive = false;
+};
+#endif
+
+} // namespace
+
+class TestIniFile : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> FDir;
+    QString Path(const QString& name) const { return FDir->filePath(name); }
+    QStringList Entries() const
+    {
+        return QDir(FDir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+
+private slots:
+    void init()
+    {
+        FDir = std::make_unique<QTemporaryDir>();
+        QVERIFY(FDir->isValid());
+    }
+    void cleanup() { FDir.reset(); }
+
+    // Each encoding is recognised on reading, and a plain document writes the file back in it.
+    void readEncodings_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("encoding");
+        QTest::addColumn<QByteArray>("rewritten");
+
+        const QString unicode = QStringLiteral("Müller ёж 日本");
+        const auto text = [](const QString& name) { return "[Apps]\r\nName=" + name + "\r\n"; };
+        const auto saved = [](const QString& name) {
+            return "[Apps]\r\nName=" + name + "\r\n\r\n";
+        };
+
+        const QString ansi = Ansi("M\xFCller");
+        QTest::newRow("ANSI without mark")
+            << QByteArray("[Apps]\r\nName=M\xFCller\r\n") << ansi << int(TIniEncoding::Ansi)
+            << saved(ansi).toUtf8();
+        QTest::newRow("UTF-8 without mark") << text(unicode).toUtf8() << unicode
+                                            << int(TIniEncoding::Ansi) << saved(unicode).toUtf8();
+        QTest::newRow("UTF-8 with mark") << Utf8WithMark(text(unicode)) << unicode
+                                         << int(TIniEncoding::Utf8)
+                                         << Utf8WithMark(saved(unicode));
+        QTest::newRow("UTF-16LE") << Utf16(text(unicode), false) << unicode
+                                  << int(TIniEncoding::Utf16LE) << Utf16(saved(unicode), false);
+        QTest::newRow("UTF-16BE") << Utf16(text(unicode), true) << unicode
+                                  << int(TIniEncoding::Utf16BE) << Utf16(saved(unicode), true);
+    }
+    void readEncodings()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, name);
+        QFETCH(int, encoding);
+        QFETCH(QByteArray, rewritten);
+        const QString file = Path(QStringLiteral("settings.ini"));
+        QVERIFY(WriteFile(file, bytes));
+
+        TIniDocument doc(file);
+        QCOMPARE(int(doc.Encoding()), encoding);
+        QCOMPARE(doc.ReadSections(), QStringList{QStringLiteral("Apps")});
+        QCOMPARE(doc.ReadString(QStringLiteral("Apps"), QStringLiteral("Name"), QString()), name);
+        doc.UpdateFile();
+        QCOMPARE(ReadFile(file), rewritten);
+    }
+
+    // The reading rules, and the exact bytes the result is written as.
+    void parseRulesAndLayout()
+    {
+        const QByteArray bytes = "junk before any section\r\n"
+                                 "key=dropped\r\n"
+                                 "; comment\r\n"
+                                 "[ Config ]\r\n"
+                                 "\tLEFT=10\r"
+                                 "  Top = 20  \n"
+                                 "   \r\n"
+                                 "; Width=5\r\n"
+                                 "Path = C:\\Games\\a=b \r\n"
+                                 "Empty=\r\n"
+                                 "=orphan\r\n"
+                                 "\r\n"
+                                 "[autoexec]\n"
+                                 "mount c /home/user/dos\n"
+                                 "  c:  \n"
+                                 "[\x01Odd ]\x02\r\n"
+                                 "[Half\r\n"
+                                 "x= 1 ";
+        const auto doc = TIniDocument::FromBytes(bytes);
+        QCOMPARE(doc->ReadSections(), (QStringList{"Config", "autoexec", "Odd"}));
+        QCOMPARE(doc->ReadSectionValues(QStringLiteral("Config")),
+                 (QStringList{"LEFT=10", "Top=20", "Path=C:\\Games\\a=b", "Empty=", "=orphan"}));
+        QCOMPARE(doc->ReadSectionValues(QStringLiteral("autoexec")),
+                 (QStringList{"mount c /home/user/dos", "c:"}));
+        QCOMPARE(doc->ReadSectionValues(QStringLiteral("Odd")), (QStringList{"[Half", "x=1"}));
+
+        QCOMPARE(doc->ReadInteger(QStringLiteral("Config"), QStringLiteral("Top"), 0), 20);
+        QCOMPARE(doc->ReadString(QStringLiteral("Config"), QStringLiteral("Path"), QString()),
+                 QStringLiteral("C:\\Games\\a=b"));
+        // An existing empty value is not the default; a missing key or section is.
+        QCOMPARE(doc->ReadString(QStringLiteral("Config"), QStringLiteral("Empty"), "def"),
+                 QString(""));
+        QCOMPARE(doc->ReadString(QStringLiteral("Config"), QStringLiteral("Width"), "def"),
+                 QStringLiteral("def"));
+        QCOMPARE(doc->ReadString(QStringLiteral("Nowhere"), QStringLiteral("Top"), "def"),
+                 QStringLiteral("def"));
+        QVERIFY(!doc->ValueExists(QStringLiteral("Config"), QStringLiteral("key")));
+        QVERIFY(!doc->ValueExists(QStringLiteral("autoexec"), QStringLiteral("mount c /home/user/dos")));
+
+        QCOMPARE(doc->ToBytes(), QByteArray("[Config]\r\n"
+                                            "LEFT=10\r\n"
+                                            "Top=20\r\n"
+                                            "Path=C:\\Games\\a=b\r\n"
+                                            "Empty=\r\n"
+                                            "=orphan\r\n"
+                                            "\r\n"
+                                            "[autoexec]\r\n"
+                                            "mount c /home/user/dos\r\n"
+                                            "c:\r\n"
+                                            "\r\n"
+                                            "[Odd]\r\n"
+                                            "[Half\r\n"
+                                            "x=1\r\n"
+                                            "\r\n"));
+    }
+
+    void writtenLayout_data()
+    {
+        QTest::addColumn<int>("encoding");
+        QTest::addColumn<QByteArray>("bytes");
+        const QString text = QStringLiteral("[A]\r\nk=v\r\nn=1\r\n\r\n[B]\r\nx=ü€\r\n\r\n");
+        QTest::newRow("new document: UTF-8 without mark") << -1 << text.toUtf8();
+        QTest::newRow("UTF-8 with mark") << int(TIniEncoding::Utf8) << Utf8WithMark(text);
+        QTest::newRow("UTF-16LE") << int(TIniEncoding::Utf16LE) << Utf16(text, false);
+        QTest::newRow("UTF-16BE") << int(TIniEncoding::Utf16BE) << Utf16(text, true);
+    }
+    void writtenLayout()
+    {
+        QFETCH(int, encoding);
+        QFETCH(QByteArray, bytes);
+        const QString file = Path(QStringLiteral("new.ini"));
+        TIniDocument doc(file);
+        QCOMPARE(doc.Encoding(), TIniEncoding::Ansi);
+        if (encoding >= 0)
+            doc.SetEncoding(TIniEncoding(encoding));
+        doc.WriteString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("v"));
+        doc.WriteString(QStringLiteral("B"), QStringLiteral("x"), QStringLiteral("ü€"));
+        doc.WriteInteger(QStringLiteral("A"), QStringLiteral("n"), 1);
+        QCOMPARE(doc.ToBytes(), bytes);
+        doc.UpdateFile();
+        QCOMPARE(ReadFile(file), bytes);
+    }
+
+    void caseInsensitiveNames()
+    {
+        const auto doc = TIniDocument::FromBytes("[CONFIG]\r\nLEFT=10\r\nTop=5\r\n"
+                                                 "[ÄPFEL]\r\nÜBER=1\r\n");
+        QCOMPARE(doc->ReadInteger(QStringLiteral("Config"), QStringLiteral("Left"), 0), 10);
+        QVERIFY(doc->SectionExists(QStringLiteral("cOnFiG")));
+        QVERIFY(doc->ValueExists(QStringLiteral("config"), QStringLiteral("TOP")));
+        QCOMPARE(doc->ReadString(QStringLiteral("äpfel"), QStringLiteral("über"), QString()),
+                 QStringLiteral("1"));
+
+        // Writing replaces the line in place, with the letter case of the write.
+        doc->WriteInteger(QStringLiteral("config"), QStringLiteral("Left"), 20);
+        QCOMPARE(doc->ReadSectionValues(QStringLiteral("Config")),
+                 (QStringList{"Left=20", "Top=5"}));
+        QCOMPARE(doc->ReadSections(), (QStringList{"CONFIG", "ÄPFEL"}));
+        QCOMPARE(doc->ReadInteger(QStringLiteral("CONFIG"), QStringLiteral("LEFT"), 0), 20);
+    }
+
+    void numbers_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("integer");   // ReadInteger with default 7
+        QTest::addColumn<qint64>("int64");  // ReadInt64 with default 7
+        QTest::addColumn<int>("boolean");   // ReadBool: 0, 1, or 2 for "the default"
+
+        QTest::newRow("0x1F") << "0x1F" << 31 << qint64(31) << 1;
+        QTest::newRow("0X1F") << "0X1F" << 31 << qint64(31) << 1;
+        QTest::newRow("$1F") << "$1F" << 31 << qint64(31) << 1;
+        QTest::newRow("$1f") << "$1f" << 31 << qint64(31) << 1;
+        QTest::newRow("0x alone") << "0x" << 7 << qint64(7) << 2;
+        QTest::newRow("$ alone") << "$" << 7 << qint64(7) << 2;
+        QTest::newRow("12abc") << "12abc" << 7 << qint64(7) << 2;
+        QTest::newRow("1F without prefix") << "1F" << 7 << qint64(7) << 2;
+        QTest::newRow("empty") << "" << 7 << qint64(7) << 2;
+        QTest::newRow("true") << "true" << 7 << qint64(7) << 2;
+        QTest::newRow("inner blank") << "1 2" << 7 << qint64(7) << 2;
+        QTest::newRow("0") << "0" << 0 << qint64(0) << 0;
+        QTest::newRow("1") << "1" << 1 << qint64(1) << 1;
+        QTest::newRow("-5") << "-5" << -5 << qint64(-5) << 1;
+        QTest::newRow("+5") << "+5" << 5 << qint64(5) << 1;
+        QTest::newRow("-$1F") << "-$1F" << -31 << qint64(-31) << 1;
+        QTest::newRow("0x0") << "0x0" << 0 << qint64(0) << 0;
+        QTest::newRow("0x-1") << "0x-1" << 7 << qint64(7) << 2;
+        QTest::newRow("int max") << "2147483647" << 2147483647 << qint64(2147483647) << 1;
+        QTest::newRow("int min") << "-2147483648" << int(-2147483647 - 1) << qint64(-2147483648LL)
+                                 << 1;
+        QTest::newRow("int max + 1") << "2147483648" << 7 << qint64(2147483648LL) << 2;
+        QTest::newRow("$FFFFFFFF") << "$FFFFFFFF" << -1 << qint64(4294967295LL) << 1;
+        QTest::newRow("$100000000") << "$100000000" << 7 << qint64(4294967296LL) << 2;
+        QTest::newRow("int64 max") << "9223372036854775807" << 7
+                                   << qint64(9223372036854775807LL) << 2;
+        QTest::newRow("int64 min") << "-9223372036854775808" << 7
+                                   << qint64(-9223372036854775807LL - 1) << 2;
+        QTest::newRow("int64 max + 1") << "9223372036854775808" << 7 << qint64(7) << 2;
+        QTest::newRow("0xFFFFFFFFFFFFFFFF") << "0xFFFFFFFFFFFFFFFF" << 7 << qint64(-1) << 2;
+    }
+    void numbers()
+    {
+        QFETCH(QString, value);
+        QFETCH(int, integer);
+        QFETCH(qint64, int64);
+        QFETCH(int, boolean);
+        const QString file = Path(QStringLiteral("numbers.ini"));
+        QVERIFY(WriteFile(file, ("[N]\r\nv=" + value + "\r\n").toUtf8()));
+        const auto ini = TUnicodeIniFile::CreateForRead(file);
+        const QString s = QStringLiteral("N");
+        const QString k = QStringLiteral("V");
+        QCOMPARE(ini->ReadInteger(s, k, 7), integer);
+        QCOMPARE(ini->ReadInt64(s, k, 7), int64);
+        if (boolean == 2) {
+            QCOMPARE(ini->ReadBool(s, k, false), false);
+            QCOMPARE(ini->ReadBool(s, k, true), true);
+        } else {
+            QCOMPARE(ini->ReadBool(s, k, boolean == 0), boolean == 1);
+        }
+    }
+
+    // New keys go to the end of their section, new sections to the end of the document.
+    void writePlacement()
+    {
+        const auto doc = TIniDocument::FromBytes("[A]\r\na=1\r\nb=2\r\n[B]\r\nc=3\r\n");
+        doc->WriteString(QStringLiteral("a"), QStringLiteral("New"), QStringLiteral("x"));
+        doc->WriteString(QStringLiteral("A"), QStringLiteral("A"), QStringLiteral("9"));
+        doc->WriteBool(QStringLiteral("C"), QStringLiteral("d"), true);
+        doc->WriteString(QStringLiteral("B"), QStringLiteral("c"), QString());
+        QCOMPARE(doc->ToBytes(), QByteArray("[A]\r\nA=9\r\nb=2\r\nNew=x\r\n\r\n"
+                                            "[B]\r\nc=\r\n\r\n"
+                                            "[C]\r\nd=1\r\n\r\n"));
+    }
+
+    // The first of two equal sections or keys answers; all are kept and written back.
+    void duplicates()
+    {
+        const auto doc = TIniDocument::FromBytes("[Dup]\r\nk=first\r\nk=second\r\n"
+                                                 "[Other]\r\no=1\r\n"
+                                                 "[dup]\r\nk=third\r\nonly=here\r\n");
+        QCOMPARE(doc->ReadString(QStringLiteral("DUP"), QStringLiteral("k"), QString()),
+                 QStringLiteral("first"));
+        QVERIFY(!doc->ValueExists(QStringLiteral("Dup"), QStringLiteral("only")));
+        QCOMPARE(doc->ReadSections(), (QStringList{"Dup", "Other", "dup"}));
+        doc->WriteString(QStringLiteral("dup"), QStringLiteral("K"), QStringLiteral("new"));
+        QCOMPARE(doc->ToBytes(), QByteArray("[Dup]\r\nK=new\r\nk=second\r\n\r\n"
+                                            "[Other]\r\no=1\r\n\r\n"
+                                            "[dup]\r\nk=third\r\nonly=here\r\n\r\n"));
+
+        // Erasing the first makes the second the one found.
+        doc->EraseSection(QStringLiteral("Dup"));
+        QCOMPARE(doc->ReadSections(), (QStringList{"Other", "dup"}));
+        QCOMPARE(doc->ReadString(QStringLiteral("Dup"), QStringLiteral("k"), QString()),
+                 QStringLiteral("third"));
+        QCOMPARE(doc->ReadString(QStringLiteral("Other"), QStringLiteral("o"), QString()),
+                 QStringLiteral("1"));
+    }
+
+    void eraseAndClear()
+    {
+        const QString file = Path(QStringLiteral("erase.ini"));
+        QVERIFY(WriteFile(file, "[A]\r\na=1\r\n[B]\r\nb=1\r\nb2=2\r\n[C]\r\nc=1\r\n"));
+        const auto ini = TUnicodeIniFile::CreateForRead(file);
+
+        ini->EraseSectionValues(QStringLiteral("missing"));
+        ini->EraseSectionValues(QStringLiteral("b"));
+        QCOMPARE(ini->ReadSections(), (QStringList{"A", "B", "C"}));
+        QVERIFY(ini->SectionExists(QStringLiteral("B")));
+        QVERIFY(!ini->ValueExists(QStringLiteral("B"), QStringLiteral("b")));
+        ini->WriteString(QStringLiteral("B"), QStringLiteral("b2"), QStringLiteral("new"));
+        QCOMPARE(ini->ToBytes(), QByteArray("[A]\r\na=1\r\n\r\n[B]\r\nb2=new\r\n\r\n"
+                                            "[C]\r\nc=1\r\n\r\n"));
+
+        ini->EraseSection(QStringLiteral("b"));
+        ini->EraseSection(QStringLiteral("missing"));
+        QVERIFY(!ini->SectionExists(QStringLiteral("B")));
+        QCOMPARE(ini->ReadString(QStringLiteral("C"), QStringLiteral("c"), QString()),
+                 QStringLiteral("1"));
+        ini->WriteString(QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("2"));
+        QCOMPARE(ini->ToBytes(), QByteArray("[A]\r\na=1\r\n\r\n[C]\r\nc=1\r\nd=2\r\n\r\n"));
+
+        ini->Clear();
+        QVERIFY(ini->ReadSections().isEmpty());
+        QVERIFY(!ini->SectionExists(QStringLiteral("A")));
+        QCOMPARE(ini->ToBytes(), QByteArray());
+    }
+
+    // What the catalogue file looks like after CreateForWrite, a write and Close.
+    void createForWrite_data()
+    {
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<bool>("clear");
+        QTest::addColumn<QString>("after");
+
+        const QString unicodeFirst = QStringLiteral("[Unicode]\r\nEncoding=UTF-16LE\r\n\r\n"
+                                                    "[Config]\r\nLeft=1\r\n\r\n");
+        QTest::newRow("ANSI file: Unicode appended at the end")
+            << true << QByteArray("[Config]\r\nLeft=10\r\nName=M\xFCller\r\n") << false
+            << "[Config]\r\nLeft=1\r\nName=" + Ansi("M\xFCller") +
+                   "\r\n\r\n[Unicode]\r\nEncoding=UTF-16LE\r\n\r\n";
+        QTest::newRow("new file") << false << QByteArray() << false << unicodeFirst;
+        QTest::newRow("empty file") << true << QByteArray() << false << unicodeFirst;
+        QTest::newRow("cleared") << true
+                                 << Utf16LE("[Config]\r\nLeft=10\r\n[App001]\r\nAppName=x\r\n")
+                                 << true << unicodeFirst;
+        QTest::newRow("cleared, hand-written Unicode")
+            << true << QByteArray("[Unicode]\r\nEncoding=UTF-8\r\n") << true << unicodeFirst;
+        QTest::newRow("hand-written UTF-8 kept")
+            << true << Utf8WithMark("[Config]\r\nLeft=10\r\n[Unicode]\r\nEncoding=UTF-8\r\n")
+            << false << "[Config]\r\nLeft=1\r\n\r\n[Unicode]\r\nEncoding=UTF-8\r\n\r\n";
+        QTest::newRow("Unicode without the key")
+            << true << QByteArray("[Unicode]\r\nVersion=1.7\r\n") << false
+            << "[Unicode]\r\nVersion=1.7\r\nEncoding=UTF-16LE\r\n\r\n[Config]\r\nLeft=1\r\n\r\n";
+    }
+    void createForWrite()
+    {
+        QFETCH(bool, exists);
+        QFETCH(QByteArray, before);
+        QFETCH(bool, clear);
+        QFETCH(QString, after);
+        const QString file = Path(QStringLiteral("tarvik.ini"));
+        if (exists)
+            QVERIFY(WriteFile(file, before));
+
+        auto ini = TUnicodeIniFile::CreateForWrite(file, clear);
+        QVERIFY(!ini->ReadOnly());
+        ini->WriteInteger(QStringLiteral("Config"), QStringLiteral("Left"), 1);
+        ini->Close();
+        ini.reset();
+        QCOMPARE(ReadFile(file), Utf16LE(after));
+
+        // Whoever opens it next keeps UTF-16LE.
+        TIniDocument plain(file);
+        QCOMPARE(plain.Encoding(), TIniEncoding::Utf16LE);
+        plain.UpdateFile();
+        QCOMPARE(ReadFile(file), Utf16LE(after));
+    }
+
+    // The catalogue's values come back as written, in any script, through the file.
+    void catalogueRoundTrip()
+    {
+        const QString file = Path(QStringLiteral("tarvik.ini"));
+        const QString name = QStringLiteral("Ölfaß — Лабиринт 迷宮 😀");
+        {
+            auto ini = TUnicodeIniFile::CreateForWrite(file, false);
+            for (int i = 1; i <= 3; ++i) {
+                const QString section = QStringLiteral("App%1").arg(i, 3, 10, QChar(u'0'));
+                ini->WriteString(section, QStringLiteral("AppName"), name + QString::number(i));
+                ini->WriteString(section, QStringLiteral("Commands"), QStringLiteral("#C:;\"CD \\\"#"));
+                ini->WriteString(section, QStringLiteral("Description"), QString());
+                ini->WriteBool(section, QStringLiteral("AutoEnd"), i == 2);
+                ini->WriteInteger(section, QStringLiteral("Cycles"), -i);
+                ini->WriteInt64(section, QStringLiteral("Size"), 5000000000LL * i);
+            }
+            ini->WriteProgramInfo(QStringLiteral("Version"), QStringLiteral("1.7.7.0"));
+            ini->Close();
+        }
+        const auto ini = TUnicodeIniFile::CreateForRead(file);
+        QCOMPARE(ini->ReadSections(), (QStringList{"Unicode", "App001", "App002", "App003"}));
+        QCOMPARE(ini->ReadSectionValues(QStringLiteral("Unicode")),
+                 (QStringList{"Encoding=UTF-16LE", "Version=1.7.7.0"}));
+        for (int i = 1; i <= 3; ++i) {
+            const QString section = QStringLiteral("App%1").arg(i, 3, 10, QChar(u'0'));
+            QCOMPARE(ini->ReadString(section, QStringLiteral("AppName"), QString()),
+                     name + QString::number(i));
+            QCOMPARE(ini->ReadString(section, QStringLiteral("Commands"), QString()),
+                     QStringLiteral("#C:;\"CD \\\"#"));
+            QCOMPARE(ini->ReadString(section, QStringLiteral("Description"), "x"), QString(""));
+            QCOMPARE(ini->ReadBool(section, QStringLiteral("AutoEnd"), true), i == 2);
+            QCOMPARE(ini->ReadInteger(section, QStringLiteral("Cycles"), 0), -i);
+            QCOMPARE(ini->ReadInt64(section, QStringLiteral("Size"), 0), 5000000000LL * i);
+        }
+    }
+
+    void readOnlyAndCloseOnce()
+    {
+        const QString file = Path(QStringLiteral("tarvik.ini"));
+        const QByteArray original = "[Config]\r\nLeft=10\r\n";
+        QVERIFY(WriteFile(file, original));
+
+        auto reader = TUnicodeIniFile::CreateForRead(file);
+        QVERIFY(reader->ReadOnly());
+        reader->WriteString(QStringLiteral("Config"), QStringLiteral("Left"), QStringLiteral("1"));
+        reader->EraseSection(QStringLiteral("Config"));
+        reader->Close();
+        reader.reset();
+        QCOMPARE(ReadFile(file), original);
+
+        // Only Close writes: a writable document dropped without it leaves the file alone.
+        auto dropped = TUnicodeIniFile::CreateForWrite(file, true);
+        dropped.reset();
+        QCOMPARE(ReadFile(file), original);
+
+        auto writer = TUnicodeIniFile::CreateForWrite(file, false);
+        writer->Close();
+        const QByteArray written = ReadFile(file);
+        QVERIFY(written.startsWith("\xFF\xFE"));
+        QVERIFY(WriteFile(file, original));
+        writer->Close();
+        QCOMPARE(ReadFile(file), original);
+    }
+
+    // A value must not be able to break its line and plant lines in other sections.
+    void lineBreaksInValues()
+    {
+        const QString file = Path(QStringLiteral("tarvik.ini"));
+        {
+            auto ini = TUnicodeIniFile::CreateForWrite(file, false);
+            ini->WriteString(QStringLiteral("App001"), QStringLiteral("Description"),
+                             QStringLiteral("one\r\n[Config]\rDosBoxPath=/evil\ntwo"));
+            ini->WriteString(QStringLiteral("App001"), QStringLiteral("Cycles"), QStringLiteral("3000"));
+            ini->Close();
+        }
+        const auto ini = TUnicodeIniFile::CreateForRead(file);
+        QCOMPARE(ini->ReadSections(), (QStringList{"Unicode", "App001"}));
+        QCOMPARE(ini->ReadString(QStringLiteral("App001"), QStringLiteral("Description"), QString()),
+                 QStringLiteral("one  [Config] DosBoxPath=/evil two"));
+        QCOMPARE(ini->ReadInteger(QStringLiteral("App001"), QStringLiteral("Cycles"), 0), 3000);
+    }
+
+    // The file is replaced whole or not at all.
+    void writeErrors_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::newRow("parent is a file") << "parent is a file";
+        QTest::newRow("parent folder missing") << "parent folder missing";
+        QTest::newRow("target is a folder") << "target is a folder";
+#ifdef Q_OS_UNIX
+        QTest::newRow("disk full") << "disk full";
+        QTest::newRow("existing file unreadable") << "existing file unreadable";
+#endif
+    }
+    void writeErrors()
+    {
+        QFETCH(QString, situation);
+        const QByteArray previous =
+            Utf16LE("[Config]\r\nLeft=10\r\n\r\n[App001]\r\nAppName=Old\r\n\r\n");
+        QString file = Path(QStringLiteral("tarvik.ini"));
+        QString guarded = file; // the file whose bytes must survive
+#ifdef Q_OS_UNIX
+        int socketFd = -1;
+#endif
+        if (situation == QLatin1String("parent is a file")) {
+            QVERIFY(WriteFile(file, previous));
+            file += QStringLiteral("/tarvik.ini");
+        } else if (situation == QLatin1String("parent folder missing")) {
+            QVERIFY(WriteFile(file, previous));
+            file = Path(QStringLiteral("missing/tarvik.ini"));
+        } else if (situation == QLatin1String("target is a folder")) {
+            guarded = Path(QStringLiteral("tarvik.ini/keep.txt"));
+            QVERIFY(WriteFile(guarded, previous));
+        } else {
+            QVERIFY(WriteFile(file, previous));
+        }
+#ifdef Q_OS_UNIX
+        if (situation == QLatin1String("existing file unreadable")) {
+            guarded = Path(QStringLiteral("previous.ini"));
+            QVERIFY(WriteFile(guarded, previous));
+            file = Path(QStringLiteral("socket.ini"));
+            socketFd = BindSocketFile(file);
+            QVERIFY(socketFd >= 0);
+        }
+#endif
+        const QStringList entriesBefore = Entries();
+
+        auto ini = TUnicodeIniFile::CreateForWrite(file, false);
+        for (int i = 0; i < 2000; ++i)
+            ini->WriteString(QStringLiteral("App%1").arg(i), QStringLiteral("AppName"),
+                             QStringLiteral("A long enough name for entry %1").arg(i));
+        QString message;
+        {
+#ifdef Q_OS_UNIX
+            std::unique_ptr<TFileSizeLimit> limit;
+            if (situation == QLatin1String("disk full")) {
+                limit = std::make_unique<TFileSizeLimit>(4096);
+                QVERIFY(limit->Active());
+            }
+#endif
+            try {
+                ini->Close();
+            } catch (const EIniWriteError& e) {
+                message = e.Message();
+            }
+        }
+        QCOMPARE(message, QStringLiteral("Error writing to \"%1\"").arg(file));
+        QCOMPARE(ReadFile(guarded), previous);
+        // No temporary file is left behind.
+        QCOMPARE(Entries(), entriesBefore);
+#ifdef Q_OS_UNIX
+        if (socketFd >= 0) {
+            QVERIFY(!QFileInfo(file).isFile());
+            ::close(socketFd);
+        }
+#endif
+    }
+
+    // A successful replacement keeps the file's permissions and writes through a symbolic link.
+    void replaceKeepsFileAttributes()
+    {
+        const QString real = Path(QStringLiteral("real.ini"));
+        const QString link = Path(QStringLiteral("tarvik.ini"));
+        QVERIFY(WriteFile(real, "[Config]\r\nLeft=10\r\n"));
+        const QFile::Permissions permissions =
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+        QVERIFY(QFile::setPermissions(real, permissions));
+        QVERIFY(QFile::link(real, link));
+
+        auto ini = TUnicodeIniFile::CreateForWrite(link, false);
+        ini->WriteInteger(QStringLiteral("Config"), QStringLiteral("Left"), 1);
+        ini->Close();
+
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(ReadFile(real),
+                 Utf16LE("[Config]\r\nLeft=1\r\n\r\n[Unicode]\r\nEncoding=UTF-16LE\r\n\r\n"));
+        QCOMPARE(QFile::permissions(real) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                 permissions);
+        QCOMPARE(Entries(), (QStringList{"real.ini", "tarvik.ini"}));
+    }
+
+    // Damaged files load without harm and come back unchanged from their own written form.
+    void damagedInput_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("value"); // of [A] k, when there is one
+
+        QByteArray noise;
+        quint32 seed = 12345;
+        for (int i = 0; i < 4096; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            noise.append(char(seed >> 23));
+        }
+        QTest::newRow("binary noise") << noise << QString();
+        QTest::newRow("noise with sections") << QByteArray("[A]\n") + noise + "\n[A]\nk=v" << QString();
+        QTest::newRow("UTF-16LE, odd length") << Utf16LE("[A]\r\nk=v").append('\x41') << "v";
+        QTest::newRow("UTF-16BE, odd length") << Utf16("[A]\r\nk=v", true).append('\x41') << "v";
+        QTest::newRow("UTF-16LE, lone surrogates")
+            << Utf16LE(QStringLiteral("[A]\r\nk=") + QChar(0xDC00) + u'x' + QChar(0xD800))
+            << QString(QChar(0xDC00)) + u'x' + QChar(0xD800);
+        QTest::newRow("invalid UTF-8 after mark")
+            << QByteArray("\xEF\xBB\xBF[A]\r\nk=\xC0\xAF\xFF") << "\uFFFD\uFFFD\uFFFD";
+        QTest::newRow("mark only") << QByteArray("\xFE\xFF") << QString();
+        QTest::newRow("NUL bytes") << QByteArray("[A]\0\r\nk=\0v\0", 12) << "v";
+    }
+    void damagedInput()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, value);
+        const auto doc = TIniDocument::FromBytes(bytes);
+        if (!value.isNull())
+            QCOMPARE(doc->ReadString(QStringLiteral("A"), QStringLiteral("k"), QString()), value);
+        const QByteArray written = doc->ToBytes();
+        const auto again = TIniDocument::FromBytes(written);
+        QCOMPARE(again->Encoding(), doc->Encoding());
+        QCOMPARE(again->ReadSections(), doc->ReadSections());
+        QCOMPARE(again->ToBytes(), written);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestIniFile)
+#include "tst_inifile.moc"
