@@ -15,21 +15,6 @@ namespace {
 constexpr int LargeSize = 32;
 constexpr int SmallSize = 16;
 
-// The folder part of a file name, with its delimiter.
-QString ExtractFilePath(const QString& fileName)
-{
-    const qsizetype pos = fileName.lastIndexOf(PathDelimiter());
-    return pos < 0 ? QString() : fileName.left(pos + 1);
-}
-
-bool FileExists(const QString& fileName)
-{
-    if (fileName.isEmpty())
-        return false;
-    const QFileInfo info(fileName);
-    return info.exists() && !info.isDir();
-}
-
 // Marks the colour of the bottom-left pixel as transparent, as bitmaps without an alpha
 // channel are shown in the list.
 QPixmap WithAutoTransparency(const QImage& image)

@@ -13,30 +13,6 @@ namespace {
 
 const QString SecConfig = QStringLiteral("Config");
 
-bool FileExists(const QString& fileName)
-{
-    if (fileName.isEmpty())
-        return false;
-    const QFileInfo info(fileName);
-    return info.exists() && !info.isDir();
-}
-
-bool DirExists(const QString& path)
-{
-    return !path.isEmpty() && QFileInfo(path).isDir();
-}
-
-QString ExtractFilePath(const QString& fileName)
-{
-    const qsizetype pos = fileName.lastIndexOf(PathDelimiter());
-    return pos < 0 ? QString() : fileName.left(pos + 1);
-}
-
-QString ExtractFileName(const QString& fileName)
-{
-    return fileName.mid(fileName.lastIndexOf(PathDelimiter()) + 1);
-}
-
 // A string setting whose empty value also takes the default.
 QString ReadNonEmpty(const TIniDocument& ini, const QString& section, const QString& ident,
                      const QString& defaultValue)
@@ -219,7 +195,7 @@ void LoadSettings(TCatalogue& catalogue, const TDefaultPictures* defaults)
     placement.Width = ini->ReadInteger(SecConfig, QStringLiteral("Width"), DefaultWindowWidth);
 
     settings.DosBoxPath = ReadNonEmpty(*ini, SecConfig, QStringLiteral("DosBoxPath"), dosBox.Folder);
-    if (DirExists(settings.DosBoxPath)) {
+    if (DirectoryExists(settings.DosBoxPath)) {
         folders.LocPath += Platform::DosBoxConfigSubFolder();
         const QString& loc = folders.LocPath;
         settings.ConfFile = ReadNonEmpty(*ini, SecConfig, QStringLiteral("ConfFile"),
@@ -241,7 +217,7 @@ void LoadSettings(TCatalogue& catalogue, const TDefaultPictures* defaults)
     FindTextEditor(settings.TextEditor);
 
     settings.RootPath = ini->ReadString(SecConfig, QStringLiteral("RootPath"), folders.UserPath);
-    if (!DirExists(settings.RootPath))
+    if (!DirectoryExists(settings.RootPath))
         settings.RootPath = folders.UserPath;
     settings.KeyLayout = ini->ReadString(SecConfig, QStringLiteral("KeyboardLayout"), QString());
     settings.Codepage = ini->ReadInteger(SecConfig, QStringLiteral("Codepage"), 0);

@@ -40,11 +40,6 @@ qsizetype ExtensionDot(const QString& name, TPathStyle style)
     return dot;
 }
 
-bool IsExistingDir(const QString& path)
-{
-    return QFileInfo(path).isDir();
-}
-
 } // namespace
 
 QChar PathDelimiter(TPathStyle style)
@@ -184,13 +179,13 @@ QString GetExistingParentPath(const QString& path, const QString& defaultPath, T
 {
     if (path.isEmpty() || !IsAbsolutePath(path, style))
         return defaultPath;
-    if (IsExistingDir(path))
+    if (DirectoryExists(path))
         return path;
     if (!IsPosix(style) && path.startsWith(QLatin1String("\\\\")))
         return defaultPath;
     const QString drive = ExtractDrive(path, style);
     QString candidate = path;
-    while (!candidate.isEmpty() && !IsExistingDir(candidate)) {
+    while (!candidate.isEmpty() && !DirectoryExists(candidate)) {
         if (!drive.isEmpty() && SamePath(candidate, drive)) {
             candidate.clear();
         } else {
@@ -208,6 +203,30 @@ QString GetExistingParentPath(const QString& path, const QString& defaultPath, T
 bool IsNormalDirName(const QString& name)
 {
     return name != QLatin1String(".") && name != QLatin1String("..");
+}
+
+QString ExtractFilePath(const QString& fileName, TPathStyle style)
+{
+    const qsizetype pos = fileName.lastIndexOf(PathDelimiter(style));
+    return pos < 0 ? QString() : fileName.left(pos + 1);
+}
+
+QString ExtractFileName(const QString& fileName, TPathStyle style)
+{
+    return fileName.mid(fileName.lastIndexOf(PathDelimiter(style)) + 1);
+}
+
+bool FileExists(const QString& fileName)
+{
+    if (fileName.isEmpty())
+        return false;
+    const QFileInfo info(fileName);
+    return info.exists() && !info.isDir();
+}
+
+bool DirectoryExists(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo(path).isDir();
 }
 
 bool SamePath(const QString& a, const QString& b)

@@ -42,6 +42,13 @@ QString MakeAbsolutePath(const QString& base, const QString& path,
 QString GetExistingParentPath(const QString& path, const QString& defaultPath,
                               TPathStyle style = NativePathStyle);
 bool IsNormalDirName(const QString& name);
+// The folder part of a file name with its delimiter; empty when there is none.
+QString ExtractFilePath(const QString& fileName, TPathStyle style = NativePathStyle);
+// The name after the last delimiter.
+QString ExtractFileName(const QString& fileName, TPathStyle style = NativePathStyle);
+// On disk: an existing file (not a folder); an existing folder. Empty names are neither.
+bool FileExists(const QString& fileName);
+bool DirectoryExists(const QString& path);
 // Paths compared as the program compares them: ignoring letter case.
 bool SamePath(const QString& a, const QString& b);
 

@@ -1,0 +1,364 @@
+// The launcher against the real DOSBox: entries are started exactly as the Run command starts
+// them (same command line, same working folder), a batch file on the mounted drive leaves its
+// result on the host, and DOSBox ends by itself or is ended by the test.
+#include "catalogue/CatalogueFile.h"
+#include "launcher/Launcher.h"
+#include "support/StringUtils.h"
+
+#include "TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPixmap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+#include <signal.h>
+
+using namespace TestEnv;
+
+namespace {
+
+// Bounds for DOSBox to do its work; a run on an idle machine takes about a second.
+constexpr int ResultTimeout = 45000;
+constexpr int ExitTimeout = 30000;
+// How long a DOSBox that should keep running is watched before the test ends it.
+constexpr int StayTime = 2500;
+
+class TNoUi : public TLauncherUi {
+public:
+    bool Confirm(const QString& message) override
+    {
+        Messages << message;
+        return true;
+    }
+    void ShowError(const QString& message) override { Messages << message; }
+    QStringList Messages;
+};
+
+// Running, and not a zombie left for a parent that does not reap.
+bool ProcessAlive(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    const char state = close >= 0 && close + 2 < text.size() ? text.at(close + 2) : 'X';
+    return state != 'Z' && state != 'X';
+}
+
+bool WaitForExit(qint64 pid, int timeout)
+{
+    return QTest::qWaitFor([pid] { return !ProcessAlive(pid); }, timeout);
+}
+
+// The file a batch file leaves; gives up early when DOSBox has ended without it.
+bool WaitForFile(const QString& fileName, qint64 pid)
+{
+    // The file is checked again: DOSBox may end right after writing it.
+    (void)QTest::qWaitFor([&] { return QFile::exists(fileName) || !ProcessAlive(pid); },
+                          ResultTimeout);
+    return QFile::exists(fileName);
+}
+
+// Ends the DOSBox process when the test ends, whatever happened in between.
+class TDosBoxProcess {
+public:
+    explicit TDosBoxProcess(qint64 pid) : FPid(pid) {}
+    ~TDosBoxProcess() { End(); }
+    TDosBoxProcess(const TDosBoxProcess&) = delete;
+    TDosBoxProcess& operator=(const TDosBoxProcess&) = delete;
+
+    // True when it was running and has ended.
+    bool End()
+    {
+        if (!ProcessAlive(FPid))
+            return false;
+        ::kill(pid_t(FPid), SIGTERM);
+        if (!WaitForExit(FPid, 5000)) {
+            ::kill(pid_t(FPid), SIGKILL);
+            WaitForExit(FPid, 5000);
+        }
+        return !ProcessAlive(FPid);
+    }
+
+private:
+    qint64 FPid;
+};
+
+QByteArray DosText(const QStringList& lines)
+{
+    return lines.join(QStringLiteral("\r\n")).toLatin1() + "\r\n";
+}
+
+// Changes to a fresh entry before it is started.
+using TSetup = std::function<void(TDosBoxApp&)>;
+
+QIcon Solid(int size)
+{
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::gray);
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(TSetup)
+
+class TDosBoxRunTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void runWritesResultAndExits();
+    void cdMounted_data();
+    void cdMounted();
+    void noAutoEndStaysAtPrompt();
+    void mapperStartsWithOwnMapperFile();
+    void plainStartStaysAtPrompt();
+
+private:
+    std::unique_ptr<TDosBoxApp> MakeApp(const QString& folderName, const QByteArray& batch);
+    qint64 Run(TDosBoxApp& app);
+    bool MakeIso(const QString& isoFile, const QString& label, const QByteArray& data);
+
+    std::unique_ptr<TSandboxHome> FHome;
+    std::unique_ptr<TEnvVar> FVideo;
+    std::unique_ptr<TEnvVar> FAudio;
+    std::unique_ptr<TDefaultPictures> FPictures;
+    QTemporaryDir FDir;
+    QString FRoot; // with "/"
+    TBasicSettings FSettings;
+    QString FLastCommandLine;
+};
+
+void TDosBoxRunTest::initTestCase()
+{
+    FHome = std::make_unique<TSandboxHome>();
+    QVERIFY(FHome->isValid());
+    QVERIFY(FDir.isValid());
+    FRoot = FDir.path() + QLatin1Char('/');
+    // Inherited by the detached DOSBox processes: no window, no sound device.
+    FVideo = std::make_unique<TEnvVar>("SDL_VIDEODRIVER", QStringLiteral("dummy"));
+    FAudio = std::make_unique<TEnvVar>("SDL_AUDIODRIVER", QStringLiteral("dummy"));
+    FPictures = std::make_unique<TDefaultPictures>(Solid(32), Solid(16));
+
+    // DOSBox writes its own default configuration into the sandbox home; sound and MIDI
+    // output are switched off there.
+    const QString dosbox = QStandardPaths::findExecutable(QStringLiteral("dosbox"));
+    QVERIFY2(!dosbox.isEmpty(), "dosbox is not installed (Debian package dosbox)");
+    QProcess printConf;
+    printConf.start(dosbox, {QStringLiteral("-printconf")});
+    QVERIFY(printConf.waitForFinished(ExitTimeout));
+    const QString confFile = QString::fromLocal8Bit(printConf.readAllStandardOutput()).trimmed();
+    QVERIFY2(confFile.startsWith(FHome->home()), qPrintable(confFile));
+    QString conf = QString::fromUtf8(ReadFile(confFile));
+    QVERIFY(conf.contains(QStringLiteral("output=surface")));
+    for (const auto& [from, to] : {std::pair{"nosound=false", "nosound=true"},
+                                   std::pair{"mpu401=intelligent", "mpu401=none"},
+                                   std::pair{"mididevice=default", "mididevice=none"}}) {
+        QVERIFY2(conf.contains(QLatin1String(from)), from);
+        conf.replace(QLatin1String(from), QLatin1String(to));
+    }
+    QVERIFY(WriteFile(confFile, conf.toUtf8()));
+
+    // The global settings as the program finds them on a first run.
+    TCatalogue catalogue;
+    catalogue.Folders = GetProgramFolders({});
+    LoadSettings(catalogue, FPictures.get());
+    FSettings = catalogue.BasicSettings;
+    QCOMPARE(FSettings.DosBoxPath + QStringLiteral("dosbox"), dosbox);
+    QCOMPARE(FSettings.ConfFile, confFile);
+    FSettings.RootPath = FRoot;
+    FSettings.HideCon = true; // DOSBox on Linux accepts the option and ignores it
+}
+
+void TDosBoxRunTest::cleanupTestCase()
+{
+    FAudio.reset();
+    FVideo.reset();
+    FHome.reset();
+}
+
+// An entry whose folder name has a blank and a non-ASCII letter, starting RUN.BAT.
+std::unique_ptr<TDosBoxApp> TDosBoxRunTest::MakeApp(const QString& folderName,
+                                                     const QByteArray& batch)
+{
+    auto app = std::make_unique<TDosBoxApp>(FSettings.ConfFile, FPictures.get(), 437);
+    app->AppName = folderName;
+    app->AppPath = FRoot + folderName + QLatin1Char('/');
+    app->AppFile = QStringLiteral("RUN.BAT");
+    app->MountCd = false;
+    WriteFile(app->AppPath + QStringLiteral("RUN.BAT"), batch);
+    return app;
+}
+
+// Runs the entry with the real process start; the process id, 0 when nothing was started.
+qint64 TDosBoxRunTest::Run(TDosBoxApp& app)
+{
+    TNoUi ui;
+    TSystemProcessStarter starter;
+    TLauncher(ui, starter).Run(app, FSettings);
+    FLastCommandLine = RunCommandLine(app, FSettings);
+    if (!ui.Messages.isEmpty())
+        qWarning() << ui.Messages;
+    return starter.LastProcessId();
+}
+
+bool TDosBoxRunTest::MakeIso(const QString& isoFile, const QString& label, const QByteArray& data)
+{
+    const QString source = isoFile + QStringLiteral(".src");
+    if (!WriteFile(source + QStringLiteral("/DATA.TXT"), data))
+        return false;
+    QProcess xorriso;
+    xorriso.start(QStringLiteral("xorriso"), {"-as", "mkisofs", "-quiet", "-V", label, "-o",
+                                              isoFile, source});
+    return xorriso.waitForFinished(ExitTimeout) && xorriso.exitStatus() == QProcess::NormalExit
+        && xorriso.exitCode() == 0 && QFile::exists(isoFile);
+}
+
+void TDosBoxRunTest::runWritesResultAndExits()
+{
+    // The result is renamed into place last, so a partly written file is never read.
+    auto app = MakeApp(QString::fromUtf8("Spiele Ä/Mein Spiel"),
+                       DosText({"@ECHO OFF", "ECHO done %1 %2> RESULT.TMP", "MEM>> RESULT.TMP",
+                                "CONFIG -get cpu cycles>> RESULT.TMP", "ECHO.>> RESULT.TMP",
+                                "MIXER>> RESULT.TMP", "REN RESULT.TMP OUT.TXT"}));
+    app->Parameters = QStringLiteral("eins zwei");
+    app->MemSize = 8;
+    app->Speed = 25000;
+    app->MixerChannels = ToDelimitedText({"SB 50:75", "FM 0:0"});
+    app->AutoEnd = true;
+
+    const qint64 pid = Run(*app);
+    QVERIFY2(pid > 0, qPrintable(FLastCommandLine));
+    TDosBoxProcess dosbox(pid);
+    const QString out = app->AppPath + QStringLiteral("OUT.TXT");
+    QVERIFY2(WaitForFile(out, pid), qPrintable(FLastCommandLine));
+    QVERIFY2(WaitForExit(pid, ExitTimeout), "DOSBox did not exit after the program");
+
+    const QString result = QString::fromLatin1(ReadFile(out));
+    QVERIFY2(result.startsWith(QStringLiteral("done eins zwei")), qPrintable(result));
+    // 8 MB: below 8192 KB of extended memory, where the configuration's 16 MB give 15000 and more.
+    const QRegularExpressionMatch mem =
+        QRegularExpression(QStringLiteral("(\\d+) Kb free extended memory")).match(result);
+    QVERIFY2(mem.hasMatch(), qPrintable(result));
+    QVERIFY2(mem.captured(1).toInt() > 6000 && mem.captured(1).toInt() < 8192, qPrintable(result));
+    QVERIFY2(result.contains(QStringLiteral("fixed 25000")), qPrintable(result));
+    QVERIFY2(result.contains(QRegularExpression(QStringLiteral("\\bSB\\s+50:75\\s"))),
+             qPrintable(result));
+    QVERIFY2(result.contains(QRegularExpression(QStringLiteral("\\bFM\\s+0:0\\s"))),
+             qPrintable(result));
+}
+
+void TDosBoxRunTest::cdMounted_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<TSetup>("setup");
+    QTest::newRow("two images, one in a folder with a blank")
+        << QString::fromUtf8("CD Spiel Ü") << TSetup([this](TDosBoxApp& app) {
+        const QString one = FRoot + QStringLiteral("CD Bilder/eins.iso");
+        const QString two = FRoot + QStringLiteral("zwei.iso");
+        QVERIFY(MakeIso(one, QStringLiteral("EINS"), "from the CD\r\n"));
+        QVERIFY(MakeIso(two, QStringLiteral("ZWEI"), "second image\r\n"));
+        // DOSBox refuses the whole IMGMOUNT line when one of the images cannot be opened, so
+        // the copy from the first shows that both were found.
+        app.IsoImage = true;
+        app.CdPath = QuoteIfSpace(one) + QLatin1Char(' ') + QuoteIfSpace(two) + QLatin1Char(' ');
+    });
+    QTest::newRow("drive from the drive list, mount point with a blank")
+        << QString::fromUtf8("CD Laufwerk Spiel Ü") << TSetup([this](TDosBoxApp& app) {
+               const QString folder = FRoot + QStringLiteral("CD Laufwerk/");
+               QVERIFY(WriteFile(folder + QStringLiteral("DATA.TXT"), "from the CD\r\n"));
+               app.IsoImage = false;
+               app.CdPath = QStringLiteral("GAMES (") + folder + QLatin1Char(')');
+           });
+}
+
+void TDosBoxRunTest::cdMounted()
+{
+    QFETCH(QString, folder);
+    QFETCH(TSetup, setup);
+    auto app = MakeApp(folder,
+                       DosText({"@ECHO OFF", "COPY D:\\DATA.TXT C:\\CDCOPY.TMP",
+                                "REN C:\\CDCOPY.TMP CDCOPY.TXT"}));
+    app->MountCd = true;
+    app->CdDrv = QLatin1Char('D');
+    setup(*app);
+    if (QTest::currentTestFailed())
+        return;
+
+    const qint64 pid = Run(*app);
+    QVERIFY2(pid > 0, qPrintable(FLastCommandLine));
+    TDosBoxProcess dosbox(pid);
+    const QString copy = app->AppPath + QStringLiteral("CDCOPY.TXT");
+    QVERIFY2(WaitForFile(copy, pid), qPrintable(QString::fromUtf8(ReadFile(RunConfigFile(*app)))));
+    QCOMPARE(ReadFile(copy), QByteArray("from the CD\r\n"));
+    QVERIFY(WaitForExit(pid, ExitTimeout));
+}
+
+void TDosBoxRunTest::noAutoEndStaysAtPrompt()
+{
+    auto app = MakeApp(QString::fromUtf8("Prompt Ö"),
+                       DosText({"@ECHO OFF", "ECHO ready> READY.TMP", "REN READY.TMP READY.TXT"}));
+    app->AutoEnd = false;
+    const qint64 pid = Run(*app);
+    QVERIFY(pid > 0);
+    TDosBoxProcess dosbox(pid);
+    QVERIFY(WaitForFile(app->AppPath + QStringLiteral("READY.TXT"), pid));
+    QTest::qWait(StayTime);
+    QVERIFY2(ProcessAlive(pid), "DOSBox ended without an EXIT line");
+    QVERIFY(dosbox.End());
+}
+
+void TDosBoxRunTest::mapperStartsWithOwnMapperFile()
+{
+    // A global mapper file next to the global configuration, as DOSBox names it there.
+    const QString globalMapper = FSettings.MapperFile;
+    QVERIFY2(globalMapper.startsWith(FHome->home()), qPrintable(globalMapper));
+    QVERIFY(WriteFile(globalMapper, "hand_shutdown \"key 290 mod1\"\n"));
+    auto app = MakeApp(QString::fromUtf8("Tasten Ä"), DosText({"@ECHO OFF"}));
+
+    TNoUi ui;
+    TSystemProcessStarter starter;
+    TLauncher(ui, starter).StartMapper(*app, FSettings);
+    QCOMPARE(ui.Messages, QStringList());
+    TDosBoxProcess dosbox(starter.LastProcessId());
+    const QString own = app->AppPath + QStringLiteral("appmapper.map");
+    QCOMPARE(app->AppMapper, own);
+    QCOMPARE(ReadFile(own), ReadFile(globalMapper));
+    QVERIFY(ReadFile(RunConfigFile(*app)).contains(("mapperfile=" + own).toUtf8()));
+    // The mapper waits for a person: DOSBox has to be still there, not ended by an error.
+    QTest::qWait(StayTime);
+    QVERIFY(ProcessAlive(starter.LastProcessId()));
+    QVERIFY(dosbox.End());
+}
+
+void TDosBoxRunTest::plainStartStaysAtPrompt()
+{
+    // A language file DOSBox loads (it exits at once on one it cannot load) and a layout.
+    TBasicSettings settings = FSettings;
+    settings.LangFile = FRoot + QStringLiteral("Sprache Ä/german.lng");
+    QVERIFY(WriteFile(settings.LangFile, ":SHELL_STARTUP_BEGIN\nWillkommen\n.\n"));
+    settings.KeyLayout = QStringLiteral("GR");
+    TNoUi ui;
+    TSystemProcessStarter starter;
+    TLauncher(ui, starter).StartDosBox(settings);
+    QCOMPARE(ui.Messages, QStringList());
+    TDosBoxProcess dosbox(starter.LastProcessId());
+    QVERIFY(starter.LastProcessId() > 0);
+    QTest::qWait(StayTime);
+    QVERIFY2(ProcessAlive(starter.LastProcessId()), qPrintable(DosBoxCommandLine(settings)));
+    QVERIFY(dosbox.End());
+}
+
+QTEST_MAIN(TDosBoxRunTest)
+#include "tst_dosboxrun.moc"

@@ -1,0 +1,737 @@
+// The Run, key mapper and plain DOSBox commands: the run configuration written, the command
+// lines and working folders handed to the starter, the questions and errors, and the failures
+// that must stop a start.
+#include "launcher/Launcher.h"
+#include "launcher/WinExecute.h"
+#include "support/FileCopy.h"
+
+#include "TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace TestEnv;
+
+namespace {
+
+class TTestUi : public TLauncherUi {
+public:
+    bool Confirm(const QString& message) override
+    {
+        Questions << message;
+        return Answer;
+    }
+    void ShowError(const QString& message) override { Errors << message; }
+
+    bool Answer = true;
+    QStringList Questions;
+    QStringList Errors;
+};
+
+class TCaptureStarter : public TProcessStarter {
+public:
+    void Start(const QString& commandLine, const QString& workFolder) override
+    {
+        CommandLines << commandLine;
+        WorkFolders << workFolder;
+    }
+    QStringList CommandLines;
+    QStringList WorkFolders;
+};
+
+// Changes made to the entry and the global settings before a command runs.
+using TSetup = std::function<void(TDosBoxApp&, TBasicSettings&)>;
+
+QIcon Solid(int size)
+{
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::gray);
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(TSetup)
+
+class TLauncherTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void splitLauncherItems_data();
+    void splitLauncherItems();
+    void cdMountFolder_data();
+    void cdMountFolder();
+
+    void runConfiguration_data();
+    void runConfiguration();
+    void runCommandLine_data();
+    void runCommandLine();
+    void runStopsBeforeStart_data();
+    void runStopsBeforeStart();
+    void runWriteFailureStartsNothing();
+    void runProcessFailurePropagates();
+    void runClearsStaleMapper_data();
+    void runClearsStaleMapper();
+
+    void mapperFirstAndSecondStart();
+    void mapperFileChoice_data();
+    void mapperFileChoice();
+    void mapperQuestions_data();
+    void mapperQuestions();
+    void mapperMissingFolder();
+
+    void plainStart_data();
+    void plainStart();
+
+private:
+    QString Sub(const QString& text) const;
+    QStringList WrittenLines() const;
+    std::unique_ptr<TDosBoxApp> MakeApp() const;
+
+    std::unique_ptr<TDefaultPictures> FPictures;
+    std::unique_ptr<TSandboxHome> FHome;
+    std::unique_ptr<QTemporaryDir> FDir;
+    QString FRoot;    // with "/"
+    QString FAppPath; // the entry's folder, with a blank and a non-ASCII letter
+    QString FDosBoxPath;
+    QString FConfFile;
+    QString FLangFile;
+    QString FMapperFile;
+    TBasicSettings FSettings;
+    std::unique_ptr<TDosBoxApp> FApp;
+    TTestUi FUi;
+    TCaptureStarter FStarter;
+};
+
+void TLauncherTest::initTestCase()
+{
+    FPictures = std::make_unique<TDefaultPictures>(Solid(32), Solid(16));
+}
+
+void TLauncherTest::init()
+{
+    FHome = std::make_unique<TSandboxHome>();
+    FDir = std::make_unique<QTemporaryDir>();
+    QVERIFY(FDir->isValid());
+    FRoot = FDir->path() + QLatin1Char('/');
+    FAppPath = FRoot + QString::fromUtf8("DOS Games/Doom Ä/");
+    FDosBoxPath = FRoot + QStringLiteral("DOS Box/");
+    FConfFile = FRoot + QStringLiteral("dosbox conf/dosbox-0.74.conf");
+    FLangFile = FRoot + QStringLiteral("dosbox conf/german.lng");
+    FMapperFile = FRoot + QStringLiteral("dosbox conf/mapper-0.74.map");
+    QVERIFY(QDir().mkpath(FAppPath));
+    QVERIFY(QDir().mkpath(FDosBoxPath));
+    // The real DOSBox under a folder name with a blank; the tests here only capture its
+    // command lines.
+    QVERIFY(QFile::link(QStringLiteral("/usr/bin/dosbox"), FDosBoxPath + QStringLiteral("dosbox")));
+    QVERIFY(WriteFile(FConfFile, "[sdl]\r\nmapperfile=mapper-0.74.map\r\n"));
+    QVERIFY(WriteFile(FMapperFile, "key_esc \"key 27\"\n"));
+
+    // Global settings whose language and mapper files do not exist, automatic keyboard layout.
+    FSettings = TBasicSettings();
+    FSettings.DosBoxPath = FDosBoxPath;
+    FSettings.RootPath = FRoot;
+    FSettings.ConfFile = FConfFile;
+    FSettings.LangFile = FLangFile; // not written: does not exist
+    FSettings.MapperFile = FRoot + QStringLiteral("no such.map");
+    FApp = MakeApp();
+    FUi = TTestUi();
+    FStarter = TCaptureStarter();
+}
+
+void TLauncherTest::cleanup()
+{
+    FApp.reset();
+    FDir.reset();
+    FHome.reset();
+}
+
+// A plain entry: C: mounted, the default commands, DOOM.EXE, 16 MB, automatic cycles.
+std::unique_ptr<TDosBoxApp> TLauncherTest::MakeApp() const
+{
+    auto app = std::make_unique<TDosBoxApp>(FConfFile, FPictures.get(), 437);
+    app->AppName = QStringLiteral("Doom");
+    app->AppPath = FAppPath;
+    app->HardDrv = QLatin1Char('C');
+    app->Commands = DefaultCommands(QLatin1Char('C'));
+    app->AppFile = QStringLiteral("DOOM.EXE");
+    app->Parameters.clear();
+    app->MemSize = 16;
+    app->Speed = 0;
+    app->FullScreen = false;
+    app->MixerChannels.clear();
+    app->MountCd = false;
+    app->AutoEnd = true;
+    app->AppMapper.clear();
+    return app;
+}
+
+// <app>, <root>, <dosbox>, <conf>, <lang>, <mapper> in expected texts.
+QString TLauncherTest::Sub(const QString& text) const
+{
+    QString result = text;
+    result.replace(QStringLiteral("<app>"), FAppPath);
+    result.replace(QStringLiteral("<root>"), FRoot);
+    result.replace(QStringLiteral("<dosbox>"), FDosBoxPath + QStringLiteral("dosbox"));
+    result.replace(QStringLiteral("<conf>"), FConfFile);
+    result.replace(QStringLiteral("<lang>"), FLangFile);
+    result.replace(QStringLiteral("<mapper>"), FMapperFile);
+    return result;
+}
+
+// The run configuration in the entry's folder, line by line; checks the CR LF ending too.
+QStringList TLauncherTest::WrittenLines() const
+{
+    const QByteArray data = ReadFile(FAppPath + QStringLiteral("tarvik.conf"));
+    if (!data.endsWith("\r\n"))
+        return {QStringLiteral("<not CR LF terminated>")};
+    QStringList lines = QString::fromUtf8(data).split(QStringLiteral("\r\n"));
+    lines.removeLast();
+    return lines;
+}
+
+// --- splitting and the CD folder -------------------------------------------------------------
+
+void TLauncherTest::splitLauncherItems_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("items");
+    QTest::newRow("empty") << "" << QStringList();
+    QTest::newRow("blanks and control characters only") << " \t\r\n " << QStringList();
+    QTest::newRow("default commands") << "C:;\"CD \\\"" << QStringList({"C:", "CD \\"});
+    QTest::newRow("empty item kept") << "a;;b" << QStringList({"a", "", "b"});
+    QTest::newRow("final ; adds nothing") << "a;" << QStringList({"a"});
+    QTest::newRow("leading blanks and control characters dropped")
+        << "  \tx;\r\n y" << QStringList({"x", "y"});
+    QTest::newRow("unquoted trailing blanks kept") << "ab ;c" << QStringList({"ab ", "c"});
+    QTest::newRow("quoted ; and doubled quote")
+        << "\"ECHO a;b\";\"ECHO \"\"x\"\"\"" << QStringList({"ECHO a;b", "ECHO \"x\""});
+    QTest::newRow("quoted trailing blanks before ; dropped")
+        << "\"SB 50:50\"  ;\"FM 0:0\"" << QStringList({"SB 50:50", "FM 0:0"});
+    QTest::newRow("text after closing quote dropped") << "\"ab\"cd;e" << QStringList({"ab", "e"});
+    QTest::newRow("two quotes give an empty item") << "\"\";x" << QStringList({"", "x"});
+    QTest::newRow("unclosed quote kept as it stands") << "\"abc" << QStringList({"\"abc"});
+}
+
+void TLauncherTest::splitLauncherItems()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, items);
+    QCOMPARE(SplitLauncherItems(text), items);
+}
+
+void TLauncherTest::cdMountFolder_data()
+{
+    QTest::addColumn<QString>("cdPath");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("Linux drive list") << "GAMES (/media/cdrom/)" << "/media/cdrom/";
+    QTest::newRow("Windows drive list") << "GAMES (E:\\)" << "E:\\";
+    QTest::newRow("label with parentheses") << "DISC (1) (/media/cd/)" << "/media/cd/";
+    QTest::newRow("mount point with parentheses") << "X (/media/u/x (1)/)" << "/media/u/x (1)/";
+    QTest::newRow("no parentheses") << "/mnt/cd/" << "/mnt/cd/";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TLauncherTest::cdMountFolder()
+{
+    QFETCH(QString, cdPath);
+    QFETCH(QString, folder);
+    QCOMPARE(CdMountFolder(cdPath), folder);
+}
+
+// --- Run --------------------------------------------------------------------------------------
+
+void TLauncherTest::runConfiguration_data()
+{
+    QTest::addColumn<TSetup>("setup");
+    QTest::addColumn<QString>("lines"); // joined by "|"
+
+    const QString head = "[sdl]|fullscreen=false|[dosbox]|memsize=16|[cpu]|cycles=auto|[dos]"
+                         "|keyboardlayout=auto|[autoexec]";
+    const QString mount = "MOUNT C \"<app>\"|C:|CD \\";
+    QTest::newRow("plain entry") << TSetup([](TDosBoxApp&, TBasicSettings&) {})
+                                           << head + "|" + mount + "|DOOM.EXE |EXIT";
+    QTest::newRow("fixed cycles")
+        << TSetup([](TDosBoxApp& a, TBasicSettings&) { a.Speed = 25000; })
+        << "[sdl]|fullscreen=false|[dosbox]|memsize=16|[cpu]|cycles=fixed 25000|[dos]"
+           "|keyboardlayout=auto|[autoexec]|" + mount + "|DOOM.EXE |EXIT";
+    QTest::newRow("maximum cycles")
+        << TSetup([](TDosBoxApp& a, TBasicSettings&) { a.Speed = 1000000; })
+        << "[sdl]|fullscreen=false|[dosbox]|memsize=16|[cpu]|cycles=max|[dos]"
+           "|keyboardlayout=auto|[autoexec]|" + mount + "|DOOM.EXE |EXIT";
+    QTest::newRow("preset cycles, no memory size")
+        << TSetup([](TDosBoxApp& a, TBasicSettings&) { a.Speed = -1; a.MemSize = 0; })
+        << "[sdl]|fullscreen=false|[dosbox]|[cpu]|[dos]|keyboardlayout=auto|[autoexec]|" + mount
+               + "|DOOM.EXE |EXIT";
+    QTest::newRow("language, layout, full screen, mapper")
+        << TSetup([this](TDosBoxApp& a, TBasicSettings& s) {
+               QVERIFY(WriteFile(FLangFile, ":MSG\nx\n.\n"));
+               s.KeyLayout = QStringLiteral("GR");
+               s.MapperFile = FMapperFile;
+               a.FullScreen = true;
+               a.MemSize = 64;
+           })
+        << "[sdl]|fullscreen=true|mapperfile=<mapper>|[dosbox]|language=<lang>|memsize=64|[cpu]"
+           "|cycles=auto|[dos]|keyboardlayout=GR|[autoexec]|" + mount + "|DOOM.EXE |EXIT";
+    QTest::newRow("batch file upper case")
+        << TSetup([](TDosBoxApp& a, TBasicSettings&) { a.AppFile = QStringLiteral("START.BAT"); })
+        << head + "|" + mount + "|CALL START.BAT |EXIT";
+    QTest::newRow("batch file mixed case with parameters")
+        << TSetup([](TDosBoxApp& a, TBasicSettings&) {
+               a.AppFile = QStringLiteral("GAME\\start.Bat");
+               a.Parameters = QStringLiteral("-fast 2");
+           })
+        << head + "|" + mount + "|CALL GAME\\start.Bat -fast 2|EXIT";
+    QTest::newRow("not a batch file")
+        << TSetup([](TDosBoxApp& a, TBasicSettings&) { a.AppFile = QStringLiteral("SETUP.COM"); })
+        << head + "|" + mount + "|SETUP.COM |EXIT";
+    QTest::newRow("no program, no exit")
+        << TSetup([](TDosBoxApp& a, TBasicSettings&) {
+               a.AppFile.clear();
+               a.AutoEnd = false;
+           })
+        << head + "|" + mount;
+    QTest::newRow("mixer lines before the mounts")
+        << TSetup([](TDosBoxApp& a, TBasicSettings&) {
+               a.MixerChannels = QStringLiteral("\"SB 50:50\";\"FM 0:0\"");
+           })
+        << head + "|MIXER SB 50:50|MIXER FM 0:0|" + mount + "|DOOM.EXE |EXIT";
+    QTest::newRow("empty mixer item")
+        << TSetup([](TDosBoxApp& a, TBasicSettings&) {
+               a.MixerChannels = QStringLiteral("\"SB 50:50\";;");
+           })
+        << head + "|MIXER SB 50:50|MIXER |" + mount + "|DOOM.EXE |EXIT";
+    QTest::newRow("commands a;;b")
+        << TSetup([](TDosBoxApp& a, TBasicSettings&) { a.Commands = QStringLiteral("a;;b"); })
+        << head + "|MOUNT C \"<app>\"|a||b|DOOM.EXE |EXIT";
+    QTest::newRow("two CD images")
+        << TSetup([](TDosBoxApp& a, TBasicSettings&) {
+               a.MountCd = true;
+               a.IsoImage = true;
+               a.CdDrv = QLatin1Char('E');
+               a.CdPath = QStringLiteral("\"/cd images/one.iso\" /cd/two.iso ");
+           })
+        << head + "|MOUNT C \"<app>\"|IMGMOUNT E \"/cd images/one.iso\" /cd/two.iso  -t cdrom"
+               "|C:|CD \\|DOOM.EXE |EXIT";
+    QTest::newRow("physical CD from the drive list")
+        << TSetup([](TDosBoxApp& a, TBasicSettings&) {
+               a.MountCd = true;
+               a.IsoImage = false;
+               a.CdPath = QStringLiteral("GAMES (/media/cdrom/)");
+           })
+        << head + "|MOUNT C \"<app>\"|MOUNT D /media/cdrom/ -t cdrom|C:|CD \\|DOOM.EXE |EXIT";
+    QTest::newRow("physical CD mounted with a blank")
+        << TSetup([](TDosBoxApp& a, TBasicSettings&) {
+               a.MountCd = true;
+               a.IsoImage = false;
+               a.CdPath = QStringLiteral("MY DISC (/media/u/MY DISC/)");
+           })
+        << head + "|MOUNT C \"<app>\"|MOUNT D \"/media/u/MY DISC/\" -t cdrom|C:|CD \\|DOOM.EXE |EXIT";
+    QTest::newRow("physical CD without parentheses")
+        << TSetup([](TDosBoxApp& a, TBasicSettings&) {
+               a.MountCd = true;
+               a.IsoImage = false;
+               a.CdPath = QStringLiteral("/mnt/cd/");
+           })
+        << head + "|MOUNT C \"<app>\"|MOUNT D /mnt/cd/ -t cdrom|C:|CD \\|DOOM.EXE |EXIT";
+    QTest::newRow("other hard drive, folder without blank")
+        << TSetup([this](TDosBoxApp& a, TBasicSettings&) {
+               a.AppPath = FRoot + QStringLiteral("plain/");
+               QVERIFY(QDir().mkpath(a.AppPath));
+               FAppPath = a.AppPath;
+               a.HardDrv = QLatin1Char('G');
+               a.Commands = DefaultCommands(QLatin1Char('G'));
+           })
+        << head + "|MOUNT G <app>|G:|CD \\|DOOM.EXE |EXIT";
+}
+
+void TLauncherTest::runConfiguration()
+{
+    QFETCH(TSetup, setup);
+    QFETCH(QString, lines);
+    setup(*FApp, FSettings);
+    if (QTest::currentTestFailed())
+        return;
+    TLauncher launcher(FUi, FStarter);
+    QCOMPARE(launcher.Run(*FApp, FSettings), false);
+    QCOMPARE(WrittenLines(), Sub(lines).split(QLatin1Char('|')));
+    QCOMPARE(FUi.Questions, QStringList());
+    QCOMPARE(FUi.Errors, QStringList());
+    QCOMPARE(FStarter.WorkFolders, QStringList({FAppPath}));
+}
+
+void TLauncherTest::runCommandLine_data()
+{
+    QTest::addColumn<TSetup>("setup");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<QString>("commandLine");
+
+    QTest::newRow("global configuration")
+        << TSetup([](TDosBoxApp&, TBasicSettings&) {}) << false
+        << "\"<dosbox>\" -conf \"<conf>\" -conf \"<app>tarvik.conf\"";
+    QTest::newRow("console hidden")
+        << TSetup([](TDosBoxApp&, TBasicSettings& s) { s.HideCon = true; }) << false
+        << "\"<dosbox>\" -noconsole -conf \"<conf>\" -conf \"<app>tarvik.conf\"";
+    QTest::newRow("own configuration")
+        << TSetup([this](TDosBoxApp& a, TBasicSettings&) {
+               a.AppConfig = true;
+               QVERIFY(WriteFile(FAppPath + QStringLiteral("dosbox.conf"), "[sdl]\r\n"));
+           })
+        << false << "\"<dosbox>\" -conf \"<app>dosbox.conf\" -conf \"<app>tarvik.conf\"";
+    QTest::newRow("own configuration missing, global present")
+        << TSetup([](TDosBoxApp& a, TBasicSettings&) { a.AppConfig = true; }) << false
+        << "\"<dosbox>\" -conf \"<app>tarvik.conf\"";
+    QTest::newRow("no configuration, answered Yes")
+        << TSetup([](TDosBoxApp&, TBasicSettings& s) { s.ConfFile.clear(); }) << true
+        << "\"<dosbox>\" -conf \"<app>tarvik.conf\"";
+    QTest::newRow("own and global configuration missing")
+        << TSetup([](TDosBoxApp& a, TBasicSettings& s) {
+               a.AppConfig = true;
+               s.ConfFile = s.RootPath + QStringLiteral("gone.conf");
+           })
+        << true << "\"<dosbox>\" -conf \"<app>tarvik.conf\"";
+    QTest::newRow("DOSBox folder without blank")
+        << TSetup([this](TDosBoxApp&, TBasicSettings& s) {
+               s.DosBoxPath = FRoot + QStringLiteral("dosbox/");
+               QVERIFY(QDir().mkpath(s.DosBoxPath));
+               QVERIFY(QFile::link(QStringLiteral("/usr/bin/dosbox"), s.DosBoxPath + "dosbox"));
+           })
+        << false << "<root>dosbox/dosbox -conf \"<conf>\" -conf \"<app>tarvik.conf\"";
+}
+
+void TLauncherTest::runCommandLine()
+{
+    QFETCH(TSetup, setup);
+    QFETCH(bool, asked);
+    QFETCH(QString, commandLine);
+    setup(*FApp, FSettings);
+    if (QTest::currentTestFailed())
+        return;
+    TLauncher launcher(FUi, FStarter);
+    launcher.Run(*FApp, FSettings);
+    const QStringList questions =
+        asked ? QStringList({"Basic configuration file not found! Start application anyway?"})
+              : QStringList();
+    QCOMPARE(FUi.Questions, questions);
+    QCOMPARE(FStarter.CommandLines, QStringList({Sub(commandLine)}));
+    QCOMPARE(FStarter.WorkFolders, QStringList({FAppPath}));
+    // The command line splits back into the files it names.
+    const QStringList args = SplitCommandLine(FStarter.CommandLines.value(0));
+    QVERIFY(QFile::exists(args.value(0)));
+    QCOMPARE(args.last(), FAppPath + QStringLiteral("tarvik.conf"));
+}
+
+void TLauncherTest::runStopsBeforeStart_data()
+{
+    QTest::addColumn<TSetup>("setup");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<bool>("written");
+
+    QTest::newRow("no configuration, answered No")
+        << TSetup([this](TDosBoxApp&, TBasicSettings& s) {
+               s.ConfFile.clear();
+               FUi.Answer = false;
+           })
+        << "Basic configuration file not found! Start application anyway?" << "" << false;
+    QTest::newRow("missing entry folder")
+        << TSetup([this](TDosBoxApp& a, TBasicSettings&) {
+               a.AppPath = FRoot + QStringLiteral("gone/");
+           })
+        << "" << "Application path not found:\n<root>gone/" << false;
+    QTest::newRow("missing DOSBox program")
+        << TSetup([](TDosBoxApp&, TBasicSettings& s) { s.DosBoxPath = s.RootPath; })
+        << "" << "dosbox not found! Please adjust your global settings!" << true;
+    QTest::newRow("no DOSBox folder")
+        << TSetup([](TDosBoxApp&, TBasicSettings& s) { s.DosBoxPath.clear(); })
+        << "" << "dosbox not found! Please adjust your global settings!" << true;
+}
+
+void TLauncherTest::runStopsBeforeStart()
+{
+    QFETCH(TSetup, setup);
+    QFETCH(QString, question);
+    QFETCH(QString, error);
+    QFETCH(bool, written);
+    FApp->AutoClose = true;
+    setup(*FApp, FSettings);
+    if (QTest::currentTestFailed())
+        return;
+    TLauncher launcher(FUi, FStarter);
+    QCOMPARE(launcher.Run(*FApp, FSettings), false);
+    QCOMPARE(FUi.Questions, question.isEmpty() ? QStringList() : QStringList({question}));
+    QCOMPARE(FUi.Errors, error.isEmpty() ? QStringList() : QStringList({Sub(error)}));
+    QCOMPARE(FStarter.CommandLines, QStringList());
+    QCOMPARE(QFile::exists(FAppPath + QStringLiteral("tarvik.conf")), written);
+}
+
+void TLauncherTest::runWriteFailureStartsNothing()
+{
+    // A folder in the place of the run configuration: no user, root included, can write it.
+    QVERIFY(QDir().mkpath(FAppPath + QStringLiteral("tarvik.conf")));
+    FApp->AutoClose = true;
+    TLauncher launcher(FUi, FStarter);
+    QVERIFY_THROWS_EXCEPTION(EFileWriteError, launcher.Run(*FApp, FSettings));
+    QCOMPARE(FStarter.CommandLines, QStringList());
+    QCOMPARE(FUi.Errors, QStringList());
+}
+
+void TLauncherTest::runProcessFailurePropagates()
+{
+    // A DOSBox program that cannot be executed: the real start fails with the system's text,
+    // and AutoClose is not reported.
+    FSettings.DosBoxPath = FRoot + QStringLiteral("broken/");
+    QVERIFY(WriteFile(FSettings.DosBoxPath + QStringLiteral("dosbox"), "not a program"));
+    QVERIFY(QFile::setPermissions(FSettings.DosBoxPath + QStringLiteral("dosbox"),
+                                  QFile::ReadOwner | QFile::WriteOwner));
+    FApp->AutoClose = true;
+    TSystemProcessStarter starter;
+    TLauncher launcher(FUi, starter);
+    bool closes = false;
+    try {
+        closes = launcher.Run(*FApp, FSettings);
+        QFAIL("no EProcessError");
+    } catch (const EProcessError& e) {
+        QVERIFY2(e.Message().contains(QStringLiteral("Permission denied")), qPrintable(e.Message()));
+    }
+    QVERIFY(!closes);
+    QCOMPARE(starter.LastProcessId(), qint64(0));
+}
+
+void TLauncherTest::runClearsStaleMapper_data()
+{
+    QTest::addColumn<bool>("globalMapper");
+    QTest::addColumn<QString>("mapperLine");
+    QTest::newRow("global mapper present") << true << "mapperfile=<mapper>";
+    QTest::newRow("no global mapper") << false << "";
+}
+
+void TLauncherTest::runClearsStaleMapper()
+{
+    QFETCH(bool, globalMapper);
+    QFETCH(QString, mapperLine);
+    if (globalMapper)
+        FSettings.MapperFile = FMapperFile;
+    FApp->AppMapper = FAppPath + QStringLiteral("deleted.map");
+    FApp->AutoClose = true;
+    TLauncher launcher(FUi, FStarter);
+    QCOMPARE(launcher.Run(*FApp, FSettings), true);
+    QCOMPARE(FApp->AppMapper, QString());
+    QStringList expected({"[sdl]", "fullscreen=false"});
+    if (!mapperLine.isEmpty())
+        expected << Sub(mapperLine);
+    expected << QStringLiteral("[dosbox]");
+    QCOMPARE(WrittenLines().mid(0, expected.size()), expected);
+
+    // An own mapper file that exists wins over the global one and stays.
+    const QString own = FAppPath + QStringLiteral("own.map");
+    QVERIFY(WriteFile(own, "x"));
+    FApp->AppMapper = own;
+    launcher.Run(*FApp, FSettings);
+    QCOMPARE(FApp->AppMapper, own);
+    QCOMPARE(WrittenLines().value(2), QStringLiteral("mapperfile=") + own);
+}
+
+// --- key mapper -------------------------------------------------------------------------------
+
+void TLauncherTest::mapperFirstAndSecondStart()
+{
+    // The global configuration names its mapper file relative to its own folder.
+    FSettings.MapperFile = QStringLiteral("mapper-0.74.map");
+    TLauncher launcher(FUi, FStarter);
+    launcher.StartMapper(*FApp, FSettings);
+
+    const QString copy = FAppPath + QStringLiteral("appmapper.map");
+    QCOMPARE(FApp->AppMapper, copy);
+    QCOMPARE(ReadFile(copy), ReadFile(FMapperFile));
+    QCOMPARE(WrittenLines(), Sub("[sdl]|mapperfile=<app>appmapper.map|[dosbox]|[dos]"
+                                 "|keyboardlayout=auto|[autoexec]|MOUNT C \"<app>\"|EXIT")
+                                 .split(QLatin1Char('|')));
+    QCOMPARE(FStarter.CommandLines,
+             QStringList({Sub("\"<dosbox>\" -startmapper -conf \"<conf>\" -conf \"<app>tarvik.conf\"")}));
+    QCOMPARE(FStarter.WorkFolders, QStringList({FAppPath}));
+
+    // The second start keeps what the user mapped in the meantime.
+    QVERIFY(WriteFile(copy, "mapped by the user"));
+    launcher.StartMapper(*FApp, FSettings);
+    QCOMPARE(ReadFile(copy), QByteArray("mapped by the user"));
+    QCOMPARE(FApp->AppMapper, copy);
+    QCOMPARE(FStarter.CommandLines.size(), 2);
+    QCOMPARE(FUi.Questions, QStringList());
+}
+
+void TLauncherTest::mapperFileChoice_data()
+{
+    QTest::addColumn<TSetup>("setup");
+    QTest::addColumn<QString>("appMapper"); // afterwards
+    QTest::addColumn<bool>("copied");
+
+    QTest::newRow("global mapper named in other letter case")
+        << TSetup([this](TDosBoxApp& a, TBasicSettings& s) {
+               s.MapperFile = FMapperFile;
+               a.AppMapper = FMapperFile.toUpper();
+           })
+        << "<app>appmapper.map" << true;
+    QTest::newRow("absolute global mapper")
+        << TSetup([this](TDosBoxApp&, TBasicSettings& s) { s.MapperFile = FMapperFile; })
+        << "<app>appmapper.map" << true;
+    QTest::newRow("no global mapper file")
+        << TSetup([](TDosBoxApp&, TBasicSettings& s) { s.MapperFile = QStringLiteral("gone.map"); })
+        << "<app>appmapper.map" << false;
+    QTest::newRow("other existing mapper stays")
+        << TSetup([this](TDosBoxApp& a, TBasicSettings& s) {
+               s.MapperFile = FMapperFile;
+               a.AppMapper = FRoot + QStringLiteral("keys.map");
+               QVERIFY(WriteFile(a.AppMapper, "k"));
+           })
+        << "<root>keys.map" << false;
+    QTest::newRow("other missing mapper stays")
+        << TSetup([this](TDosBoxApp& a, TBasicSettings& s) {
+               s.MapperFile = FMapperFile;
+               a.AppMapper = FRoot + QStringLiteral("missing.map");
+           })
+        << "<root>missing.map" << false;
+}
+
+void TLauncherTest::mapperFileChoice()
+{
+    QFETCH(TSetup, setup);
+    QFETCH(QString, appMapper);
+    QFETCH(bool, copied);
+    setup(*FApp, FSettings);
+    if (QTest::currentTestFailed())
+        return;
+    TLauncher launcher(FUi, FStarter);
+    launcher.StartMapper(*FApp, FSettings);
+    QCOMPARE(FApp->AppMapper, Sub(appMapper));
+    QCOMPARE(WrittenLines().value(1), QStringLiteral("mapperfile=") + Sub(appMapper));
+    QCOMPARE(QFile::exists(FAppPath + QStringLiteral("appmapper.map")), copied);
+    QCOMPARE(FStarter.CommandLines.size(), 1);
+}
+
+void TLauncherTest::mapperQuestions_data()
+{
+    QTest::addColumn<TSetup>("setup");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<QString>("commandLine"); // empty: nothing started
+
+    QTest::newRow("own configuration missing: no fallback")
+        << TSetup([](TDosBoxApp& a, TBasicSettings&) { a.AppConfig = true; }) << true << true
+        << "\"<dosbox>\" -startmapper -conf \"<app>tarvik.conf\"";
+    QTest::newRow("own configuration present")
+        << TSetup([this](TDosBoxApp& a, TBasicSettings&) {
+               a.AppConfig = true;
+               QVERIFY(WriteFile(FAppPath + QStringLiteral("dosbox.conf"), "[sdl]\r\n"));
+           })
+        << true << false
+        << "\"<dosbox>\" -startmapper -conf \"<app>dosbox.conf\" -conf \"<app>tarvik.conf\"";
+    QTest::newRow("no configuration, answered No")
+        << TSetup([](TDosBoxApp&, TBasicSettings& s) { s.ConfFile.clear(); }) << false << true
+        << "";
+    QTest::newRow("console option never used")
+        << TSetup([](TDosBoxApp&, TBasicSettings& s) { s.HideCon = true; }) << true << false
+        << "\"<dosbox>\" -startmapper -conf \"<conf>\" -conf \"<app>tarvik.conf\"";
+}
+
+void TLauncherTest::mapperQuestions()
+{
+    QFETCH(TSetup, setup);
+    QFETCH(bool, answer);
+    QFETCH(bool, asked);
+    QFETCH(QString, commandLine);
+    setup(*FApp, FSettings);
+    if (QTest::currentTestFailed())
+        return;
+    FUi.Answer = answer;
+    TLauncher launcher(FUi, FStarter);
+    launcher.StartMapper(*FApp, FSettings);
+    QCOMPARE(FUi.Questions.size(), asked ? 1 : 0);
+    QCOMPARE(FStarter.CommandLines,
+             commandLine.isEmpty() ? QStringList() : QStringList({Sub(commandLine)}));
+    // On No nothing is written and the entry keeps its mapper setting.
+    QCOMPARE(QFile::exists(FAppPath + QStringLiteral("tarvik.conf")), !commandLine.isEmpty());
+    QCOMPARE(FApp->AppMapper.isEmpty(), commandLine.isEmpty());
+}
+
+void TLauncherTest::mapperMissingFolder()
+{
+    FApp->AppPath = FRoot + QStringLiteral("gone/");
+    FApp->AppMapper = FRoot + QStringLiteral("keys.map");
+    // Without the folder there is nothing to mount.
+    const TConfigList config = MakeMapperConfig(*FApp, FSettings);
+    QCOMPARE(QStringList(config), QStringList({"[sdl]", "mapperfile=" + FApp->AppMapper, "[dosbox]",
+                                              "[dos]", "keyboardlayout=auto", "[autoexec]", "EXIT"}));
+
+    // Writing there fails: the writer's error reaches the caller, nothing is started.
+    TLauncher launcher(FUi, FStarter);
+    QVERIFY_THROWS_EXCEPTION(EFileWriteError, launcher.StartMapper(*FApp, FSettings));
+    // With a global mapper file to copy, the copy fails first and the entry stays as it was.
+    FApp->AppMapper.clear();
+    FSettings.MapperFile = FMapperFile;
+    QVERIFY_THROWS_EXCEPTION(ECopyError, launcher.StartMapper(*FApp, FSettings));
+    QCOMPARE(FApp->AppMapper, QString());
+    QCOMPARE(FStarter.CommandLines, QStringList());
+}
+
+// --- plain DOSBox -----------------------------------------------------------------------------
+
+void TLauncherTest::plainStart_data()
+{
+    QTest::addColumn<TSetup>("setup");
+    QTest::addColumn<QString>("commandLine"); // empty: nothing started
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("layout GR, language, no configuration")
+        << TSetup([this](TDosBoxApp&, TBasicSettings& s) {
+               QVERIFY(WriteFile(FLangFile, ":MSG\nx\n.\n"));
+               s.KeyLayout = QStringLiteral("GR");
+               s.ConfFile.clear();
+           })
+        << "\"<dosbox>\" -lang \"<lang>\" -c \"KEYB GR\"" << "";
+    QTest::newRow("configuration, automatic layout")
+        << TSetup([](TDosBoxApp&, TBasicSettings& s) { s.HideCon = true; })
+        << "\"<dosbox>\" -conf \"<conf>\"" << "";
+    QTest::newRow("language and configuration")
+        << TSetup([this](TDosBoxApp&, TBasicSettings& s) {
+               QVERIFY(WriteFile(FLangFile, ":MSG\nx\n.\n"));
+               s.KeyLayout = QStringLiteral("sg");
+           })
+        << "\"<dosbox>\" -lang \"<lang>\" -conf \"<conf>\" -c \"KEYB sg\"" << "";
+    QTest::newRow("missing DOSBox program")
+        << TSetup([](TDosBoxApp&, TBasicSettings& s) { s.DosBoxPath = s.RootPath; }) << ""
+        << "dosbox not found! Please adjust your global settings!";
+}
+
+void TLauncherTest::plainStart()
+{
+    QFETCH(TSetup, setup);
+    QFETCH(QString, commandLine);
+    QFETCH(QString, error);
+    setup(*FApp, FSettings);
+    if (QTest::currentTestFailed())
+        return;
+    TLauncher launcher(FUi, FStarter);
+    launcher.StartDosBox(FSettings);
+    QCOMPARE(FUi.Errors, error.isEmpty() ? QStringList() : QStringList({error}));
+    QCOMPARE(FStarter.CommandLines,
+             commandLine.isEmpty() ? QStringList() : QStringList({Sub(commandLine)}));
+    if (!commandLine.isEmpty())
+        QCOMPARE(FStarter.WorkFolders, QStringList({FRoot}));
+    // No run configuration anywhere.
+    QVERIFY(!QFile::exists(FRoot + QStringLiteral("tarvik.conf")));
+    QVERIFY(!QFile::exists(FAppPath + QStringLiteral("tarvik.conf")));
+}
+
+QTEST_MAIN(TLauncherTest)
+#include "tst_launcher.moc"
