@@ -1,0 +1,29 @@
+#pragma once
+// The code pages offered to the user: our table of Windows code page numbers and names, kept
+// to the pages the converters here can handle.
+#include <QList>
+#include <QString>
+
+// One entry of the code page list: its text and the code page number (0 for the extra first
+// entry).
+struct TCodePageItem {
+    QString Text;
+    int CodePage = 0;
+};
+using TCodePageList = QList<TCodePageItem>;
+
+// The Windows name of a code page, number first, such as "850 (OEM - Multilingual Latin I)";
+// empty when our table does not know the page.
+QString CodePageName(int codePage);
+// True when the page is in our table and can be converted here.
+bool IsValidCodePage(int codePage);
+
+// The list text of a code page from its name: what follows the number, without the enclosing
+// parentheses, then " - (<number>)". "850 (OEM - Multilingual Latin I)" gives
+// "OEM - Multilingual Latin I - (850)".
+QString CodePageListText(const QString& name, int codePage);
+
+// Fills list with the valid code pages, sorted by text ignoring case in the user's locale,
+// each text once. A non-empty firstEntry comes first, with a leading blank and the number 0.
+// Returns false and leaves list untouched when no code page can be converted here.
+bool GetCodePageList(TCodePageList& list, const QString& firstEntry);

@@ -1,0 +1,34 @@
+#pragma once
+// The program's message dialogs: information, errors and yes/no questions, all modal, staying
+// on top, on the monitor of the active window, and placed like every other dialog.
+#include "Placement.h"
+
+#include <QMessageBox>
+#include <QPoint>
+#include <QString>
+
+enum class TMsgDlgType { mtInformation, mtError, mtConfirmation };
+
+// The caption a dialog of the type gets when the caller gives none ("Information", "Error",
+// "Confirm"), in the current language.
+QString MsgDlgCaption(TMsgDlgType type);
+
+// Shows the dialog and returns the button pressed. defaultButton is the default for Yes/No
+// questions; a set with OK always has OK as default. At CenterPos the dialog is centred on
+// its monitor, elsewhere its corner goes to position, moved into the work area. A title,
+// when given, is the caption, and the dialog is made wide enough to show it whole.
+QMessageBox::StandardButton MessageDialogAt(const QString& title, const QString& text,
+                                            TMsgDlgType type,
+                                            QMessageBox::StandardButtons buttons,
+                                            QMessageBox::StandardButton defaultButton,
+                                            const QPoint& position);
+
+void InfoDialog(const QString& title, const QString& text);
+void InfoDialog(const QPoint& position, const QString& title, const QString& text);
+void ErrorDialog(const QString& text);
+void ErrorDialog(const QPoint& position, const QString& text);
+// True when Yes was pressed.
+bool ConfirmDialog(const QString& text,
+                   QMessageBox::StandardButton defaultButton = QMessageBox::Yes);
+bool ConfirmDialog(const QPoint& position, const QString& text,
+                   QMessageBox::StandardButton defaultButton = QMessageBox::Yes);

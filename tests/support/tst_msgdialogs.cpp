@@ -1,0 +1,394 @@
+#include "ModalHelper.h"
+#include "support/MsgDialogs.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTranslator>
+#include <QtTest>
+
+using TestEnv::TNextModal;
+
+namespace {
+
+// What a message dialog looked like while it was open.
+struct TSeen {
+    QString Title;
+    QString Text;
+    QMessageBox::Icon Icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons Buttons;
+    QMessageBox::StandardButton Default = QMessageBox::NoButton;
+    QStringList ButtonTexts;
+    bool OnTop = false;
+    bool Modal = false;
+    Qt::TextFormat Format = Qt::AutoText;
+    QRect Geometry;
+    QScreen* Screen = nullptr;
+    int TitleWidth = 0;
+};
+
+TSeen Look(QWidget* window)
+{
+    TSeen seen;
+    auto* box = qobject_cast<QMessageBox*>(window);
+    if (!box)
+        return seen;
+    seen.Title = box->windowTitle();
+    seen.Text = box->text();
+    seen.Icon = box->icon();
+    seen.Buttons = box->standardButtons();
+    seen.Default = box->standardButton(box->defaultButton());
+    for (QAbstractButton* button : box->buttons())
+        seen.ButtonTexts.append(button->text());
+    seen.ButtonTexts.sort();
+    seen.OnTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    seen.Modal = box->isModal();
+    seen.Format = box->textFormat();
+    seen.Geometry = box->frameGeometry();
+    seen.Screen = box->screen();
+    seen.TitleWidth = TextWidthOf(seen.Title, box->font());
+    return seen;
+}
+
+// Answers like a translation catalogue would, for the texts these dialogs show.
+class TGermanStub : public QTranslator {
+public:
+    QString translate(const char* context, const char* sourceText, const char* disambiguation,
+                      int n) const override
+    {
+        Q_UNUSED(disambiguation);
+        Q_UNUSED(n);
+        const QString key = QLatin1String(context) + u'|' + QLatin1String(sourceText);
+        if (key == QLatin1String("QPlatformTheme|&Yes"))
+            return QStringLiteral("&Ja");
+        if (key == QLatin1String("QPlatformTheme|&No"))
+            return QStringLiteral("&Nein");
+        if (key == QLatin1String("MessageDialog|Confirm"))
+            return QStringLiteral("Bestätigen");
+        return {};
+    }
+    bool isEmpty() const override { return false; }
+};
+
+} // namespace
+
+// Runs on two offscreen monitors: "left" 1000 x 700 at 96 dots per inch and, below right of
+// it, "right" 1600 x 900 at 144 (see main below).
+class TestMsgDialogs : public QObject {
+    Q_OBJECT
+
+private slots:
+    void confirm_data();
+    void confirm();
+    void infoAndError();
+    void plainTextAndLineBreaks();
+    void centredOnActiveMonitor();
+    void placedAtPoint_data();
+    void placedAtPoint();
+    void titleWidening();
+    void translatedAtRunTime();
+
+    void helperNested();
+    void helperNoWindow();
+    void helperWindowLeftOpen();
+    void helperUnexpectedWindow();
+};
+
+void TestMsgDialogs::confirm_data()
+{
+    QTest::addColumn<int>("defaultButton");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("click");
+    QTest::addColumn<bool>("result");
+
+    const int none = QMessageBox::NoButton;
+    QTest::newRow("Return takes default Yes") << int(QMessageBox::Yes) << int(Qt::Key_Return)
+                                              << none << true;
+    QTest::newRow("Return takes default No") << int(QMessageBox::No) << int(Qt::Key_Return)
+                                             << none << false;
+    QTest::newRow("Escape is No") << int(QMessageBox::Yes) << int(Qt::Key_Escape) << none
+                                  << false;
+    QTest::newRow("click Yes") << int(QMessageBox::No) << 0 << int(QMessageBox::Yes) << true;
+    QTest::newRow("click No") << int(QMessageBox::Yes) << 0 << int(QMessageBox::No) << false;
+}
+
+void TestMsgDialogs::confirm()
+{
+    QFETCH(int, defaultButton);
+    QFETCH(int, key);
+    QFETCH(int, click);
+    QFETCH(bool, result);
+
+    TSeen seen;
+    TNextModal answer([&](QWidget* window) {
+        seen = Look(window);
+        if (key)
+            TestEnv::PressKey(window, Qt::Key(key));
+        else
+            TestEnv::ClickButton(window, QMessageBox::StandardButton(click));
+    });
+    QCOMPARE(ConfirmDialog(QStringLiteral("Delete the entry?"),
+                           QMessageBox::StandardButton(defaultButton)),
+             result);
+    QVERIFY(answer.handled());
+    QCOMPARE(seen.Title, QStringLiteral("Confirm"));
+    QCOMPARE(seen.Text, QStringLiteral("Delete the entry?"));
+    QCOMPARE(seen.Icon, QMessageBox::Question);
+    QCOMPARE(seen.Buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(int(seen.Default), defaultButton);
+    QVERIFY(seen.OnTop);
+    QVERIFY(seen.Modal);
+}
+
+void TestMsgDialogs::infoAndError()
+{
+    TSeen info;
+    TNextModal answerInfo([&](QWidget* window) {
+        info = Look(window);
+        TestEnv::PressKey(window, Qt::Key_Return);
+    });
+    InfoDialog(QStringLiteral("Tarvik"), QStringLiteral("All entries saved."));
+    QVERIFY(answerInfo.wait());
+    QCOMPARE(info.Title, QStringLiteral("Tarvik"));
+    QCOMPARE(info.Icon, QMessageBox::Information);
+    QCOMPARE(info.Buttons, QMessageBox::Ok);
+    QCOMPARE(info.Default, QMessageBox::Ok);
+    QVERIFY(info.OnTop);
+
+    TSeen untitled;
+    TNextModal answerUntitled([&](QWidget* window) {
+        untitled = Look(window);
+        TestEnv::ClickButton(window, QMessageBox::Ok);
+    });
+    InfoDialog(QString(), QStringLiteral("Done."));
+    QVERIFY(answerUntitled.wait());
+    QCOMPARE(untitled.Title, QStringLiteral("Information"));
+
+    TSeen error;
+    TNextModal answerError([&](QWidget* window) {
+        error = Look(window);
+        TestEnv::PressKey(window, Qt::Key_Escape);
+    });
+    ErrorDialog(QStringLiteral("File not found: a.txt"));
+    QVERIFY(answerError.wait());
+    QCOMPARE(error.Title, QStringLiteral("Error"));
+    QCOMPARE(error.Text, QStringLiteral("File not found: a.txt"));
+    QCOMPARE(error.Icon, QMessageBox::Critical);
+    QCOMPARE(error.Buttons, QMessageBox::Ok);
+    QCOMPARE(error.Default, QMessageBox::Ok);
+    QVERIFY(error.OnTop);
+    QVERIFY(error.Modal);
+}
+
+void TestMsgDialogs::plainTextAndLineBreaks()
+{
+    TSeen seen;
+    TNextModal answer([&](QWidget* window) {
+        seen = Look(window);
+        TestEnv::ClickButton(window, QMessageBox::Ok);
+    });
+    ErrorDialog(QStringLiteral("File: \"<b>x</b>.txt\"\r\nnot found!"));
+    QVERIFY(answer.wait());
+    QCOMPARE(seen.Text, QStringLiteral("File: \"<b>x</b>.txt\"\nnot found!"));
+    QCOMPARE(seen.Format, Qt::PlainText);
+}
+
+void TestMsgDialogs::centredOnActiveMonitor()
+{
+    QScreen* right = QGuiApplication::screens().at(1);
+    QWidget owner;
+    owner.setGeometry(1100, 800, 300, 200);
+    owner.show();
+    owner.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&owner));
+    QCOMPARE(owner.screen(), right);
+
+    TSeen seen;
+    TNextModal answer([&](QWidget* window) {
+        seen = Look(window);
+        TestEnv::ClickButton(window, QMessageBox::Yes);
+    });
+    QVERIFY(ConfirmDialog(QStringLiteral("Centred?")));
+    QCOMPARE(seen.Screen, right);
+    const QRect area = right->availableGeometry();
+    QCOMPARE(seen.Geometry.x(), area.x() + (area.width() - seen.Geometry.width()) / 2);
+    QCOMPARE(seen.Geometry.y(), area.y() + (area.height() - seen.Geometry.height()) / 2);
+}
+
+void TestMsgDialogs::placedAtPoint_data()
+{
+    QTest::addColumn<QPoint>("position");
+    QTest::addColumn<int>("rightMargin"); // -1: the corner stays at position
+
+    QTest::newRow("inside, stays") << QPoint(100, 120) << -1;
+    QTest::newRow("off the left monitor's right edge") << QPoint(990, 120) << 20;
+    QTest::newRow("off the right monitor's right edge, 144 dpi") << QPoint(2590, 820) << 30;
+}
+
+void TestMsgDialogs::placedAtPoint()
+{
+    QFETCH(QPoint, position);
+    QFETCH(int, rightMargin);
+    TSeen seen;
+    TNextModal answer([&](QWidget* window) {
+        seen = Look(window);
+        TestEnv::ClickButton(window, QMessageBox::Ok);
+    });
+    ErrorDialog(position, QStringLiteral("Invalid code page - Windows default is used!"));
+    QVERIFY(answer.wait());
+    QCOMPARE(seen.Geometry.y(), position.y());
+    if (rightMargin < 0) {
+        QCOMPARE(seen.Geometry.topLeft(), position);
+    } else {
+        const QRect area = MonitorNearest(position)->availableGeometry();
+        QCOMPARE(seen.Geometry.x() + seen.Geometry.width(),
+                 area.x() + area.width() - rightMargin);
+    }
+}
+
+void TestMsgDialogs::titleWidening()
+{
+    const QString title =
+        QStringLiteral("A title much longer than the short message shown below it, really");
+    TSeen seen;
+    TNextModal answer([&](QWidget* window) {
+        seen = Look(window);
+        TestEnv::ClickButton(window, QMessageBox::Ok);
+    });
+    InfoDialog(QPoint(20, 20), title, QStringLiteral("Hi."));
+    QVERIFY(answer.wait());
+    QCOMPARE(seen.Title, title);
+    QCOMPARE(seen.Geometry.width(), seen.TitleWidth + 50);
+
+    // A short title leaves the dialog as wide as its text makes it.
+    TSeen plain;
+    TNextModal answerPlain([&](QWidget* window) {
+        plain = Look(window);
+        TestEnv::ClickButton(window, QMessageBox::Ok);
+    });
+    InfoDialog(QPoint(20, 20), QStringLiteral("T"), QStringLiteral("Hi."));
+    QVERIFY(answerPlain.wait());
+    QVERIFY(plain.Geometry.width() < seen.Geometry.width());
+    QVERIFY(plain.Geometry.width() >= plain.TitleWidth + 50);
+}
+
+void TestMsgDialogs::translatedAtRunTime()
+{
+    TGermanStub german;
+    QVERIFY(QCoreApplication::installTranslator(&german));
+    TSeen seen;
+    TNextModal answer([&](QWidget* window) {
+        seen = Look(window);
+        TestEnv::ClickButton(window, QMessageBox::Yes);
+    });
+    const bool yes = ConfirmDialog(QStringLiteral("Delete?"));
+    QCoreApplication::removeTranslator(&german);
+    QVERIFY(yes);
+    QCOMPARE(seen.Title, QStringLiteral("Bestätigen"));
+    QCOMPARE(seen.ButtonTexts, QStringList({QStringLiteral("&Ja"), QStringLiteral("&Nein")}));
+
+    // Back in English with the next dialog.
+    TNextModal answerEnglish([&](QWidget* window) {
+        seen = Look(window);
+        TestEnv::ClickButton(window, QMessageBox::No);
+    });
+    QVERIFY(!ConfirmDialog(QStringLiteral("Delete?")));
+    QCOMPARE(seen.Title, QStringLiteral("Confirm"));
+    QCOMPARE(seen.ButtonTexts, QStringList({QStringLiteral("&No"), QStringLiteral("&Yes")}));
+}
+
+void TestMsgDialogs::helperNested()
+{
+    // A question whose Yes opens a message before it closes: the second helper answers the
+    // inner window while the first one's action is still running.
+    QStringList order;
+    TNextModal outer([&](QWidget* window) {
+        order << window->windowTitle();
+        auto* box = qobject_cast<QMessageBox*>(window);
+        QVERIFY(box);
+        InfoDialog(QStringLiteral("Inner"), QStringLiteral("Opened from the question."));
+        order << QStringLiteral("back");
+        box->button(QMessageBox::Yes)->click();
+    });
+    TNextModal inner([&](QWidget* window) {
+        order << window->windowTitle();
+        TestEnv::PressKey(window, Qt::Key_Return);
+    });
+    QVERIFY(ConfirmDialog(QStringLiteral("Outer?")));
+    QVERIFY(outer.wait());
+    QVERIFY(inner.handled());
+    QCOMPARE(order, QStringList({QStringLiteral("Confirm"), QStringLiteral("Inner"),
+                                 QStringLiteral("back")}));
+}
+
+void TestMsgDialogs::helperNoWindow()
+{
+    // No modal window comes: the helper reports it after its timeout instead of waiting for
+    // ever.
+    TNextModal answer(QMessageBox::Ok, 100);
+    QEXPECT_FAIL("", "no modal window is opened on purpose", Continue);
+    QVERIFY(!answer.wait(2000));
+    QVERIFY(!answer.handled());
+}
+
+void TestMsgDialogs::helperWindowLeftOpen()
+{
+    // An action that does not close its window: the helper fails the test and closes it, so
+    // the call returns (with the dialog's cancel answer) instead of hanging.
+    QElapsedTimer clock;
+    clock.start();
+    TNextModal answer([](QWidget*) {}, 200);
+    QEXPECT_FAIL("", "the window is left open on purpose", Continue);
+    const bool yes = ConfirmDialog(QStringLiteral("Left open?"));
+    QVERIFY(!yes);
+    QVERIFY(answer.handled());
+    QVERIFY(!answer.wait(0));
+    QVERIFY(clock.elapsed() < 5000);
+}
+
+void TestMsgDialogs::helperUnexpectedWindow()
+{
+    // The action opens a message no helper was armed for: it is failed and closed after the
+    // timeout, and the action goes on.
+    TNextModal answer(
+        [](QWidget* window) {
+            InfoDialog(QStringLiteral("Surprise"), QStringLiteral("Nobody answers this."));
+            TestEnv::ClickButton(window, QMessageBox::Yes);
+        },
+        200);
+    QEXPECT_FAIL("", "the inner message is left unanswered on purpose", Continue);
+    const bool yes = ConfirmDialog(QStringLiteral("Question?"));
+    QVERIFY(yes);
+    QVERIFY(answer.wait());
+}
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("screens.json"));
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly))
+        return 1;
+    file.write(R"({
+        "windowFrameMargins": false,
+        "screens": [
+            {"name": "left", "x": 0, "y": 0, "width": 1000, "height": 700,
+             "logicalDpi": 96, "logicalBaseDpi": 96},
+            {"name": "right", "x": 1000, "y": 700, "width": 1600, "height": 900,
+             "logicalDpi": 144, "logicalBaseDpi": 96}
+        ]
+    })");
+    file.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
+    // Without Qt's own scaling the right monitor reports its 144 dots per inch. Then a window
+    // also changes its size with the monitor it is on, which no desktop with scaling does; the
+    // monitors meet only at a corner so that a dialog crossing the left one's right edge does
+    // not move over to the other.
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    QApplication app(argc, argv);
+    TestMsgDialogs test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_msgdialogs.moc"
