@@ -32,7 +32,7 @@ QStringView Trimmed(QStringView text)
 }
 
 // The case-folded code point at i, which moves past it.
-char32_t NextFolded(const QString& text, qsizetype& i)
+char32_t NextFolded(QStringView text, qsizetype& i)
 {
     const char16_t ch = text[i++].unicode();
     if (ch < 0x80)
@@ -41,6 +41,30 @@ char32_t NextFolded(const QString& text, qsizetype& i)
         return QChar::toCaseFolded(QChar::surrogateToUcs4(ch, text[i++].unicode()));
     return QChar::toCaseFolded(char32_t(ch));
 }
+
+size_t FoldedHash(QStringView text)
+{
+    quint64 hash = 14695981039346656037ull;
+    for (qsizetype i = 0; i < text.size();) {
+        hash ^= NextFolded(text, i);
+        hash *= 1099511628211ull;
+    }
+    return size_t(hash ^ (hash >> 32));
+}
+
+bool FoldedEqual(QStringView a, QStringView b)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (NextFolded(a, i) != NextFolded(b, j))
+            return false;
+    }
+    return i == a.size() && j == b.size();
+}
+
+// Sections with more lines than this get a key index.
+constexpr qsizetype LongSection = 32;
 
 QString WithoutLineBreaks(const QString& text)
 {
@@ -109,7 +133,7 @@ bool ParseWhole(QStringView text, int bits, qint64& result)
 }
 
 // The value rules of ReadInteger and ReadInt64: "0x" followed by more means hexadecimal.
-qint64 ToNumber(const QString& text, int bits, qint64 defaultValue)
+qint64 ToNumber(QStringView text, int bits, qint64 defaultValue)
 {
     qint64 value = 0;
     bool ok;
@@ -147,27 +171,13 @@ EIniWriteError::EIniWriteError(const QString& fileName)
 // --- TIniDocument ---
 
 TIniDocument::TName::TName(const QString& text)
-    : Text(text)
+    : Text(text), Hash(FoldedHash(text))
 {
-    quint64 hash = 14695981039346656037ull;
-    for (qsizetype i = 0; i < text.size();) {
-        hash ^= NextFolded(text, i);
-        hash *= 1099511628211ull;
-    }
-    Hash = size_t(hash ^ (hash >> 32));
 }
 
 bool TIniDocument::TName::operator==(const TName& other) const noexcept
 {
-    if (Hash != other.Hash)
-        return false;
-    qsizetype i = 0;
-    qsizetype j = 0;
-    while (i < Text.size() && j < other.Text.size()) {
-        if (NextFolded(Text, i) != NextFolded(other.Text, j))
-            return false;
-    }
-    return i == Text.size() && j == other.Text.size();
+    return Hash == other.Hash && FoldedEqual(Text, other.Text);
 }
 
 TIniDocument::TIniDocument(const QString& fileName)
@@ -200,38 +210,66 @@ std::unique_ptr<TIniDocument> TIniDocument::FromBytes(const QByteArray& data,
     return doc;
 }
 
-void TIniDocument::AppendLine(TSection& section, QStringView line)
+QStringView TIniDocument::LineText(const TLine& line) const
 {
-    TLine stored;
-    const qsizetype eq = line.indexOf(u'=');
-    if (eq < 0) {
-        stored.Text = line.toString();
-    } else {
-        const QStringView key = Trimmed(line.first(eq));
-        const QStringView value = Trimmed(line.sliced(eq + 1));
-        if (key.size() == eq && value.size() == line.size() - eq - 1) {
-            stored.Text = line.toString();
-        } else {
-            stored.Text.reserve(key.size() + 1 + value.size());
-            stored.Text.append(key).append(u'=').append(value);
-        }
-        stored.ValuePos = key.size() + 1;
-        section.KeyIndex.try_emplace(TName(key.toString()), qsizetype(section.Lines.size()));
+    return line.Owned ? QStringView(line.Own) : QStringView(FText).sliced(line.Offset, line.Length);
+}
+
+QStringView TIniDocument::LineKey(const TLine& line) const
+{
+    return line.ValuePos < 0 ? QStringView() : LineText(line).first(line.ValuePos - 1);
+}
+
+QStringView TIniDocument::LineValue(const TLine& line) const
+{
+    return line.ValuePos < 0 ? QStringView() : LineText(line).sliced(line.ValuePos);
+}
+
+qsizetype TIniDocument::FindLine(const TSection& section, QStringView ident, size_t hash) const
+{
+    if (section.KeyIndex) {
+        const auto it = section.KeyIndex->find(TName(ident.toString()));
+        return it == section.KeyIndex->end() ? -1 : it->second;
     }
-    section.Lines.push_back(std::move(stored));
+    const qsizetype count = qsizetype(section.Lines.size());
+    for (qsizetype i = 0; i < count; ++i) {
+        const TLine& line = section.Lines[size_t(i)];
+        if (line.KeyHash == hash && line.ValuePos >= 0 && FoldedEqual(LineKey(line), ident))
+            return i;
+    }
+    return -1;
+}
+
+void TIniDocument::AddLine(TSection& section, TLine line)
+{
+    section.Lines.push_back(std::move(line));
+    const qsizetype index = qsizetype(section.Lines.size()) - 1;
+    if (section.KeyIndex) {
+        const TLine& added = section.Lines.back();
+        if (added.ValuePos >= 0)
+            section.KeyIndex->try_emplace(TName(LineKey(added).toString()), index);
+    } else if (index + 1 > LongSection) {
+        section.KeyIndex = std::make_unique<TNameIndex>();
+        for (qsizetype i = 0; i <= index; ++i) {
+            const TLine& each = section.Lines[size_t(i)];
+            if (each.ValuePos >= 0)
+                section.KeyIndex->try_emplace(TName(LineKey(each).toString()), i);
+        }
+    }
 }
 
 void TIniDocument::Parse(const QByteArray& data)
 {
     FSections.clear();
     FSectionIndex.clear();
+    FLastSection = -1;
     TTextMark mark = TTextMark::tmNone;
-    const QString text = DecodeTextWithBom(data, &mark);
+    FText = DecodeTextWithBom(data, &mark);
     FEncoding = EncodingOfMark(mark);
 
-    const QChar* const chars = text.constData();
-    const qsizetype size = text.size();
-    qsizetype current = -1; // index of the section lines go to; none before the first
+    const QChar* const chars = FText.constData();
+    const qsizetype size = FText.size();
+    TSection* current = nullptr; // the section lines go to; none before the first
     qsizetype pos = 0;
     while (pos < size) {
         qsizetype end = pos;
@@ -245,17 +283,37 @@ void TIniDocument::Parse(const QByteArray& data)
         if (line.isEmpty() || line.front() == u';')
             continue;
         if (line.size() >= 2 && line.front() == u'[' && line.back() == u']') {
-            AddSection(Trimmed(line.sliced(1, line.size() - 2)).toString());
-            current = qsizetype(FSections.size()) - 1;
+            const size_t previousLines = current ? current->Lines.size() : 0;
+            current = &AddSection(Trimmed(line.sliced(1, line.size() - 2)).toString());
+            // Sections of one file tend to be alike: grow the line list in one step.
+            current->Lines.reserve(previousLines);
             continue;
         }
-        if (current >= 0)
-            AppendLine(FSections[size_t(current)], line);
+        if (!current)
+            continue;
+        TLine stored;
+        stored.Offset = line.data() - chars;
+        stored.Length = line.size();
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq >= 0) {
+            const QStringView key = Trimmed(line.first(eq));
+            const QStringView value = Trimmed(line.sliced(eq + 1));
+            if (key.size() != eq || value.size() != line.size() - eq - 1) {
+                // Blanks beside the "=" are not kept: the line gets its own trimmed text.
+                stored.Owned = true;
+                stored.Own.reserve(key.size() + 1 + value.size());
+                stored.Own.append(key).append(u'=').append(value);
+            }
+            stored.ValuePos = key.size() + 1;
+            stored.KeyHash = FoldedHash(key);
+        }
+        AddLine(*current, std::move(stored));
     }
 }
 
 void TIniDocument::RebuildSectionIndex()
 {
+    FLastSection = -1;
     FSectionIndex.clear();
     for (size_t i = 0; i < FSections.size(); ++i)
         FSectionIndex.try_emplace(TName(FSections[i].Name), qsizetype(i));
@@ -263,8 +321,14 @@ void TIniDocument::RebuildSectionIndex()
 
 const TIniDocument::TSection* TIniDocument::FindSection(const QString& section) const
 {
+    if (FLastSection >= 0 && section == FLastSectionName)
+        return &FSections[size_t(FLastSection)];
     const auto it = FSectionIndex.find(TName(section));
-    return it == FSectionIndex.end() ? nullptr : &FSections[size_t(it->second)];
+    if (it == FSectionIndex.end())
+        return nullptr;
+    FLastSection = it->second;
+    FLastSectionName = section;
+    return &FSections[size_t(it->second)];
 }
 
 TIniDocument::TSection* TIniDocument::FindSection(const QString& section)
@@ -283,27 +347,36 @@ void TIniDocument::EraseSectionLines(const QString& section)
 {
     if (TSection* found = FindSection(section)) {
         found->Lines.clear();
-        found->KeyIndex.clear();
+        found->KeyIndex.reset();
     }
+}
+
+bool TIniDocument::FindValue(const QString& section, const QString& ident,
+                             QStringView& value) const
+{
+    const TSection* found = FindSection(section);
+    if (!found)
+        return false;
+    const qsizetype index = FindLine(*found, ident, FoldedHash(ident));
+    if (index < 0)
+        return false;
+    value = LineValue(found->Lines[size_t(index)]);
+    return true;
 }
 
 QString TIniDocument::ReadString(const QString& section, const QString& ident,
                                  const QString& defaultValue) const
 {
-    const TSection* found = FindSection(section);
-    if (!found)
-        return defaultValue;
-    const auto it = found->KeyIndex.find(TName(ident));
-    if (it == found->KeyIndex.end())
-        return defaultValue;
-    const TLine& line = found->Lines[size_t(it->second)];
-    return line.Text.sliced(line.ValuePos);
+    QStringView value;
+    return FindValue(section, ident, value) ? value.toString() : defaultValue;
 }
 
 qint32 TIniDocument::ReadInteger(const QString& section, const QString& ident,
                                  qint32 defaultValue) const
 {
-    return qint32(ToNumber(ReadString(section, ident, QString()), 32, defaultValue));
+    QStringView value;
+    FindValue(section, ident, value);
+    return qint32(ToNumber(value, 32, defaultValue));
 }
 
 bool TIniDocument::ReadBool(const QString& section, const QString& ident,
@@ -317,20 +390,28 @@ void TIniDocument::WriteString(const QString& section, const QString& ident,
 {
     const QString sectionName = WithoutLineBreaks(section);
     const QString key = WithoutLineBreaks(ident);
+    const QString cleanValue = WithoutLineBreaks(value);
     TSection* target = FindSection(sectionName);
     if (!target)
         target = &AddSection(sectionName);
-    const QString cleanValue = WithoutLineBreaks(value);
+    const size_t hash = FoldedHash(key);
+    const qsizetype index = FindLine(*target, key, hash);
+    if (index >= 0) {
+        const TLine& existing = target->Lines[size_t(index)];
+        // Saving an unchanged catalogue rewrites every key: leave equal lines as they are.
+        if (LineKey(existing) == QStringView(key) && LineValue(existing) == QStringView(cleanValue))
+            return;
+    }
     TLine line;
-    line.Text.reserve(key.size() + 1 + cleanValue.size());
-    line.Text.append(key).append(u'=').append(cleanValue);
+    line.Owned = true;
+    line.Own.reserve(key.size() + 1 + cleanValue.size());
+    line.Own.append(key).append(u'=').append(cleanValue);
     line.ValuePos = key.size() + 1;
-    const auto [it, added] =
-        target->KeyIndex.try_emplace(TName(key), qsizetype(target->Lines.size()));
-    if (added)
-        target->Lines.push_back(std::move(line));
+    line.KeyHash = hash;
+    if (index >= 0)
+        target->Lines[size_t(index)] = std::move(line);
     else
-        target->Lines[size_t(it->second)] = std::move(line);
+        AddLine(*target, std::move(line));
 }
 
 void TIniDocument::WriteInteger(const QString& section, const QString& ident, qint32 value)
@@ -350,8 +431,8 @@ bool TIniDocument::SectionExists(const QString& section) const
 
 bool TIniDocument::ValueExists(const QString& section, const QString& ident) const
 {
-    const TSection* found = FindSection(section);
-    return found && found->KeyIndex.find(TName(ident)) != found->KeyIndex.end();
+    QStringView value;
+    return FindValue(section, ident, value);
 }
 
 void TIniDocument::EraseSection(const QString& section)
@@ -367,6 +448,8 @@ void TIniDocument::Clear()
 {
     FSections.clear();
     FSectionIndex.clear();
+    FLastSection = -1;
+    FText.clear();
     // Emptied on purpose: writing it is what the caller wants now.
     FLoadFailed = false;
 }
@@ -386,7 +469,7 @@ QStringList TIniDocument::ReadSectionValues(const QString& section) const
     if (const TSection* found = FindSection(section)) {
         lines.reserve(qsizetype(found->Lines.size()));
         for (const TLine& line : found->Lines)
-            lines.append(line.Text);
+            lines.append(LineText(line).toString());
     }
     return lines;
 }
@@ -397,14 +480,14 @@ QByteArray TIniDocument::ToBytes() const
     for (const TSection& section : FSections) {
         length += section.Name.size() + 6;
         for (const TLine& line : section.Lines)
-            length += line.Text.size() + 2;
+            length += LineText(line).size() + 2;
     }
     QString text;
     text.reserve(length);
     for (const TSection& section : FSections) {
         text.append(u'[').append(section.Name).append(u"]\r\n");
         for (const TLine& line : section.Lines)
-            text.append(line.Text).append(u"\r\n");
+            text.append(LineText(line)).append(u"\r\n");
         text.append(u"\r\n");
     }
 

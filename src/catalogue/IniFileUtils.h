@@ -87,30 +87,49 @@ protected:
     };
     using TNameIndex = std::unordered_map<TName, qsizetype, TNameHash>;
 
+    // A stored line: "key=value", or a line without "=" kept as it is. Lines read from the file
+    // stay views into the loaded text; only lines written since are held on their own, so a
+    // large catalogue loads without one allocation per line.
     struct TLine {
-        QString Text; // the stored line: key=value, or the line unchanged
-        qsizetype ValuePos = -1; // start of the value in Text, -1 without "="
+        qsizetype Offset = 0;    // start in FText, unless Owned
+        qsizetype Length = 0;
+        qsizetype ValuePos = -1; // start of the value within the line, -1 without "="
+        size_t KeyHash = 0;      // hash of the case-folded key
+        bool Owned = false;
+        QString Own;             // the line's text when Owned
     };
     struct TSection {
         QString Name;
         std::vector<TLine> Lines;
-        TNameIndex KeyIndex; // key -> first line with that key
+        // Built only for long sections: a short one is scanned by key hash, which is faster.
+        std::unique_ptr<TNameIndex> KeyIndex;
     };
 
+    QStringView LineText(const TLine& line) const;
+    QStringView LineKey(const TLine& line) const;
+    QStringView LineValue(const TLine& line) const;
+    // Index of the first line of the section with that key, or -1.
+    qsizetype FindLine(const TSection& section, QStringView ident, size_t hash) const;
+    bool FindValue(const QString& section, const QString& ident, QStringView& value) const;
+    void AddLine(TSection& section, TLine line);
     const TSection* FindSection(const QString& section) const;
     TSection* FindSection(const QString& section);
     TSection& AddSection(const QString& section);
     void EraseSectionLines(const QString& section);
     void Parse(const QByteArray& data);
     void RebuildSectionIndex();
-    static void AppendLine(TSection& section, QStringView line);
 
 private:
     QString FFileName;
     TIniEncoding FEncoding = TIniEncoding::Ansi;
     bool FLoadFailed = false;
+    QString FText; // the loaded text, which the lines read from the file point into
     std::vector<TSection> FSections;
     TNameIndex FSectionIndex; // name -> first section with that name
+    // The section found last, by its name as asked: readers ask for one section many times
+    // in a row.
+    mutable qsizetype FLastSection = -1;
+    mutable QString FLastSectionName;
 };
 
 // The document used for the catalogue file: opened for reading only or for writing, and

@@ -362,6 +362,40 @@ private slots:
                  QStringLiteral("1"));
     }
 
+    // Long sections are looked up through an index of their own: the same answers as a scan.
+    void longSections()
+    {
+        QByteArray text("[Long]\r\n");
+        for (int i = 0; i < 40; ++i)
+            text += "key" + QByteArray::number(i) + "=v" + QByteArray::number(i) + "\r\n";
+        text += "KEY7=late\r\nfree line\r\n";
+        const auto doc = TIniDocument::FromBytes(text);
+        QCOMPARE(doc->ReadString(QStringLiteral("long"), QStringLiteral("Key7"), QString()),
+                 QStringLiteral("v7"));
+        QCOMPARE(doc->ReadString(QStringLiteral("Long"), QStringLiteral("key39"), QString()),
+                 QStringLiteral("v39"));
+        QVERIFY(!doc->ValueExists(QStringLiteral("Long"), QStringLiteral("free line")));
+        doc->WriteString(QStringLiteral("Long"), QStringLiteral("Key7"), QStringLiteral("new"));
+        doc->WriteString(QStringLiteral("Long"), QStringLiteral("added"), QStringLiteral("1"));
+        QCOMPARE(doc->ReadString(QStringLiteral("Long"), QStringLiteral("KEY7"), QString()),
+                 QStringLiteral("new"));
+        QCOMPARE(doc->ReadString(QStringLiteral("Long"), QStringLiteral("ADDED"), QString()),
+                 QStringLiteral("1"));
+        const QStringList lines = doc->ReadSectionValues(QStringLiteral("Long"));
+        QCOMPARE(lines.size(), 43);
+        QCOMPARE(lines.at(7), QStringLiteral("Key7=new"));
+        QCOMPARE(lines.at(40), QStringLiteral("KEY7=late"));
+        QCOMPARE(lines.last(), QStringLiteral("added=1"));
+
+        // A section that grows past the limit by writes answers the same way.
+        const auto grown = TIniDocument::FromBytes("[G]\r\ndup=first\r\n");
+        for (int i = 0; i < 40; ++i)
+            grown->WriteInteger(QStringLiteral("G"), QStringLiteral("n%1").arg(i), i);
+        QCOMPARE(grown->ReadInteger(QStringLiteral("g"), QStringLiteral("N33"), -1), 33);
+        QCOMPARE(grown->ReadString(QStringLiteral("G"), QStringLiteral("DUP"), QString()),
+                 QStringLiteral("first"));
+    }
+
     void eraseAndClear()
     {
         const QString file = Path(QStringLiteral("erase.ini"));
