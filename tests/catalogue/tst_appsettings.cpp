@@ -17,13 +17,6 @@ Q_DECLARE_METATYPE(TImgType)
 
 namespace {
 
-QIcon SolidIcon(int size, QColor colour)
-{
-    QPixmap pixmap(size, size);
-    pixmap.fill(colour);
-    return QIcon(pixmap);
-}
-
 // An icon file with one uncompressed 32-bit image per entry, as Windows writes them.
 QByteArray MakeIcoFile(const QList<QImage>& images)
 {
@@ -120,8 +113,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(FDir.isValid());
-        FDefaults = std::make_unique<TDefaultPictures>(SolidIcon(32, Qt::green),
-                                                       SolidIcon(16, Qt::yellow));
+        FDefaults = std::make_unique<TDefaultPictures>(TestEnv::SolidIcon(32, Qt::green),
+                                                       TestEnv::SolidIcon(16, Qt::yellow));
     }
 
     void createTakesDefaultsFromConfiguration()

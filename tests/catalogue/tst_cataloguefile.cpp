@@ -13,13 +13,6 @@
 
 namespace {
 
-QIcon SolidIcon(int size, QColor colour)
-{
-    QPixmap pixmap(size, size);
-    pixmap.fill(colour);
-    return QIcon(pixmap);
-}
-
 QByteArray Utf16File(const QString& text)
 {
     QByteArray data("\xFF\xFE", 2);
@@ -89,8 +82,8 @@ private slots:
     void initTestCase()
     {
         FSavedPath = qgetenv("PATH");
-        FDefaults = std::make_unique<TDefaultPictures>(SolidIcon(32, Qt::green),
-                                                       SolidIcon(16, Qt::yellow));
+        FDefaults = std::make_unique<TDefaultPictures>(TestEnv::SolidIcon(32, Qt::green),
+                                                       TestEnv::SolidIcon(16, Qt::yellow));
     }
 
     void init()

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPixmap>
 #include <QStandardPaths>
 
 namespace TestEnv {
@@ -75,6 +76,23 @@ QByteArray ReadFile(const QString& fileName)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
+}
+
+QIcon SolidIcon(int size, QColor colour)
+{
+    QPixmap pixmap(size, size);
+    pixmap.fill(colour);
+    return QIcon(pixmap);
+}
+
+bool UseOffscreenMonitors(const QTemporaryDir& dir, const QByteArray& screensJson)
+{
+    const QString config = dir.filePath(QStringLiteral("screens.json"));
+    if (!WriteFile(config, screensJson))
+        return false;
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    return true;
 }
 
 } // namespace TestEnv

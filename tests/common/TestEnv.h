@@ -1,6 +1,8 @@
 #pragma once
 // Test helpers shared by all test executables.
 #include <QByteArray>
+#include <QColor>
+#include <QIcon>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -41,5 +43,13 @@ private:
 // Writes bytes to a file, creating the missing folders; returns false on failure.
 bool WriteFile(const QString& fileName, const QByteArray& data);
 QByteArray ReadFile(const QString& fileName);
+
+// A one-colour square icon: stands in for the main window's default entry pictures.
+QIcon SolidIcon(int size, QColor colour = Qt::gray);
+
+// Makes the offscreen platform show the monitors of a Qt offscreen configuration (JSON with a
+// "screens" array), with Qt's own scaling off so that each monitor reports its own dots per
+// inch. Call before the QApplication exists; the configuration file lives in dir.
+bool UseOffscreenMonitors(const QTemporaryDir& dir, const QByteArray& screensJson);
 
 } // namespace TestEnv

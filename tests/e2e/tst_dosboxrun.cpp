@@ -100,13 +100,6 @@ QByteArray DosText(const QStringList& lines)
 // Changes to a fresh entry before it is started.
 using TSetup = std::function<void(TDosBoxApp&)>;
 
-QIcon Solid(int size)
-{
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::gray);
-    return QIcon(pixmap);
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(TSetup)
@@ -149,7 +142,7 @@ void TDosBoxRunTest::initTestCase()
     // Inherited by the detached DOSBox processes: no window, no sound device.
     FVideo = std::make_unique<TEnvVar>("SDL_VIDEODRIVER", QStringLiteral("dummy"));
     FAudio = std::make_unique<TEnvVar>("SDL_AUDIODRIVER", QStringLiteral("dummy"));
-    FPictures = std::make_unique<TDefaultPictures>(Solid(32), Solid(16));
+    FPictures = std::make_unique<TDefaultPictures>(TestEnv::SolidIcon(32), TestEnv::SolidIcon(16));
 
     // DOSBox writes its own default configuration into the sandbox home; sound and MIDI
     // output are switched off there.

@@ -48,13 +48,6 @@ public:
 // Changes made to the entry and the global settings before a command runs.
 using TSetup = std::function<void(TDosBoxApp&, TBasicSettings&)>;
 
-QIcon Solid(int size)
-{
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::gray);
-    return QIcon(pixmap);
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(TSetup)
@@ -115,7 +108,7 @@ private:
 
 void TLauncherTest::initTestCase()
 {
-    FPictures = std::make_unique<TDefaultPictures>(Solid(32), Solid(16));
+    FPictures = std::make_unique<TDefaultPictures>(TestEnv::SolidIcon(32), TestEnv::SolidIcon(16));
 }
 
 void TLauncherTest::init()

@@ -1,6 +1,8 @@
 #include "ModalHelper.h"
 #include "support/MsgDialogs.h"
 
+#include "TestEnv.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -366,11 +368,7 @@ void TestMsgDialogs::helperUnexpectedWindow()
 int main(int argc, char** argv)
 {
     QTemporaryDir dir;
-    const QString config = dir.filePath(QStringLiteral("screens.json"));
-    QFile file(config);
-    if (!file.open(QIODevice::WriteOnly))
-        return 1;
-    file.write(R"({
+    if (!TestEnv::UseOffscreenMonitors(dir, R"({
         "windowFrameMargins": false,
         "screens": [
             {"name": "left", "x": 0, "y": 0, "width": 1000, "height": 700,
@@ -378,14 +376,12 @@ int main(int argc, char** argv)
             {"name": "right", "x": 1000, "y": 700, "width": 1600, "height": 900,
              "logicalDpi": 144, "logicalBaseDpi": 96}
         ]
-    })");
-    file.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
+    })"))
+        return 1;
     // Without Qt's own scaling the right monitor reports its 144 dots per inch. Then a window
     // also changes its size with the monitor it is on, which no desktop with scaling does; the
     // monitors meet only at a corner so that a dialog crossing the left one's right edge does
     // not move over to the other.
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     QApplication app(argc, argv);
     TestMsgDialogs test;
     return QTest::qExec(&test, argc, argv);

@@ -1,5 +1,7 @@
 #include "support/Placement.h"
 
+#include "TestEnv.h"
+
 #include <QDialog>
 #include <QMainWindow>
 #include <QPushButton>
@@ -294,11 +296,7 @@ void TestPlacement::cursorPos()
 int main(int argc, char** argv)
 {
     QTemporaryDir dir;
-    const QString config = dir.filePath(QStringLiteral("screens.json"));
-    QFile file(config);
-    if (!file.open(QIODevice::WriteOnly))
-        return 1;
-    file.write(R"({
+    if (!TestEnv::UseOffscreenMonitors(dir, R"({
         "windowFrameMargins": false,
         "screens": [
             {"name": "left", "x": 0, "y": 0, "width": 1000, "height": 700,
@@ -306,12 +304,10 @@ int main(int argc, char** argv)
             {"name": "right", "x": 1000, "y": 0, "width": 1600, "height": 900,
              "logicalDpi": 144, "logicalBaseDpi": 96}
         ]
-    })");
-    file.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
+    })"))
+        return 1;
     // Without Qt's own scaling the monitor reports its 144 dots per inch, as a Windows monitor
     // at 150 % does, and the margins must grow with it.
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     QApplication app(argc, argv);
     TestPlacement test;
     return QTest::qExec(&test, argc, argv);
