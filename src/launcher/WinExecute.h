@@ -1,7 +1,6 @@
 #pragma once
 // Starting a command line as a new, independent process.
 #include <QString>
-#include <QStringList>
 #include <stdexcept>
 
 // A process could not be started; the message is the system's text.
@@ -10,10 +9,6 @@ public:
     explicit EProcessError(const QString& message);
     QString Message() const { return QString::fromUtf8(what()); }
 };
-
-// The program and its arguments from a command line: blanks separate, double quotes group,
-// and a doubled double quote inside quotes stands for one.
-QStringList SplitCommandLine(const QString& commandLine);
 
 // Starts the command line (program first) in workFolder, or in the current folder when that is
 // empty, with no shell in between, and does not wait. Returns the new process's id; raises

@@ -451,27 +451,45 @@ bool IsDelimBlank(QChar ch)
 
 QString ToDelimitedText(const QStringList& items)
 {
+    return ToDelimitedText(items, QLatin1Char(';'), QLatin1Char('"'));
+}
+
+QString ToDelimitedText(const QStringList& items, QChar delimiter, QChar quote)
+{
+    const QString quoteText(quote);
+    const QString doubledQuote = quoteText + quoteText;
     if (items.size() == 1 && items.at(0).isEmpty())
-        return QStringLiteral("\"\"");
+        return doubledQuote;
     QStringList parts;
     parts.reserve(items.size());
     for (const QString& item : items) {
         bool needsQuotes = false;
         for (const QChar ch : item) {
             if (IsDelimBlank(ch) || ch.category() == QChar::Other_Control || ch.isSpace()
-                || ch == QLatin1Char(';') || ch == QLatin1Char('"')) {
+                || ch == delimiter || ch == quote) {
                 needsQuotes = true;
                 break;
             }
         }
-        parts.append(needsQuotes ? Quoted(item) : item);
+        if (needsQuotes) {
+            QString inner = item;
+            inner.replace(quoteText, doubledQuote);
+            parts.append(quoteText + inner + quoteText);
+        } else {
+            parts.append(item);
+        }
     }
-    return parts.join(QLatin1Char(';'));
+    return parts.join(delimiter);
 }
 
 QStringList FromDelimitedText(const QString& text)
 {
-    // Delphi's TStrings.DelimitedText reading, with ";" and the double quote.
+    return FromDelimitedText(text, QLatin1Char(';'), QLatin1Char('"'));
+}
+
+QStringList FromDelimitedText(const QString& text, QChar delimiter, QChar quote)
+{
+    // Delphi's TStrings.DelimitedText reading.
     QStringList items;
     const qsizetype n = text.size();
     qsizetype i = 0;
@@ -479,13 +497,13 @@ QStringList FromDelimitedText(const QString& text)
         ++i;
     while (i < n) {
         QString item;
-        if (text.at(i) == QLatin1Char('"')) {
+        if (text.at(i) == quote) {
             // A quoted item ends at its closing quote; a doubled quote stands for one. Without a
             // closing quote it takes the rest of the text.
             for (++i; i < n; ++i) {
-                if (text.at(i) == QLatin1Char('"')) {
-                    if (i + 1 < n && text.at(i + 1) == QLatin1Char('"')) {
-                        item += QLatin1Char('"');
+                if (text.at(i) == quote) {
+                    if (i + 1 < n && text.at(i + 1) == quote) {
+                        item += quote;
                         ++i;
                         continue;
                     }
@@ -496,14 +514,14 @@ QStringList FromDelimitedText(const QString& text)
             }
         } else {
             const qsizetype start = i;
-            while (i < n && !IsDelimBlank(text.at(i)) && text.at(i) != QLatin1Char(';'))
+            while (i < n && !IsDelimBlank(text.at(i)) && text.at(i) != delimiter)
                 ++i;
             item = text.mid(start, i - start);
         }
         items.append(item);
         while (i < n && IsDelimBlank(text.at(i)))
             ++i;
-        if (i < n && text.at(i) == QLatin1Char(';')) {
+        if (i < n && text.at(i) == delimiter) {
             if (i + 1 == n) // a delimiter at the very end leaves an empty last item
                 items.append(QString());
             do
@@ -512,4 +530,53 @@ QStringList FromDelimitedText(const QString& text)
         }
     }
     return items;
+}
+
+QStringList SplitCommandLine(const QString& commandLine)
+{
+    QStringList args;
+    QString current;
+    bool inArg = false; // also true for an empty argument written as ""
+    bool inQuotes = false;
+    for (qsizetype i = 0; i < commandLine.size(); ++i) {
+        const QChar ch = commandLine.at(i);
+        if (inQuotes) {
+            if (ch != QLatin1Char('"'))
+                current += ch;
+            else if (i + 1 < commandLine.size() && commandLine.at(i + 1) == QLatin1Char('"'))
+                current += commandLine.at(++i);
+            else
+                inQuotes = false;
+        } else if (ch == QLatin1Char(' ') || ch == QLatin1Char('\t')) {
+            if (inArg)
+                args << current;
+            current.clear();
+            inArg = false;
+        } else {
+            if (ch == QLatin1Char('"'))
+                inQuotes = true;
+            else
+                current += ch;
+            inArg = true;
+        }
+    }
+    if (inArg)
+        args << current;
+    return args;
+}
+
+QString JoinCommandLine(const QStringList& args)
+{
+    QStringList parts;
+    for (const QString& arg : args) {
+        if (arg.isEmpty() || arg.contains(QLatin1Char(' ')) || arg.contains(QLatin1Char('\t'))
+            || arg.contains(QLatin1Char('"'))) {
+            QString quoted = arg;
+            quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+            parts += QLatin1Char('"') + quoted + QLatin1Char('"');
+        } else {
+            parts += arg;
+        }
+    }
+    return parts.join(QLatin1Char(' '));
 }

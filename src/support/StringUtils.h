@@ -49,3 +49,13 @@ QString ZeroPaddedInt(qint64 value, int digits);
 QString ToDelimitedText(const QStringList& items);
 // Reads the delimited list form back; an unquoted blank also ends an item (the dialogs' rule).
 QStringList FromDelimitedText(const QString& text);
+// The same two rules with another delimiter and quote character (such as the comma-separated
+// default lists of the list editor).
+QString ToDelimitedText(const QStringList& items, QChar delimiter, QChar quote);
+QStringList FromDelimitedText(const QString& text, QChar delimiter, QChar quote);
+
+// The program and its arguments from a command line: blanks and tabs separate, double quotes
+// group, and a doubled double quote inside quotes stands for one. No shell rules apply.
+QStringList SplitCommandLine(const QString& commandLine);
+// The command line SplitCommandLine reads back as these arguments.
+QString JoinCommandLine(const QStringList& args);

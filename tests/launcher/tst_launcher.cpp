@@ -2,6 +2,7 @@
 // lines and working folders handed to the starter, the questions and errors, and the failures
 // that must stop a start.
 #include "launcher/Launcher.h"
+#include "support/StringUtils.h"
 #include "launcher/WinExecute.h"
 #include "support/FileCopy.h"
 

@@ -1,6 +1,7 @@
 // Process start: splitting the command line, starting without a shell, the working folder and
 // the system's error texts.
 #include "launcher/WinExecute.h"
+#include "support/StringUtils.h"
 
 #include "TestEnv.h"
 

@@ -1,6 +1,8 @@
 // The operating-system layer for Linux and other freedesktop.org systems.
 #include "platform/Platform.h"
 
+#include "support/StringUtils.h"
+
 #include <QAbstractFileIconProvider>
 #include <QApplication>
 #include <QCoreApplication>
@@ -17,6 +19,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <unistd.h>
 
 // GIO's D-Bus headers use "signals" as a member name, which Qt defines as a macro.
 #pragma push_macro("signals")
@@ -230,58 +233,6 @@ QStringList SplitExecLine(const QString& line)
     return args;
 }
 
-// The program's own command-line form: blanks separate, double quotes group, a doubled double
-// quote inside quotes stands for one.
-QStringList SplitCommandLine(const QString& text)
-{
-    QStringList args;
-    QString cur;
-    bool inArg = false;
-    bool inQuotes = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (inQuotes) {
-            if (c != QLatin1Char('"'))
-                cur += c;
-            else if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"'))
-                cur += text.at(++i);
-            else
-                inQuotes = false;
-        } else if (c == QLatin1Char(' ') || c == QLatin1Char('\t')) {
-            if (inArg) {
-                args += cur;
-                cur.clear();
-                inArg = false;
-            }
-        } else if (c == QLatin1Char('"')) {
-            inQuotes = true;
-            inArg = true;
-        } else {
-            cur += c;
-            inArg = true;
-        }
-    }
-    if (inArg)
-        args += cur;
-    return args;
-}
-
-QString JoinCommandLine(const QStringList& args)
-{
-    QStringList parts;
-    for (const QString& arg : args) {
-        if (arg.isEmpty() || arg.contains(QLatin1Char(' ')) || arg.contains(QLatin1Char('\t'))
-            || arg.contains(QLatin1Char('"'))) {
-            QString quoted = arg;
-            quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-            parts += QLatin1Char('"') + quoted + QLatin1Char('"');
-        } else {
-            parts += arg;
-        }
-    }
-    return parts.join(QLatin1Char(' '));
-}
-
 // Mime types whose desktop icon we choose ourselves: the mime database calls DOS programs and
 // batch files plain binary data.
 QString OwnMimeTypeForSuffix(const QString& suffix)
@@ -478,6 +429,15 @@ int MoveToTrash(const QString& folder)
     if (QFileInfo::exists(path))
         return -4;
     return 0;
+}
+
+QString NetworkFolder()
+{
+    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (runtime.isEmpty())
+        runtime = QStringLiteral("/run/user/") + QString::number(getuid());
+    const QString folder = WithoutTrailingSlash(runtime) + QStringLiteral("/gvfs");
+    return QFileInfo(folder).isDir() ? folder : QString();
 }
 
 QString FileTypeMimeName(const QString& fileName)
