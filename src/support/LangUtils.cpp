@@ -1,0 +1,582 @@
+#include "support/LangUtils.h"
+
+#include "catalogue/IniFileUtils.h"
+#include "support/ShellUtils.h"
+#include "support/StringUtils.h"
+#include "support/TextEncoding.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMenu>
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+const QString LanguageSection = QStringLiteral("Language");
+const QString LangIdKey = QStringLiteral("LangID");
+
+struct TTranslationState {
+    QStringList Domains{QLatin1String(DefaultDomain), QLatin1String(DialogsDomain)};
+    QString DataFolderOverride;
+    QPointer<TMoTranslator> Translator;
+    TLangCodeString Language;
+};
+
+TTranslationState& State()
+{
+    static TTranslationState state;
+    return state;
+}
+
+// File name and folder of a path in a path style; the folder keeps its trailing delimiter.
+QString FileNameOf(const QString& path, TPathStyle style)
+{
+    return path.sliced(path.lastIndexOf(PathDelimiter(style)) + 1);
+}
+
+QString FolderOf(const QString& path, TPathStyle style)
+{
+    return path.first(path.lastIndexOf(PathDelimiter(style)) + 1);
+}
+
+// The languages the program can name: the two-letter codes of the Windows primary languages it
+// knows. Hebrew is not among them.
+const QSet<QString>& KnownLanguageCodes()
+{
+    static const QSet<QString> codes = [] {
+        const char* const list[] = {
+            "ar", "bg", "ca", "zh", "cs", "da", "de", "el", "en", "es", "fi", "fr", "hu", "is",
+            "it", "ja", "ko", "nl", "no", "pl", "pt", "rm", "ro", "ru", "hr", "sk", "sq", "sv",
+            "th", "tr", "ur", "id", "uk", "be", "sl", "et", "lv", "lt", "fa", "vi", "hy", "mk",
+            "st", "ve", "xh", "zu", "af", "ka", "fo", "hi", "mt", "se", "ga", "kk", "ky", "sw",
+            "tk", "uz", "tt", "pa", "or", "ta", "sa", "mn", "bo", "cy", "lo", "gl", "ne", "fy",
+            "ps", "yo", "lb", "om", "so", "ii", "ug", "mi", "co", "wo", "gd", "ku"};
+        QSet<QString> set;
+        for (const char* code : list)
+            set.insert(QLatin1String(code));
+        return set;
+    }();
+    return codes;
+}
+
+} // namespace
+
+TLangCodeString NormalizeLangCode(const QString& code)
+{
+    return code.size() < 2 ? QString() : code.first(2);
+}
+
+// --- Folders ---
+
+QString DataFolder()
+{
+    const QString& overridden = State().DataFolderOverride;
+    if (!overridden.isEmpty())
+        return overridden;
+    if (QFileInfo(ProgramPath() + QStringLiteral("locale")).isDir())
+        return ProgramPath();
+    return AddTrailingDelimiter(QDir::toNativeSeparators(
+        QDir::cleanPath(ProgramPath() + QStringLiteral("../share/tarvik"))));
+}
+
+void SetDataFolder(const QString& folder)
+{
+    State().DataFolderOverride = AddTrailingDelimiter(folder);
+}
+
+QString CatalogueFileName(const QString& code, const QString& domain)
+{
+    const QChar d = PathDelimiter();
+    return DataFolder() + QStringLiteral("locale") + d + code + d + QStringLiteral("LC_MESSAGES")
+        + d + domain + QStringLiteral(".mo");
+}
+
+// --- TMoTranslator ---
+
+TMoTranslator::TMoTranslator(const TLangCodeString& langCode, QObject* parent)
+    : QTranslator(parent)
+    , FLangCode(langCode)
+{
+}
+
+void TMoTranslator::LoadDomains(const QString& localeFolder, const QStringList& domains)
+{
+    FCatalogues.clear();
+    if (FLangCode.isEmpty())
+        return;
+    const QChar d = PathDelimiter();
+    for (const QString& domain : domains) {
+        TDomainCatalogue entry{domain, {}};
+        const QString file = AddTrailingDelimiter(localeFolder) + FLangCode + d
+            + QStringLiteral("LC_MESSAGES") + d + domain + QStringLiteral(".mo");
+        if (entry.Catalogue.LoadFromFile(file) && !entry.Catalogue.IsEmpty())
+            FCatalogues.push_back(std::move(entry));
+    }
+}
+
+QStringList TMoTranslator::LoadedDomains() const
+{
+    QStringList domains;
+    for (const TDomainCatalogue& entry : FCatalogues)
+        domains.append(entry.Domain);
+    return domains;
+}
+
+QByteArray TMoTranslator::MakeKey(const char* context, const char* sourceText,
+                                  const char* disambiguation)
+{
+    QByteArray key(context ? context : "");
+    key += '|';
+    if (disambiguation)
+        key += disambiguation;
+    key += '\x04';
+    if (sourceText)
+        key += sourceText;
+    return key;
+}
+
+QString TMoTranslator::translate(const char* context, const char* sourceText,
+                                 const char* disambiguation, int n) const
+{
+    if (FCatalogues.empty() || !sourceText || !*sourceText)
+        return {};
+    const QByteArray key = MakeKey(context, sourceText, disambiguation);
+    for (const TDomainCatalogue& entry : FCatalogues) {
+        QString text = entry.Catalogue.Lookup(key, n);
+        if (!text.isNull())
+            return text;
+    }
+    return {};
+}
+
+void AddTranslationDomain(const QString& domain)
+{
+    QStringList& domains = State().Domains;
+    if (!domains.contains(domain))
+        domains.append(domain);
+}
+
+QStringList TranslationDomains()
+{
+    return State().Domains;
+}
+
+void UseLanguage(const TLangCodeString& code)
+{
+    TTranslationState& state = State();
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return;
+    TLangCodeString language = NormalizeLangCode(code);
+    if (language.isEmpty())
+        language = GetSystemLanguageCode();
+    auto* translator = new TMoTranslator(language, app);
+    translator->LoadDomains(DataFolder() + QStringLiteral("locale"), state.Domains);
+    // The new one first, then the old one away: Qt sends LanguageChange for both, and
+    // QApplication folds them into one per window.
+    QCoreApplication::installTranslator(translator);
+    const QPointer<TMoTranslator> old = state.Translator;
+    state.Translator = translator;
+    state.Language = language;
+    delete old.data();
+}
+
+TLangCodeString ActiveLanguage()
+{
+    return State().Language;
+}
+
+const TMoTranslator* ActiveTranslator()
+{
+    return State().Translator.data();
+}
+
+// --- Program-wide values ---
+
+QString& LanguageCfgFile()
+{
+    static QString file;
+    return file;
+}
+
+TLangCodeString& CurrentLangCode()
+{
+    static TLangCodeString code;
+    return code;
+}
+
+bool& StoreLanguage()
+{
+    static bool store = true;
+    return store;
+}
+
+// --- Start ---
+
+void InitTranslation(const QString& basePath, const QString& configFileName,
+                     const QStringList& domains, const QStringList& params)
+{
+    const QString name = configFileName.isEmpty() ? ProgramName() + QStringLiteral(".cfg")
+                                                  : configFileName;
+    QString folder;
+    if (IsAbsolutePath(basePath)) {
+        folder = basePath;
+    } else {
+        folder = GetAppDataPath(basePath, false);
+        AppSubFolder() = basePath;
+    }
+    LanguageCfgFile() = AddTrailingDelimiter(folder) + name;
+    for (const QString& domain : domains)
+        AddTranslationDomain(domain);
+    CurrentLangCode() = GetStartLanguage(params);
+    UseLanguage(CurrentLangCode());
+}
+
+void InitTranslation(const QString& basePath, const QString& configFileName,
+                     const QStringList& domains)
+{
+    InitTranslation(basePath, configFileName, domains, QCoreApplication::arguments().mid(1));
+}
+
+TLanguageOptions ParseLanguageOptions(const QStringList& params, const QString& cfgFile,
+                                      const QString& programPath, const QString& currentDir,
+                                      TPathStyle style)
+{
+    TLanguageOptions result;
+    result.CfgFile = cfgFile;
+    bool haveIni = false;
+    for (const QString& param : params) {
+        if (param.isEmpty() || (param[0] != u'/' && param[0] != u'-'))
+            continue;
+        QString option = param.sliced(1);
+        if (MatchOptionValue(option, QStringLiteral("lang"))) {
+            result.LangCode = NormalizeLangCode(option);
+        } else if (MatchOptionValue(option, QStringLiteral("ini"))) {
+            result.IniPath = ExpandEnvVars(option);
+            haveIni = true;
+        } else if (IsAbbrevOf(option, QStringLiteral("portable"))) {
+            result.Portable = true;
+            if (!haveIni) {
+                result.IniPath = programPath;
+                haveIni = true;
+            }
+        }
+    }
+
+    const QString& ini = result.IniPath;
+    if (ini.isEmpty())
+        return result;
+    const QChar delimiter = PathDelimiter(style);
+    if (ini.endsWith(delimiter)) {
+        result.CfgFile = ini + FileNameOf(cfgFile, style);
+        return result;
+    }
+    const QString name = result.Portable
+        ? RemoveExtension(FileNameOf(ini, style), style) + QStringLiteral(".cfg")
+        : FileNameOf(cfgFile, style);
+    QString folder;
+    if (IsAbsolutePath(ini, style))
+        folder = FolderOf(ini, style);
+    else if (result.Portable)
+        folder = ini.contains(delimiter) ? FolderOf(programPath + ini, style) : programPath;
+    else if (ini.contains(delimiter))
+        folder = FolderOf(AddTrailingDelimiter(currentDir, style) + ini, style);
+    else
+        folder = FolderOf(cfgFile, style);
+    result.CfgFile = AddTrailingDelimiter(folder, style) + name;
+    return result;
+}
+
+TLangCodeString ReadLanguageSetting(const QStringList& params)
+{
+    const TLanguageOptions options = ParseLanguageOptions(
+        params, LanguageCfgFile(), ProgramPath(), QDir::toNativeSeparators(QDir::currentPath()));
+    LanguageCfgFile() = options.CfgFile;
+    StoreLanguage() = options.LangCode.isEmpty();
+    if (!options.LangCode.isEmpty())
+        return options.LangCode;
+    const TIniDocument ini(LanguageCfgFile());
+    return NormalizeLangCode(ini.ReadString(LanguageSection, LangIdKey, QString()));
+}
+
+TLangCodeString GetStartLanguage(const QStringList& params)
+{
+    const TLangCodeString code = ReadLanguageSetting(params);
+    return code.isEmpty() ? GetSystemLanguageCode() : code;
+}
+
+QString ExpandEnvVars(const QString& text)
+{
+    QString result = text;
+    qsizetype pos = 0;
+    // The names come from the original text; the replacements go into the result.
+    for (;;) {
+        const qsizetype open = text.indexOf(u'%', pos);
+        if (open < 0)
+            break;
+        const qsizetype close = text.indexOf(u'%', open + 1);
+        if (close < 0)
+            break;
+        const QString name = text.sliced(open + 1, close - open - 1);
+        const QString value = name.isEmpty() ? QString() : qEnvironmentVariable(name.toLocal8Bit().constData());
+        result.replace(u'%' + name + u'%', value, Qt::CaseInsensitive);
+        pos = close + 1;
+    }
+    return result;
+}
+
+TLangCodeString LanguageCodeOfUiLanguage(const QString& uiLanguage)
+{
+    // The language subtag: up to the first "-", "_", "." or "@". Three-letter languages (fil,
+    // haw …) are no two-letter ones cut short.
+    qsizetype end = 0;
+    while (end < uiLanguage.size() && uiLanguage[end] != u'-' && uiLanguage[end] != u'_'
+           && uiLanguage[end] != u'.' && uiLanguage[end] != u'@')
+        ++end;
+    const QString language = uiLanguage.first(end).toLower();
+    if (language.size() == 2 && KnownLanguageCodes().contains(language))
+        return language;
+    return QStringLiteral("en");
+}
+
+TLangCodeString GetSystemLanguageCode()
+{
+    const QLocale system = QLocale::system();
+    const QStringList languages = system.uiLanguages();
+    return LanguageCodeOfUiLanguage(languages.isEmpty() ? system.name() : languages.first());
+}
+
+// --- Switching ---
+
+void SaveLanguageSetting(const TLangCodeString& code)
+{
+    CurrentLangCode() = NormalizeLangCode(code);
+    if (!StoreLanguage() || LanguageCfgFile().isEmpty())
+        return;
+    TIniDocument ini(LanguageCfgFile());
+    ini.WriteString(LanguageSection, LangIdKey, CurrentLangCode());
+    // A fresh account may not have its configuration folder yet.
+    QDir().mkpath(QFileInfo(LanguageCfgFile()).absolutePath());
+    ini.UpdateFile();
+}
+
+void ChangeLanguage(const TLangCodeString& code)
+{
+    SaveLanguageSetting(code);
+    UseLanguage(code);
+    // Qt posts LanguageChange to the windows; delivered now, every window speaks the new
+    // language when this returns, and its owner can rebuild what it fills in at run time.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+}
+
+// --- The language list ---
+
+std::vector<TLanguageListEntry> ParseLanguageList(const QString& text)
+{
+    std::vector<TLanguageListEntry> entries;
+    const QStringList lines = text.split(u'\n');
+    for (const QString& rawLine : lines) {
+        const QString line = rawLine.trimmed();
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0)
+            continue;
+        const TLangCodeString code = NormalizeLangCode(line.first(eq).trimmed());
+        QString name = line.sliced(eq + 1);
+        const qsizetype hash = name.indexOf(u'#');
+        if (hash >= 0)
+            name.truncate(hash);
+        name = name.trimmed();
+        if (!code.isEmpty() && !name.isEmpty())
+            entries.push_back({name, code});
+    }
+    return entries;
+}
+
+std::vector<TLanguageListEntry> ParseLanguageListData(const QByteArray& data)
+{
+    return ParseLanguageList(DecodeTextWithBom(data));
+}
+
+namespace {
+
+std::vector<TLanguageListEntry> ReadLanguageListFile(const QString& fileName, bool& exists)
+{
+    QFile file(fileName);
+    exists = QFileInfo(fileName).isFile() && file.open(QIODevice::ReadOnly);
+    if (!exists)
+        return {};
+    return ParseLanguageListData(file.readAll());
+}
+
+} // namespace
+
+TLanguageList::TLanguageList(const QString& path, const QString& fileName, QObject* parent)
+    : QObject(parent)
+    , FPath(AddTrailingDelimiter(path))
+    , FName(fileName)
+{
+    LoadLanguageList();
+}
+
+TLanguageList::~TLanguageList() = default;
+
+QString TLanguageList::Name(int index) const
+{
+    return index >= 0 && index < Count() ? FEntries[size_t(index)].Name : QString();
+}
+
+TLangCodeString TLanguageList::GetLangCode(int index) const
+{
+    return index >= 0 && index < Count() ? FEntries[size_t(index)].Code : QString();
+}
+
+int TLanguageList::IndexOfLangCode(const TLangCodeString& code) const
+{
+    for (int i = 0; i < Count(); ++i) {
+        if (FEntries[size_t(i)].Code == code)
+            return i;
+    }
+    return -1;
+}
+
+void TLanguageList::SortEntries()
+{
+    std::stable_sort(FEntries.begin(), FEntries.end(),
+                     [](const TLanguageListEntry& a, const TLanguageListEntry& b) {
+                         return a.Name.compare(b.Name, Qt::CaseInsensitive) < 0;
+                     });
+}
+
+bool TLanguageList::LoadLanguageList()
+{
+    bool exists = false;
+    std::vector<TLanguageListEntry> entries = ReadLanguageListFile(FPath + FName, exists);
+    if (!exists)
+        return false;
+    FEntries.clear();
+    FEntries.push_back({tr("&System default"), QString()});
+    FEntries.insert(FEntries.end(), entries.begin(), entries.end());
+    SortEntries();
+    if (FMenu)
+        SetMenu(FMenu);
+    return true;
+}
+
+bool TLanguageList::LoadLanguageNames(const TLangCodeString& langCode)
+{
+    if (langCode.isEmpty())
+        return false;
+    LoadLanguageList();
+    const QChar d = PathDelimiter();
+    bool exists = false;
+    const std::vector<TLanguageListEntry> names = ReadLanguageListFile(
+        FPath + QStringLiteral("locale") + d + langCode + d + QStringLiteral("LC_MESSAGES") + d
+            + FName,
+        exists);
+    if (exists) {
+        for (const TLanguageListEntry& entry : names) {
+            const int index = IndexOfLangCode(entry.Code);
+            if (index >= 0)
+                FEntries[size_t(index)].Name = entry.Name;
+        }
+        SortEntries();
+        if (FMenu)
+            SetMenu(FMenu);
+    }
+    SetSelectedLanguageCode(langCode);
+    return exists;
+}
+
+bool TLanguageList::HasSeparator() const
+{
+    // A separator with nothing after it would only stand at the end of the menu.
+    return MenuSizeBefore > 0 && Count() > 0;
+}
+
+void TLanguageList::CheckMenuEntry(int index)
+{
+    if (!FMenu)
+        return;
+    const QList<QAction*> actions = FMenu->actions();
+    const int position = MenuSizeBefore + (HasSeparator() ? 1 : 0) + index;
+    if (index >= 0 && position < actions.size())
+        actions[position]->setChecked(true);
+}
+
+void TLanguageList::SetSelectedLanguageCode(const TLangCodeString& code)
+{
+    const int index = IndexOfLangCode(code);
+    if (index < 0)
+        return;
+    CheckMenuEntry(index);
+    FLangCode = code;
+    FCurrentLanguage = FEntries[size_t(index)].Name;
+}
+
+void TLanguageList::SetMenu(QMenu* menu)
+{
+    if (FMenu)
+        ClearLanguageMenu();
+    FMenu = menu;
+    MenuSizeBefore = menu ? int(menu->actions().size()) : 0;
+    BuildLanguageMenu();
+}
+
+void TLanguageList::ClearLanguageMenu()
+{
+    const QList<QAction*> actions = FMenu->actions();
+    for (qsizetype i = actions.size() - 1; i >= MenuSizeBefore; --i) {
+        QAction* action = actions[i];
+        FMenu->removeAction(action);
+        // Later: the entry being removed may be the one whose click led here.
+        if (action->parent() == FMenu)
+            action->deleteLater();
+    }
+    if (FGroup)
+        FGroup->deleteLater();
+    FGroup = nullptr;
+}
+
+void TLanguageList::BuildLanguageMenu()
+{
+    if (!FMenu)
+        return;
+    if (HasSeparator())
+        FMenu->addSeparator();
+    FGroup = new QActionGroup(FMenu);
+    FGroup->setExclusive(true);
+    for (int i = 0; i < Count(); ++i) {
+        QAction* item = FMenu->addAction(FEntries[size_t(i)].Name);
+        item->setCheckable(true);
+        item->setActionGroup(FGroup);
+        item->setData(i + 1);
+        item->setChecked(FEntries[size_t(i)].Code == FLangCode && IndexOfLangCode(FLangCode) == i);
+        connect(item, &QAction::triggered, this, [this, item] { LangItemClick(item); });
+    }
+}
+
+void TLanguageList::LangItemClick(QAction* item)
+{
+    if (!FOnLangItemClick) {
+        // Qt has already moved the check mark; without a handler nothing is chosen.
+        item->setChecked(false);
+        CheckMenuEntry(IndexOfLangCode(FLangCode));
+        return;
+    }
+    item->setChecked(true);
+    const int tag = item->data().toInt();
+    if (tag > 0 && tag <= Count()) {
+        const TLangCodeString code = FEntries[size_t(tag - 1)].Code;
+        const TLanguageMenuEvent handler = FOnLangItemClick;
+        handler(FMenu, code);
+    }
+}

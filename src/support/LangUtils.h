@@ -1,0 +1,232 @@
+#pragma once
+// The language of the user interface: the translator that answers tr() from the ".mo"
+// catalogues of the active language, the start-up choice of the language (command line and
+// language configuration file), the switch while the program runs, and the list of languages
+// behind the language menu.
+//
+// Text domains: every window's tr() texts are looked up in all loaded catalogues of the active
+// language, "default" first, then "dialogs", then the domains InitTranslation adds ("qt", the
+// runtime domain with Qt's own texts, and "units"). The key is the one lupdate writes into the
+// templates: context, "|", disambiguation, the byte 0x04, the text.
+#include "support/MoReader.h"
+#include "support/PathUtils.h"
+
+#include <QActionGroup>
+#include <QMenu>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTranslator>
+
+#include <functional>
+#include <vector>
+
+class QAction;
+
+inline constexpr char DefaultDomain[] = "default";
+inline constexpr char DialogsDomain[] = "dialogs";
+inline constexpr char UnitsDomain[] = "units";
+inline constexpr char RuntimeDomain[] = "qt";
+
+// A language code such as "de": at most two characters; fewer than two count as the empty code,
+// which stands for the system's language.
+using TLangCodeString = QString;
+// The first two characters of a code, or the empty code.
+TLangCodeString NormalizeLangCode(const QString& code);
+
+// --- Folders ---
+
+// The folder holding locale/, Language.cfg and help/, with a trailing delimiter: the program's
+// folder when it has a locale/ folder (the build tree, a portable copy), else
+// <prefix>/share/tarvik/ beside the <prefix>/bin/ the program lies in (an installed copy).
+QString DataFolder();
+// Makes DataFolder() answer the given folder; an empty folder restores the rule. For tests and
+// tools that run from elsewhere than the program's folder.
+void SetDataFolder(const QString& folder);
+// <data folder>locale/<code>/LC_MESSAGES/<domain>.mo
+QString CatalogueFileName(const QString& code, const QString& domain);
+
+// --- The translator ---
+
+// Holds the catalogues of one language. A language is switched by installing a new translator:
+// Qt then sends QEvent::LanguageChange to every window (see support/Retranslate.h).
+class TMoTranslator : public QTranslator {
+public:
+    explicit TMoTranslator(const TLangCodeString& langCode, QObject* parent = nullptr);
+
+    // Loads <localeFolder>/<code>/LC_MESSAGES/<domain>.mo for each domain, in search order; a
+    // missing or malformed catalogue is left out and its texts stay English.
+    void LoadDomains(const QString& localeFolder, const QStringList& domains);
+    // The domains whose catalogues were loaded.
+    QStringList LoadedDomains() const;
+
+    QString translate(const char* context, const char* sourceText,
+                      const char* disambiguation = nullptr, int n = -1) const override;
+    // Never empty for Qt: installing the translator of a language without catalogues (English)
+    // must still send LanguageChange, so that the windows return to their English texts.
+    bool isEmpty() const override { return false; }
+    const TLangCodeString& LangCode() const { return FLangCode; }
+
+    // The look-up key of a text, as lupdate and msgfmt write it.
+    static QByteArray MakeKey(const char* context, const char* sourceText,
+                              const char* disambiguation);
+
+private:
+    struct TDomainCatalogue {
+        QString Domain;
+        TMoCatalogue Catalogue;
+    };
+    TLangCodeString FLangCode;
+    std::vector<TDomainCatalogue> FCatalogues;
+};
+
+// Adds a domain to the search list (after "default", "dialogs" and the domains added before);
+// a domain already in the list is not added again. Takes effect with the next UseLanguage.
+void AddTranslationDomain(const QString& domain);
+QStringList TranslationDomains();
+// Installs a translator with the catalogues of a language (the empty code: the system's
+// language, GetSystemLanguageCode) and removes the previous one. Needs the QApplication.
+void UseLanguage(const TLangCodeString& code);
+// The language whose catalogues are active; empty before the first UseLanguage.
+TLangCodeString ActiveLanguage();
+// The translator UseLanguage installed last; null before the first.
+const TMoTranslator* ActiveTranslator();
+
+// --- Program-wide values ---
+
+// Full path of the language configuration file; empty until InitTranslation.
+QString& LanguageCfgFile();
+// Code of the active interface language; empty until InitTranslation, empty again after the
+// user chose the system's language.
+TLangCodeString& CurrentLangCode();
+// True when a language choice is written to the language configuration file; false when the
+// command line named the language.
+bool& StoreLanguage();
+
+// --- Start ---
+
+// Sets up translation once at start: locates the language configuration file (the file name
+// is configFileName, else ProgramName() + ".cfg"; the folder is basePath when absolute, else
+// the application-data folder joined with basePath, which then becomes AppSubFolder()), adds
+// the domains, reads the start language from the command line (params without the program
+// name) or the file, and activates it.
+void InitTranslation(const QString& basePath, const QString& configFileName,
+                     const QStringList& domains, const QStringList& params);
+// The same with the program's own command line.
+void InitTranslation(const QString& basePath, const QString& configFileName,
+                     const QStringList& domains);
+
+// What the command line says about the language and the language configuration file.
+struct TLanguageOptions {
+    TLangCodeString LangCode; // from the last lang option; empty when none gave a code
+    QString IniPath;          // the last ini option, environment variables expanded
+    bool Portable = false;
+    QString CfgFile;          // the language configuration file after the options
+};
+// Options begin with "/" or "-", their words may be abbreviated and ignore case: lang:<code>,
+// ini:<file>, portable. The ini option (or portable mode, which without an ini option means
+// the program folder) moves cfgFile. currentDir completes a relative ini path that names a
+// folder.
+TLanguageOptions ParseLanguageOptions(const QStringList& params, const QString& cfgFile,
+                                      const QString& programPath, const QString& currentDir,
+                                      TPathStyle style = NativePathStyle);
+// Applies the options to LanguageCfgFile() and StoreLanguage() and returns the code of the
+// lang option, else the "LangID" of section "Language" in the language configuration file.
+TLangCodeString ReadLanguageSetting(const QStringList& params);
+// ReadLanguageSetting, or the system's language when that gives none.
+TLangCodeString GetStartLanguage(const QStringList& params);
+
+// Replaces each %NAME% pair found scanning the text from left to right by the environment
+// variable's value (empty when unset), every occurrence of it, ignoring case; a "%" without a
+// closing partner ends the scan and stays.
+QString ExpandEnvVars(const QString& text);
+
+// The two-letter code of the user's interface language, "en" when the language is not one
+// the program knows.
+TLangCodeString GetSystemLanguageCode();
+// The code of a BCP 47 / POSIX language name such as "de-DE" or "pt_BR.UTF-8": its two-letter
+// language kept when the program's language table has it, else "en".
+TLangCodeString LanguageCodeOfUiLanguage(const QString& uiLanguage);
+
+// --- Switching ---
+
+// Sets CurrentLangCode() and, when StoreLanguage() holds, writes it as "LangID" into the
+// language configuration file, keeping everything else in it. Raises EIniWriteError when the
+// file cannot be written.
+void SaveLanguageSetting(const TLangCodeString& code);
+// Switches the interface language while the program runs: SaveLanguageSetting, then the
+// language's catalogues, then every window's retranslateUi() (done when this returns). When
+// the setting cannot be written the EIniWriteError leaves before the windows change.
+void ChangeLanguage(const TLangCodeString& code);
+
+// --- The language list ---
+
+struct TLanguageListEntry {
+    QString Name;         // display name; "&" marks the access key
+    TLangCodeString Code; // empty for the system's language
+};
+// The entries of a language list file's text: lines "code=name # comment"; empty lines and
+// lines beginning with "#" are skipped, and so is a line without a code or a name.
+std::vector<TLanguageListEntry> ParseLanguageList(const QString& text);
+// The same for a file's bytes (a byte-order mark is honoured; without one UTF-8 when valid,
+// else the ANSI code page).
+std::vector<TLanguageListEntry> ParseLanguageListData(const QByteArray& data);
+
+// The languages of the list file (Language.cfg in the data folder), with the entry for the
+// system's language first, and the radio entries of the language menu built from them.
+class TLanguageList : public QObject {
+    Q_OBJECT
+public:
+    // Sender is the attached menu.
+    using TLanguageMenuEvent = std::function<void(QObject* sender, const TLangCodeString& langCode)>;
+
+    TLanguageList(const QString& path, const QString& fileName, QObject* parent = nullptr);
+    // Leaves the menu entries in the menu, which owns them.
+    ~TLanguageList() override;
+
+    // Reloads the list and puts in the names of the languages written in langCode's language
+    // (locale/<code>/LC_MESSAGES/<file name> beside the list file) when that file exists, then
+    // selects langCode. False for the empty code (nothing changes) and when there is no such
+    // file.
+    bool LoadLanguageNames(const TLangCodeString& langCode);
+    // Reads the list file; false (and nothing changed) when it does not exist.
+    bool LoadLanguageList();
+
+    int Count() const { return int(FEntries.size()); }
+    QString Name(int index) const;
+    TLangCodeString GetLangCode(int index) const;
+    // Index of the first entry with exactly this code (the empty code finds the system's
+    // entry); -1 when there is none.
+    int IndexOfLangCode(const TLangCodeString& code) const;
+
+    QString CurrentLanguage() const { return FCurrentLanguage; }
+    TLangCodeString SelectedLanguageCode() const { return FLangCode; }
+    // Checks the menu entry of the code; a code not in the list changes nothing.
+    void SetSelectedLanguageCode(const TLangCodeString& code);
+
+    // The menu whose entries the list extends: a separator (when the menu had entries) and one
+    // radio entry per language. Attaching another menu first removes the entries from the old.
+    QMenu* Menu() const { return FMenu; }
+    void SetMenu(QMenu* menu);
+
+    void SetOnLanguageItemClick(TLanguageMenuEvent handler) { FOnLangItemClick = std::move(handler); }
+
+private:
+    void BuildLanguageMenu();
+    void ClearLanguageMenu();
+    void LangItemClick(QAction* item);
+    void CheckMenuEntry(int index);
+    bool HasSeparator() const;
+    void SortEntries();
+
+    std::vector<TLanguageListEntry> FEntries;
+    QPointer<QMenu> FMenu;
+    int MenuSizeBefore = 0;
+    TLangCodeString FLangCode;
+    TLanguageMenuEvent FOnLangItemClick;
+    QString FCurrentLanguage;
+    QString FPath;
+    QString FName;
+    QPointer<QActionGroup> FGroup;
+};
