@@ -197,3 +197,20 @@ bool GetCodePageList(TCodePageList& list, const QString& firstEntry)
     list = std::move(sorted);
     return true;
 }
+
+const QList<TCodePageInfo>& DosCodePages()
+{
+    static const QList<TCodePageInfo> pages = {
+        {QStringLiteral("US (437)"), 437},
+        {QStringLiteral("ANSI Latin (1252)"), 1252},
+        {QStringLiteral("Latin-1 (850)"), 850},
+        {QStringLiteral("Latin-2 (852)"), 852},
+        {QStringLiteral("Latin-1 + Euro (858)"), 858},
+        {QStringLiteral("Portuguese (860)"), 860},
+        {QStringLiteral("Nordic (865)"), 865},
+        {QStringLiteral("Cyrillic (866)"), 866},
+        {QStringLiteral("Greek (869)"), 869},
+        {QStringLiteral("Baltic (775)"), 775},
+    };
+    return pages;
+}

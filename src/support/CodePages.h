@@ -27,3 +27,12 @@ QString CodePageListText(const QString& name, int codePage);
 // each text once. A non-empty firstEntry comes first, with a leading blank and the number 0.
 // Returns false and leaves list untouched when no code page can be converted here.
 bool GetCodePageList(TCodePageList& list, const QString& firstEntry);
+
+// One of the DOS code pages offered for DOSBox and as the target of text conversion; the name
+// is shown as it is, untranslated.
+struct TCodePageInfo {
+    QString CodePageName;
+    int CodePageNr = 0;
+};
+// The ten DOS code pages in the order the program offers them, "US (437)" first.
+const QList<TCodePageInfo>& DosCodePages();

@@ -6,6 +6,8 @@
 #include <QScreen>
 #include <QShowEvent>
 
+#include <exception>
+
 namespace {
 
 // Room beside the title for the window buttons in the caption bar.
@@ -161,4 +163,13 @@ bool ConfirmDialog(const QPoint& position, const QString& text,
     return MessageDialogAt(QString(), text, TMsgDlgType::mtConfirmation,
                            QMessageBox::Yes | QMessageBox::No, defaultButton,
                            position) == QMessageBox::Yes;
+}
+
+void RunGuarded(const std::function<void()>& command)
+{
+    try {
+        command();
+    } catch (const std::exception& error) {
+        ErrorDialog(QString::fromUtf8(error.what()));
+    }
 }

@@ -7,6 +7,8 @@
 #include <QPoint>
 #include <QString>
 
+#include <functional>
+
 enum class TMsgDlgType { mtInformation, mtError, mtConfirmation };
 
 // The caption a dialog of the type gets when the caller gives none ("Information", "Error",
@@ -32,3 +34,8 @@ bool ConfirmDialog(const QString& text,
                    QMessageBox::StandardButton defaultButton = QMessageBox::Yes);
 bool ConfirmDialog(const QPoint& position, const QString& text,
                    QMessageBox::StandardButton defaultButton = QMessageBox::Yes);
+
+// Runs a command of a window (a button or action handler). An exception that leaves it ends
+// the command, and its message is shown in ErrorDialog, the program's general error box: no
+// exception leaves a Qt event handler.
+void RunGuarded(const std::function<void()>& command);
