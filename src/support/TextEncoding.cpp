@@ -177,6 +177,30 @@ QString DecodeUtf16(const char* data, qsizetype size, bool bigEndian)
     return text;
 }
 
+// For a page of one byte per character: the character of every byte, as the converter gives
+// it byte by byte (substitutes included) with the control codes kept. False for other pages.
+bool SingleByteTable(UConverter* cnv, char16_t (&table)[256])
+{
+    if (ucnv_getMaxCharSize(cnv) != 1)
+        return false;
+    for (int byte = 0; byte < 256; ++byte) {
+        ucnv_resetToUnicode(cnv);
+        const char in = char(byte);
+        const char* src = &in;
+        UChar out[4];
+        UChar* target = out;
+        UErrorCode err = U_ZERO_ERROR;
+        ucnv_toUnicode(cnv, &target, out + 4, &src, src + 1, nullptr, true, &err);
+        if (U_FAILURE(err) || target - out != 1)
+            return false;
+        const char16_t unit = out[0];
+        table[byte] = IsRotatedControl(unit) && IsRotatedControl(char16_t(byte)) ? char16_t(byte)
+                                                                                : unit;
+    }
+    ucnv_resetToUnicode(cnv);
+    return true;
+}
+
 // The ICU part of decoding; false when the page is not available or ICU gives up.
 bool DecodeWithConverter(const QByteArray& data, int codePage, QString& text)
 {
@@ -186,6 +210,17 @@ bool DecodeWithConverter(const QByteArray& data, int codePage, QString& text)
         return false;
     if (data.isEmpty())
         return true;
+    // The DOS and Windows pages have one byte per character: a table decodes a large text
+    // many times faster than a conversion that tracks where each character came from.
+    char16_t table[256];
+    if (SingleByteTable(cnv.get(), table)) {
+        text = QString(data.size(), Qt::Uninitialized);
+        auto* out = reinterpret_cast<char16_t*>(text.data());
+        const auto* in = reinterpret_cast<const uchar*>(data.constData());
+        for (qsizetype i = 0, n = data.size(); i < n; ++i)
+            out[i] = table[in[i]];
+        return true;
+    }
     std::vector<UChar> units;
     std::vector<int32_t> offsets;
     if (!RunConversion<char, UChar>(cnv.get(), data.constData(), data.size(), units, offsets,

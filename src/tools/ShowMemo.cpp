@@ -1,0 +1,1227 @@
+#include "tools/ShowMemo.h"
+
+#include "dialogs/ListSelectDlg.h"
+#include "support/MsgDialogs.h"
+#include "support/PathUtils.h"
+#include "support/Placement.h"
+#include "support/TextEncoding.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QHideEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPlainTextDocumentLayout>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScopeGuard>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Designed sizes of the tool bar, in pixels.
+constexpr int ToolBarHeight = 46;
+constexpr int ButtonHeight = 41;
+constexpr int CaptionButtonWidth = 101;
+constexpr int IconButtonWidth = 36;
+constexpr int CloseButtonWidth = 131;
+constexpr int DesignedWidth = 845;
+constexpr int DesignedHeight = 512;
+constexpr int LinePanelWidth = 200;
+
+// Texts up to this many characters are laid out at once; the view itself only lays out what
+// it shows, and laying out everything costs about 15 µs per line.
+constexpr int SyncLayoutChars = 256 * 1024;
+// One background slice of laying out, in milliseconds.
+constexpr int LayoutSliceMs = 20;
+
+constexpr qint64 MaxFileSize = 2147483647;
+
+QString ViewerText(const char* text)
+{
+    return QCoreApplication::translate("TShowTextDialog", text);
+}
+
+// A tool button picture drawn from text, so that no image files are needed.
+QIcon GlyphIcon(const QString& text, const QColor& colour, bool bold = false)
+{
+    QPixmap pixmap(24, 24);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    QFont font = QApplication::font();
+    font.setPixelSize(text.size() > 1 ? 13 : 18);
+    font.setBold(bold);
+    painter.setFont(font);
+    painter.setPen(colour);
+    painter.drawText(pixmap.rect(), Qt::AlignCenter, text);
+    painter.end();
+    return QIcon(pixmap);
+}
+
+// The Print and Search pictures, drawn: a printer with its sheet, a magnifying glass.
+QIcon PrinterIcon()
+{
+    QPixmap pixmap(24, 24);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::black, 1.5));
+    painter.setBrush(Qt::white);
+    painter.drawRect(QRectF(7, 3, 10, 8));
+    painter.setBrush(QColor(120, 120, 120));
+    painter.drawRoundedRect(QRectF(3, 10, 18, 8), 2, 2);
+    painter.setBrush(Qt::white);
+    painter.drawRect(QRectF(7, 15, 10, 6));
+    painter.end();
+    return QIcon(pixmap);
+}
+
+QIcon MagnifierIcon()
+{
+    QPixmap pixmap(24, 24);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::black, 3, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(14, 14), QPointF(20, 20));
+    painter.setPen(QPen(Qt::black, 2));
+    painter.setBrush(QColor(200, 225, 255));
+    painter.drawEllipse(QPointF(10, 10), 6, 6);
+    painter.end();
+    return QIcon(pixmap);
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, int width)
+{
+    auto* button = new QPushButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setFixedSize(width, ButtonHeight);
+    button->setFocusPolicy(Qt::TabFocus);
+    button->setAutoDefault(false);
+    return button;
+}
+
+// "All|*.*|Texts|*.txt;*.doc" as Qt's "All (*);;Texts (*.txt *.doc)".
+QString QtFileFilter(const QString& filter)
+{
+    const QStringList parts = filter.split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns = parts.at(i + 1).split(u';', Qt::SkipEmptyParts);
+        for (QString& pattern : patterns) {
+            pattern = pattern.trimmed();
+            // "*.*" means every file, also those without an extension.
+            if (pattern == QLatin1String("*.*"))
+                pattern = QStringLiteral("*");
+        }
+        filters.append(QStringLiteral("%1 (%2)").arg(parts.at(i), patterns.join(u' ')));
+    }
+    return filters.join(QLatin1String(";;"));
+}
+
+bool IsUtf16Page(int codePage)
+{
+    return codePage == 1200 || codePage == 1201;
+}
+
+// The length of the encoding's own byte-order mark at the start of data, 0 when none.
+int OwnMarkSize(const QByteArray& data, int codePage)
+{
+    switch (codePage) {
+    case 65001:
+        return data.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    case 1200:
+        return data.startsWith("\xFF\xFE") ? 2 : 0;
+    case 1201:
+        return data.startsWith("\xFE\xFF") ? 2 : 0;
+    default:
+        return 0;
+    }
+}
+
+void RemoveZeroBytes(QByteArray& data)
+{
+    // Most files have none: finding that out costs one memchr.
+    if (data.isEmpty() || !std::memchr(data.constData(), 0, size_t(data.size())))
+        return;
+    data.removeIf([](char ch) { return ch == 0; });
+}
+
+class TWaitCursor {
+public:
+    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+    TWaitCursor(const TWaitCursor&) = delete;
+    TWaitCursor& operator=(const TWaitCursor&) = delete;
+};
+
+// Printing onto a printer: the painter works in tenths of a millimetre.
+class TPainterCanvas : public TPrintCanvas {
+public:
+    TPainterCanvas(QPainter& painter, QPrinter& printer)
+        : FPainter(painter)
+        , FPrinter(printer)
+    {
+        FPainter.setBackgroundMode(Qt::OpaqueMode);
+        FPainter.setBackground(Qt::white);
+        FPainter.setPen(QPen(Qt::black, 3));
+    }
+
+    void SetFont(const QFont& font) override
+    {
+        FPainter.setFont(font);
+        FMetrics = std::make_unique<QFontMetricsF>(font);
+    }
+    qreal TextWidth(const QString& text) override { return FMetrics->horizontalAdvance(text); }
+    void TextOut(int x, int y, const QString& text) override
+    {
+        FPainter.drawText(QPointF(x, y + FMetrics->ascent()), text);
+    }
+    void HorizontalLine(int x1, int x2, int y) override { FPainter.drawLine(x1, y, x2, y); }
+    void NewPage() override { FPrinter.newPage(); }
+
+private:
+    QPainter& FPainter;
+    QPrinter& FPrinter;
+    std::unique_ptr<QFontMetricsF> FMetrics;
+};
+
+} // namespace
+
+ETextFileError::ETextFileError(const QString& message)
+    : std::runtime_error(message.toStdString())
+{
+}
+
+// --- Reading ---
+
+bool DecodeViewerText(QByteArray& data, int codePage, QString& text, int& markSize)
+{
+    text.clear();
+    markSize = 0;
+    // UTF-16 carries a zero byte in every Latin character: there the zero characters go after
+    // decoding instead of the zero bytes before it.
+    const bool utf16 = IsUtf16Page(codePage) ||
+                       (codePage <= 0 && (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF")));
+    if (!utf16)
+        RemoveZeroBytes(data);
+
+    int page = codePage;
+    if (codePage <= 0) {
+        if (data.startsWith("\xEF\xBB\xBF"))
+            page = 65001;
+        else if (data.startsWith("\xFF\xFE"))
+            page = 1200;
+        else if (data.startsWith("\xFE\xFF"))
+            page = 1201;
+        else {
+            text = Decode8Bit(data);
+            return true;
+        }
+    }
+    markSize = OwnMarkSize(data, page);
+    const QByteArray body =
+        QByteArray::fromRawData(data.constData() + markSize, data.size() - markSize);
+    if (!TryDecodeCodePage(body, page, text))
+        return false;
+    if (utf16)
+        text.remove(QChar(0));
+    return true;
+}
+
+// --- Printing ---
+
+int PrintFontHeight(int pointSize)
+{
+    return qRound(pointSize * 3.53);
+}
+
+QFont MakePrintFont(const QString& name, int height, TFontStyles style)
+{
+    QFont font(name);
+    // Characters the named font lacks (box drawing in "Courier New" on Linux) come from a
+    // monospace font of the same width.
+    font.setFamilies({name, QStringLiteral("DejaVu Sans Mono")});
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPixelSize(std::max(1, height));
+    font.setBold(style.testFlag(fsBold));
+    font.setItalic(style.testFlag(fsItalic));
+    font.setUnderline(style.testFlag(fsUnderline));
+    font.setStrikeOut(style.testFlag(fsStrikeOut));
+    // Widths are measured once and drawn at the printer's resolution: unhinted widths scale.
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+QStringList BreakPrintLine(const QString& line, const std::function<bool(const QString&)>& fits)
+{
+    static const QString More = QStringLiteral("* ");
+    QStringList rows;
+    QString s = line;
+    QString prefix;
+    while (!s.isEmpty() && !fits(prefix + s)) {
+        QString row;
+        for (;;) {
+            qsizetype k = -1;
+            for (const QChar ch : {QChar(u' '), QChar(u'\\'), QChar(u'}')}) {
+                const qsizetype at = s.indexOf(ch);
+                if (at >= 0 && (k < 0 || at < k))
+                    k = at;
+            }
+            if (k >= 0 && fits(prefix + row + s.left(k + 1))) {
+                row += s.left(k + 1);
+                s.remove(0, k + 1);
+                continue;
+            }
+            break;
+        }
+        if (row.isEmpty()) {
+            while (!s.isEmpty() && fits(prefix + row + s.at(0))) {
+                row += s.at(0);
+                s.remove(0, 1);
+            }
+            // Not even one character fits beside the prefix: print it anyway, or the line
+            // would never end.
+            if (row.isEmpty()) {
+                row = s.left(1);
+                s.remove(0, 1);
+            }
+        }
+        rows.append(prefix + row);
+        prefix = More;
+    }
+    if (!s.isEmpty() || rows.isEmpty())
+        rows.append(prefix + s);
+    return rows;
+}
+
+void PrintTextRows(TPrintCanvas& canvas, const QStringList& lines,
+                   const TPrinterSettings& settings, int pageWidth, int pageHeight,
+                   const QString& title, const QString& fileName)
+{
+    const TPrintMargins& margins = settings.Margins;
+    const int h = PrintFontHeight(settings.FontSize);
+    const int step = h + 3;
+    const int bottom = pageHeight - margins.Bottom;
+    const int right = pageWidth - margins.Right;
+    const int usable = right - margins.Left;
+    int y = margins.Top;
+    int page = 0;
+    TFontStyles style = settings.FontStyle;
+    canvas.SetFont(MakePrintFont(settings.FontName, h, style));
+
+    const auto pageStep = [&] {
+        if (y >= bottom) {
+            y = margins.Top;
+            canvas.NewPage();
+        }
+        if (y != margins.Top)
+            return;
+        ++page;
+        canvas.SetFont(MakePrintFont(settings.FontName, h, style | fsBold));
+        canvas.TextOut(margins.Left, y, title);
+        const QString pageText = ViewerText("Page: %1").arg(page);
+        canvas.TextOut(right - qRound(canvas.TextWidth(pageText)), y, pageText);
+        y += step;
+        const QString filePrefix = ViewerText("File: ");
+        canvas.TextOut(margins.Left, y,
+                       filePrefix + ShortenPath(fileName, 80 - int(filePrefix.size())));
+        y += step;
+        canvas.HorizontalLine(margins.Left, right, y);
+        style = {};
+        canvas.SetFont(MakePrintFont(settings.FontName, h, style));
+        y += 20;
+    };
+    const auto fits = [&](const QString& text) { return canvas.TextWidth(text) < usable; };
+
+    for (const QString& line : lines) {
+        pageStep();
+        const QStringList rows = BreakPrintLine(line, fits);
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            if (i > 0)
+                pageStep();
+            canvas.TextOut(margins.Left, y, rows.at(i));
+            y += step;
+        }
+    }
+}
+
+// --- The window ---
+
+TShowTextDialog::TShowTextDialog(QWidget* parent)
+    : TTranslatedWindow<QDialog>(parent)
+{
+    setObjectName(QStringLiteral("ShowTextDialog"));
+    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+    setSizeGripEnabled(false);
+
+    pnToolBar = new QWidget(this);
+    pnToolBar->setObjectName(QStringLiteral("pnToolBar"));
+    pnToolBar->setFixedHeight(ToolBarHeight);
+    btOpen = MakeButton(pnToolBar, "btOpen", CaptionButtonWidth);
+    btUpdate = MakeButton(pnToolBar, "btUpdate", IconButtonWidth);
+    btFont = MakeButton(pnToolBar, "btFont", IconButtonWidth);
+    btCodePage = MakeButton(pnToolBar, "btCodePage", IconButtonWidth);
+    btPrint = MakeButton(pnToolBar, "btPrint", CaptionButtonWidth);
+    btDelete = MakeButton(pnToolBar, "btDelete", CaptionButtonWidth);
+    btSearch = MakeButton(pnToolBar, "btSearch", CaptionButtonWidth);
+    btPrevSection = MakeButton(pnToolBar, "btPrevSection", IconButtonWidth);
+    btNextSection = MakeButton(pnToolBar, "btNextSection", IconButtonWidth);
+    btPrevError = MakeButton(pnToolBar, "btPrevError", IconButtonWidth);
+    btNextError = MakeButton(pnToolBar, "btNextError", IconButtonWidth);
+    btClose = MakeButton(pnToolBar, "btClose", CloseButtonWidth);
+
+    btOpen->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    btUpdate->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    btFont->setIcon(GlyphIcon(QStringLiteral("A"), Qt::black, true));
+    btCodePage->setIcon(GlyphIcon(QStringLiteral("ÄÇ"), QColor(0, 0, 160)));
+    btPrint->setIcon(PrinterIcon());
+    btDelete->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    btSearch->setIcon(MagnifierIcon());
+    btPrevSection->setIcon(GlyphIcon(QStringLiteral("§▲"), QColor(0, 0, 160)));
+    btNextSection->setIcon(GlyphIcon(QStringLiteral("§▼"), QColor(0, 0, 160)));
+    btPrevError->setIcon(GlyphIcon(QStringLiteral("!▲"), QColor(176, 0, 0), true));
+    btNextError->setIcon(GlyphIcon(QStringLiteral("!▼"), QColor(176, 0, 0), true));
+    btClose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+
+    auto* bar = new QHBoxLayout(pnToolBar);
+    bar->setContentsMargins(2, 2, 2, 2);
+    bar->setSpacing(0);
+    for (QPushButton* button : {btOpen, btUpdate, btFont, btCodePage, btPrint, btDelete, btSearch,
+                                btPrevSection, btNextSection, btPrevError, btNextError})
+        bar->addWidget(button);
+    bar->addStretch(1);
+    bar->addWidget(btClose);
+
+    memText = new QPlainTextEdit(this);
+    memText->setObjectName(QStringLiteral("memText"));
+    memText->setReadOnly(true);
+    // Keyboard users still move a caret through the text and select with Shift.
+    memText->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    memText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    memText->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    memText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memText->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    memText->setUndoRedoEnabled(false);
+    // DOS texts draw tables with box-drawing characters: the font must have them, or the
+    // fallback glyphs of another width break every frame ("Courier New" is Nimbus Mono on
+    // Linux, which has none).
+    QFont textFont(QStringLiteral("Courier New"), 8);
+    textFont.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono"),
+                          QStringLiteral("Courier New")});
+    textFont.setStyleHint(QFont::TypeWriter);
+    textFont.setFixedPitch(true);
+    memText->setFont(textFont);
+    // The selection stays visible when the text area loses the focus.
+    QPalette palette = memText->palette();
+    palette.setColor(QPalette::Inactive, QPalette::Highlight,
+                     palette.color(QPalette::Active, QPalette::Highlight));
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     palette.color(QPalette::Active, QPalette::HighlightedText));
+    memText->setPalette(palette);
+
+    auto* status = new QStatusBar(this);
+    status->setSizeGripEnabled(true);
+    lbLine = new QLabel(status);
+    lbLine->setObjectName(QStringLiteral("lbLine"));
+    lbLine->setFixedWidth(LinePanelWidth);
+    lbMessage = new QLabel(status);
+    lbMessage->setObjectName(QStringLiteral("lbMessage"));
+    status->addWidget(lbLine);
+    status->addWidget(lbMessage, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(pnToolBar);
+    layout->addWidget(memText, 1);
+    layout->addWidget(status);
+
+    FFindDialog = new TFindDialog(this);
+    FListSelectDialog = new TListSelectDialog(this);
+    FListSelectDialog->SetOnSelect([this](int value) { CodePageSelected(value); });
+    FLayoutTimer = new QTimer(this);
+    FLayoutTimer->setInterval(0);
+    connect(FLayoutTimer, &QTimer::timeout, this, &TShowTextDialog::LayoutStep);
+
+    const auto guard = [this](void (TShowTextDialog::*command)()) {
+        return [this, command] { RunGuarded([this, command] { (this->*command)(); }); };
+    };
+    connect(btOpen, &QPushButton::clicked, this, guard(&TShowTextDialog::btOpenClick));
+    connect(btUpdate, &QPushButton::clicked, this, guard(&TShowTextDialog::btUpdateClick));
+    connect(btFont, &QPushButton::clicked, this, guard(&TShowTextDialog::btFontClick));
+    connect(btCodePage, &QPushButton::clicked, this, guard(&TShowTextDialog::btCodePageClick));
+    connect(btPrint, &QPushButton::clicked, this, guard(&TShowTextDialog::btPrintClick));
+    connect(btDelete, &QPushButton::clicked, this, guard(&TShowTextDialog::btDeleteClick));
+    connect(btSearch, &QPushButton::clicked, this, guard(&TShowTextDialog::btSearchClick));
+    connect(btPrevSection, &QPushButton::clicked, this,
+            guard(&TShowTextDialog::btPrevSectionClick));
+    connect(btNextSection, &QPushButton::clicked, this,
+            guard(&TShowTextDialog::btNextSectionClick));
+    connect(btPrevError, &QPushButton::clicked, this, guard(&TShowTextDialog::btPrevErrorClick));
+    connect(btNextError, &QPushButton::clicked, this, guard(&TShowTextDialog::btNextErrorClick));
+    connect(btClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(FFindDialog, &TFindDialog::FindNext, this,
+            [this] { RunGuarded([this] { FindAgain(false); }); });
+
+    connect(memText, &QPlainTextEdit::cursorPositionChanged, this,
+            &TShowTextDialog::UpdateLineIndicator);
+    connect(memText, &QPlainTextEdit::selectionChanged, this,
+            &TShowTextDialog::UpdateLineIndicator);
+    connect(memText->document(), &QTextDocument::contentsChanged, this,
+            &TShowTextDialog::UpdateLineIndicator);
+
+    // The window's keys come first, whichever of its controls has the focus.
+    installEventFilter(this);
+    memText->installEventFilter(this);
+    memText->viewport()->installEventFilter(this);
+    for (QPushButton* button : pnToolBar->findChildren<QPushButton*>())
+        button->installEventFilter(this);
+
+    BuildToolBar({});
+    resize(DesignedWidth, DesignedHeight);
+    retranslateUi();
+}
+
+TShowTextDialog::~TShowTextDialog() = default;
+
+QString TShowTextDialog::PdfPrinterName()
+{
+    return QStringLiteral("PDF");
+}
+
+void TShowTextDialog::retranslateUi()
+{
+    btOpen->setText(tr("&Open"));
+    btUpdate->setToolTip(tr("Update"));
+    btFont->setToolTip(tr("Select font"));
+    btCodePage->setToolTip(tr("Select codepage"));
+    btPrint->setText(tr("&Print"));
+    btDelete->setText(tr("&Delete"));
+    btSearch->setText(tr("&Search"));
+    btClose->setText(tr("Close"));
+    // The caller's hints win; without them the buttons still say what they do.
+    btPrevSection->setToolTip(FPrevCap1.isEmpty() ? tr("Go to previous section") : FPrevCap1);
+    btNextSection->setToolTip(FNextCap1.isEmpty() ? tr("Go to next section") : FNextCap1);
+    btPrevError->setToolTip(FPrevCap2.isEmpty() ? tr("Go to previous error") : FPrevCap2);
+    btNextError->setToolTip(FNextCap2.isEmpty() ? tr("Go to next error") : FNextCap2);
+    // The list keeps its order; only the word of its first entry follows the language.
+    for (TCodePageItem& item : FCodePageList) {
+        if (item.CodePage == 0)
+            item.Text = QLatin1Char(' ') + tr("Automatic");
+    }
+    ShowMessage(FMessage);
+    UpdateLineIndicator();
+}
+
+// --- Execute and showing ---
+
+void TShowTextDialog::Execute(const QString& Title, const QString& TextDatei,
+                              const QString& PrevCap1, const QString& NextCap1,
+                              const QString& SrchText1, const QString& PrevCap2,
+                              const QString& NextCap2, const QString& SrchText2,
+                              const QString& Filter, const QPoint& APos, int Line,
+                              TShowDlgType DlgType, TShowDlgButtons Buttons, int CodePage)
+{
+    if (isVisible()) {
+        if (FileExists(TextDatei))
+            RunGuarded([&] { ShowFile(TextDatei); });
+        raise();
+        activateWindow();
+        return;
+    }
+    PlaceForm(this, APos);
+    FTitle = Title;
+    setWindowTitle(Title + QStringLiteral(" [") + TextDatei + QStringLiteral("]"));
+    FFilter = Filter;
+    FLPos = Line;
+    if (Buttons.testFlag(sbSection)) {
+        FPrevCap1 = PrevCap1;
+        FNextCap1 = NextCap1;
+        FSectText = SrchText1;
+    }
+    if (Buttons.testFlag(sbError)) {
+        FPrevCap2 = PrevCap2;
+        FNextCap2 = NextCap2;
+        FErrText = SrchText2;
+    }
+    BuildToolBar(Buttons);
+    retranslateUi();
+    if (Buttons.testFlag(sbCodepage) && FCodePageList.isEmpty())
+        GetCodePageList(FCodePageList, tr("Automatic"));
+    if (FCodePage == 0)
+        FCodePage = CodePage;
+    FDlgType = DlgType;
+
+    if (!FileExists(TextDatei)) {
+        ErrorDialog(CenterPos, tr("File: ") + tr("\"%1\" not found!").arg(TextDatei));
+        return;
+    }
+    TextName = TextDatei;
+    setModal(DlgType == TShowDlgType::stModal);
+    resize(LWidth, height());
+    AdjustFormPosition(this);
+    show();
+    FormShow();
+    if (DlgType == TShowDlgType::stModal && isVisible())
+        exec();
+}
+
+void TShowTextDialog::BuildToolBar(TShowDlgButtons buttons)
+{
+    btOpen->setVisible(buttons.testFlag(sbOpen));
+    btUpdate->setVisible(buttons.testFlag(sbOpen));
+    btFont->setVisible(buttons.testFlag(sbFont));
+    btCodePage->setVisible(buttons.testFlag(sbCodepage));
+    btPrint->setVisible(buttons.testFlag(sbPrint));
+    btDelete->setVisible(buttons.testFlag(sbErase));
+    btSearch->setVisible(buttons.testFlag(sbSearch));
+    btPrevSection->setVisible(buttons.testFlag(sbSection));
+    btNextSection->setVisible(buttons.testFlag(sbSection));
+    btPrevError->setVisible(buttons.testFlag(sbError));
+    btNextError->setVisible(buttons.testFlag(sbError));
+}
+
+void TShowTextDialog::FormShow()
+{
+    FListSelectDialog->SetSorted(false);
+    FListSelectDialog->SetMinWidth(width() / 4);
+    ChoosePrinter();
+    // Laying out the controls now gives the text area its width before the text is wrapped.
+    if (layout())
+        layout()->activate();
+    RunGuarded([this] { ShowFile(TextName); });
+    raise();
+    activateWindow();
+}
+
+void TShowTextDialog::hideEvent(QHideEvent* event)
+{
+    if (!event->spontaneous())
+        LWidth = width();
+    QDialog::hideEvent(event);
+}
+
+void TShowTextDialog::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        memText->setFocus();
+    TTranslatedWindow<QDialog>::changeEvent(event);
+}
+
+// --- Loading ---
+
+void TShowTextDialog::ShowFile(const QString& name)
+{
+    if (!ReadTextFile(name)) {
+        memText->setPlainText(QStringLiteral("*** ") +
+                              tr("Error loading file: \"%1\"").arg(name));
+        return;
+    }
+    if (memText->document()->characterCount() <= SyncLayoutChars)
+        FinishLayout();
+
+    // The caret goes to line LPos when the text has more lines than that, else to the end.
+    QTextBlock block;
+    int lineInBlock = 0;
+    bool toLine = false;
+    if (FLPos > 0 && LocateLine(FLPos, block, lineInBlock))
+        toLine = !(!block.next().isValid() && block.length() <= 1);
+    if (toLine && LocateLine(FLPos - 1, block, lineInBlock)) {
+        SetCaret(block.position() + block.layout()->lineAt(lineInBlock).textStart(), true);
+    } else {
+        SetCaret(memText->document()->characterCount() - 1, true);
+        memText->verticalScrollBar()->setValue(memText->verticalScrollBar()->maximum());
+    }
+    UpdateLineIndicator();
+    FFindDialog->SetDown(false);
+}
+
+bool TShowTextDialog::ReadTextFile(const QString& name)
+{
+    TextName = name;
+    QString text;
+    {
+        QFile file(name);
+        if (!file.open(QIODevice::ReadOnly))
+            throw ETextFileError(tr("Cannot open file \"%1\". %2").arg(name, file.errorString()));
+        if (file.size() > MaxFileSize)
+            return false;
+        QByteArray data = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throw ETextFileError(tr("Cannot open file \"%1\". %2").arg(name, file.errorString()));
+
+        int markSize = 0;
+        if (!DecodeViewerText(data, FCodePage, text, markSize)) {
+            ErrorDialog(BottomRightPos(btCodePage),
+                        tr("Invalid code page - Windows default is used!"));
+            FCodePage = AnsiCodePage();
+            const QByteArray body =
+                QByteArray::fromRawData(data.constData() + markSize, data.size() - markSize);
+            text = DecodeCodePage(body, FCodePage);
+            if (text.isEmpty() && !body.isEmpty())
+                text = QString::fromLatin1(body);
+        }
+    }
+    TWaitCursor wait;
+    memText->setUpdatesEnabled(false);
+    memText->setPlainText(text);
+    memText->setUpdatesEnabled(true);
+    text.clear();
+    StartLayout();
+    return true;
+}
+
+void TShowTextDialog::btOpenClick()
+{
+    QFileDialog dialog(this, FTitle);
+    dialog.setObjectName(QStringLiteral("OpenDialog"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (!TextName.isEmpty())
+        dialog.setDirectory(QFileInfo(TextName).absolutePath());
+    const QString filter = QtFileFilter(FFilter);
+    if (!filter.isEmpty())
+        dialog.setNameFilter(filter);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    ReadTextFile(dialog.selectedFiles().constFirst());
+    setWindowTitle(FTitle + QStringLiteral(" [") + TextName + QStringLiteral("]"));
+    UpdateLineIndicator();
+}
+
+void TShowTextDialog::btUpdateClick()
+{
+    ShowFile(TextName);
+}
+
+void TShowTextDialog::btCodePageClick()
+{
+    int index = -1;
+    for (qsizetype i = 0; i < FCodePageList.size(); ++i) {
+        if ((FCodePageList.at(i).CodePage & 0xFFFF) == (FCodePage & 0xFFFF)) {
+            index = int(i);
+            break;
+        }
+    }
+    FListSelectDialog->Assign(FCodePageList, index);
+    FListSelectDialog->ShowList(BottomLeftPos(btCodePage, QPoint(0, 2)), memText->height());
+}
+
+void TShowTextDialog::CodePageSelected(int codePage)
+{
+    FCodePage = codePage;
+    RunGuarded([this] { ShowFile(TextName); });
+}
+
+// --- Lines ---
+
+void TShowTextDialog::EnsureLaidOut(const QTextBlock& block)
+{
+    if (!block.isValid() || block.layout()->lineCount() > 0)
+        return;
+    // The view's own layout does it, so the lines are the ones the user sees.
+    memText->document()->documentLayout()->blockBoundingRect(block);
+}
+
+bool TShowTextDialog::LocateLine(int line, QTextBlock& block, int& lineInBlock)
+{
+    if (line < 0)
+        return false;
+    for (QTextBlock b = memText->document()->firstBlock(); b.isValid(); b = b.next()) {
+        EnsureLaidOut(b);
+        const int first = b.firstLineNumber();
+        if (line < first + b.lineCount()) {
+            block = b;
+            lineInBlock = line - first;
+            return true;
+        }
+    }
+    return false;
+}
+
+void TShowTextDialog::StartLayout()
+{
+    FLayoutBlock = 0;
+    FLayoutTimer->start();
+}
+
+void TShowTextDialog::LayoutStep()
+{
+    QElapsedTimer clock;
+    clock.start();
+    QTextBlock block = memText->document()->findBlockByNumber(FLayoutBlock);
+    int done = 0;
+    while (block.isValid()) {
+        EnsureLaidOut(block);
+        block = block.next();
+        if ((++done & 63) == 0 && clock.elapsed() >= LayoutSliceMs)
+            break;
+    }
+    if (block.isValid()) {
+        FLayoutBlock = block.blockNumber();
+        return;
+    }
+    FLayoutTimer->stop();
+    UpdateLineIndicator();
+}
+
+void TShowTextDialog::FinishLayout()
+{
+    for (QTextBlock b = memText->document()->firstBlock(); b.isValid(); b = b.next())
+        EnsureLaidOut(b);
+    FLayoutTimer->stop();
+}
+
+bool TShowTextDialog::LayoutPending() const
+{
+    return FLayoutTimer->isActive();
+}
+
+int TShowTextDialog::DisplayLineCount()
+{
+    return memText->document()->lineCount();
+}
+
+int TShowTextDialog::LineOfPosition(int position)
+{
+    QTextDocument* document = memText->document();
+    QTextBlock block = document->findBlock(position);
+    if (!block.isValid())
+        block = document->lastBlock();
+    EnsureLaidOut(block);
+    const QTextLine line = block.layout()->lineForTextPosition(position - block.position());
+    return block.firstLineNumber() + (line.isValid() ? line.lineNumber() : 0);
+}
+
+QStringList TShowTextDialog::DisplayLines(int first, int last)
+{
+    FinishLayout();
+    QStringList lines;
+    if (first > last)
+        return lines;
+    for (QTextBlock block = memText->document()->findBlockByLineNumber(first); block.isValid();
+         block = block.next()) {
+        const int firstLine = block.firstLineNumber();
+        if (firstLine > last)
+            break;
+        const QString text = block.text();
+        const QTextLayout* layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const int number = firstLine + i;
+            if (number < first)
+                continue;
+            if (number > last)
+                break;
+            const QTextLine line = layout->lineAt(i);
+            lines.append(text.mid(line.textStart(), line.textLength()));
+        }
+    }
+    return lines;
+}
+
+QString TShowTextDialog::LineIndicator() const
+{
+    return lbLine->text();
+}
+
+QString TShowTextDialog::MessageText() const
+{
+    return lbMessage->text();
+}
+
+void TShowTextDialog::UpdateLineIndicator()
+{
+    const int line = LineOfPosition(memText->textCursor().selectionStart()) + 1;
+    lbLine->setText(tr(" Line: %1 of %2").arg(line).arg(DisplayLineCount()));
+}
+
+void TShowTextDialog::ShowMessage(TNavMessage message)
+{
+    FMessage = message;
+    switch (message) {
+    case TNavMessage::nmNone:
+        lbMessage->clear();
+        break;
+    case TNavMessage::nmNoSections:
+        lbMessage->setText(tr("No further sections!"));
+        break;
+    case TNavMessage::nmNoErrors:
+        lbMessage->setText(tr("No further errors!"));
+        break;
+    }
+}
+
+void TShowTextDialog::SetCaret(int position, bool scroll)
+{
+    QScrollBar* vertical = memText->verticalScrollBar();
+    QScrollBar* horizontal = memText->horizontalScrollBar();
+    const int top = vertical->value();
+    const int left = horizontal->value();
+    QTextCursor cursor(memText->document());
+    cursor.setPosition(std::clamp(position, 0, memText->document()->characterCount() - 1));
+    memText->setTextCursor(cursor);
+    if (scroll) {
+        memText->ensureCursorVisible();
+    } else {
+        vertical->setValue(top);
+        horizontal->setValue(left);
+    }
+}
+
+// --- Keys ---
+
+bool TShowTextDialog::HandleKey(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_F && modifiers.testFlag(Qt::ControlModifier)) {
+        RunGuarded([this] { btSearchClick(); });
+        return true;
+    }
+    if (event->key() == Qt::Key_F3 && modifiers == Qt::NoModifier) {
+        RunGuarded([this] { FindAgain(false); });
+        return true;
+    }
+    if (event->key() == Qt::Key_F3 && modifiers.testFlag(Qt::ShiftModifier)) {
+        RunGuarded([this] { FindAgain(true); });
+        return true;
+    }
+    return false;
+}
+
+bool TShowTextDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        // A key the focused control ignores travels on to the window: handle it once.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (watched == this) {
+            const bool seen = FHandledKey == event;
+            FHandledKey = nullptr;
+            if (seen)
+                break;
+        } else {
+            FHandledKey = event;
+        }
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            FHandledKey = nullptr;
+            reject();
+            return true;
+        }
+        HandleKey(key);
+        break;
+    }
+    case QEvent::KeyRelease:
+        FHandledKey = nullptr;
+        if (watched == memText) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Delete && !key->isAutoRepeat() &&
+                memText->textCursor().hasSelection())
+                RunGuarded([this] { DeleteSelectedText(false); });
+            UpdateLineIndicator();
+        }
+        break;
+    case QEvent::Resize:
+        // A new width wraps the lines anew once the view has taken it.
+        if (watched == memText->viewport())
+            StartLayout();
+        break;
+    default:
+        break;
+    }
+    return TTranslatedWindow<QDialog>::eventFilter(watched, event);
+}
+
+void TShowTextDialog::keyPressEvent(QKeyEvent* event)
+{
+    // Esc is handled in the event filter; QDialog's own handling would close a second time.
+    if (event->key() == Qt::Key_Escape)
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+// --- Searching and navigation ---
+
+bool TShowTextDialog::SearchText(bool ScrollMore, const QString& Text, bool Reverse,
+                                 TFindOptions Options)
+{
+    QTextDocument* document = memText->document();
+    if (Text.isEmpty() || document->isEmpty())
+        return false;
+    const bool down = Options.testFlag(frDown) != Reverse;
+    QTextDocument::FindFlags flags;
+    if (Options.testFlag(frMatchCase))
+        flags |= QTextDocument::FindCaseSensitively;
+    if (Options.testFlag(frWholeWord))
+        flags |= QTextDocument::FindWholeWords;
+    const QTextCursor current = memText->textCursor();
+    QTextCursor found;
+    if (down) {
+        found = document->find(Text, current.selectionEnd(), flags);
+    } else {
+        // Upward the match must end before the selection starts; the document's backward
+        // search finds matches that start before the given position.
+        const int from = current.selectionStart() - int(Text.size()) + 1;
+        if (from > 0)
+            found = document->find(Text, from, flags | QTextDocument::FindBackward);
+    }
+    if (found.isNull())
+        return false;
+    memText->setTextCursor(found);
+    memText->ensureCursorVisible();
+    if (ScrollMore) {
+        QScrollBar* vertical = memText->verticalScrollBar();
+        if (vertical->value() < LineOfPosition(found.selectionStart()))
+            vertical->setValue(vertical->value() + 2);
+    }
+    return true;
+}
+
+void TShowTextDialog::FindAgain(bool Reverse)
+{
+    const QString text = FFindDialog->FindText();
+    if (SearchText(false, text, Reverse, FFindDialog->Options()))
+        UpdateLineIndicator();
+    else
+        InfoDialog(QString(), tr("\"%1\" not found!").arg(text));
+}
+
+void TShowTextDialog::btSearchClick()
+{
+    QWidget* anchor = btSearch->isVisible() ? static_cast<QWidget*>(btSearch) : memText;
+    FFindDialog->Open(TopRightPos(anchor));
+}
+
+void TShowTextDialog::Navigate(const QString& marker, bool next, bool section)
+{
+    FFindDialog->SetFindText(marker);
+    FFindDialog->SetDown(next);
+    if (SearchText(next, marker, false, FFindDialog->Options())) {
+        ShowMessage(TNavMessage::nmNone);
+    } else {
+        const int end = memText->document()->characterCount() - 1;
+        if (!next)
+            SetCaret(0, false);
+        else
+            SetCaret(end, section);
+        ShowMessage(section ? TNavMessage::nmNoSections : TNavMessage::nmNoErrors);
+    }
+    UpdateLineIndicator();
+}
+
+void TShowTextDialog::btPrevSectionClick()
+{
+    Navigate(FSectText, false, true);
+}
+
+void TShowTextDialog::btNextSectionClick()
+{
+    Navigate(FSectText, true, true);
+}
+
+void TShowTextDialog::btPrevErrorClick()
+{
+    Navigate(FErrText, false, false);
+}
+
+void TShowTextDialog::btNextErrorClick()
+{
+    Navigate(FErrText, true, false);
+}
+
+// --- Deleting ---
+
+QPoint TShowTextDialog::DeleteQuestionPos() const
+{
+    return frameGeometry().topLeft() + QPoint(200, 100);
+}
+
+void TShowTextDialog::btDeleteClick()
+{
+    if (memText->textCursor().hasSelection())
+        DeleteSelectedText(true);
+    else
+        EraseFile();
+}
+
+void TShowTextDialog::DeleteSelectedText(bool withMark)
+{
+    if (!ConfirmDialog(DeleteQuestionPos(), tr("Delete selected text?")))
+        return;
+    QTextCursor cursor = memText->textCursor();
+    cursor.removeSelectedText();
+    memText->setTextCursor(cursor);
+    WriteTextArea(withMark);
+    UpdateLineIndicator();
+}
+
+void TShowTextDialog::WriteTextArea(bool withMark)
+{
+    // The raw text keeps no-break spaces, which toPlainText() would turn into blanks.
+    QString text = memText->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
+    QByteArray bytes;
+    if (withMark)
+        bytes = QByteArrayLiteral("\xEF\xBB\xBF");
+    bytes.append(text.toUtf8());
+
+    // Written whole or not at all: a failed write keeps the file as it was.
+    QSaveFile file(TextName);
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw ETextFileError(
+            tr("Cannot write file \"%1\". %2").arg(TextName, file.errorString()));
+}
+
+void TShowTextDialog::EraseFile()
+{
+    if (ConfirmDialog(DeleteQuestionPos(), tr("Delete file \"%1\"?").arg(TextName))) {
+        QFile::remove(TextName);
+        memText->clear();
+    }
+    if (FDlgType == TShowDlgType::stModal && isVisible())
+        reject();
+    else
+        setResult(QDialog::Rejected);
+}
+
+// --- Font ---
+
+void TShowTextDialog::btFontClick()
+{
+    QFontDialog dialog(memText->font(), this);
+    dialog.setObjectName(QStringLiteral("FontDialog"));
+    dialog.setOption(QFontDialog::MonospacedFonts);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QFont font = dialog.selectedFont();
+    if (font.pointSize() > 0)
+        font.setPointSize(std::clamp(font.pointSize(), 6, 24));
+    memText->setFont(font);
+    StartLayout();
+    UpdateLineIndicator();
+}
+
+// --- Printing ---
+
+void TShowTextDialog::ChoosePrinter()
+{
+    if (!FPrinter)
+        FPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    const QStringList printers = QPrinterInfo::availablePrinterNames();
+    if (printers.isEmpty()) {
+        // Without a printer, a PDF file is what printing makes.
+        FPrinter->setOutputFormat(QPrinter::PdfFormat);
+        PrinterSettings.PrtName = PdfPrinterName();
+    } else {
+        QPrinterInfo info = QPrinterInfo::printerInfo(PrinterSettings.PrtName);
+        if (info.isNull())
+            info = QPrinterInfo::defaultPrinter();
+        if (info.isNull())
+            info = QPrinterInfo::printerInfo(printers.constFirst());
+        FPrinter->setOutputFormat(QPrinter::NativeFormat);
+        FPrinter->setPrinterName(info.printerName());
+        PrinterSettings.PrtName = FPrinter->isValid() ? FPrinter->printerName() : QString();
+    }
+    btPrint->setEnabled(!PrinterSettings.PrtName.isEmpty());
+}
+
+void TShowTextDialog::btPrintClick()
+{
+    if (FPrinting)
+        return;
+    bool selectedOnly = false;
+    if (memText->textCursor().hasSelection())
+        selectedOnly = ConfirmDialog(tr("Print selected lines?"));
+    PrintLines(true, selectedOnly);
+    memText->setFocus();
+}
+
+void TShowTextDialog::PrintLines(bool AskPrinter, bool SelectedOnly)
+{
+    if (FPrinting)
+        return;
+    if (!FPrinter)
+        ChoosePrinter();
+    QPrinter& printer = *FPrinter;
+    if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty()) {
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        printer.setOutputFileName(AddPath(AddTrailingDelimiter(folder),
+                                          QFileInfo(TextName).completeBaseName() +
+                                              QStringLiteral(".pdf")));
+    }
+    printer.setDocName(windowTitle());
+    if (AskPrinter) {
+        QPrintDialog dialog(&printer, this);
+        dialog.setObjectName(QStringLiteral("PrintDialog"));
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+    }
+    FPrinting = true;
+    const auto done = qScopeGuard([this] { FPrinting = false; });
+    TWaitCursor wait;
+
+    printer.setPageOrientation(PrinterSettings.Orientation == TPrintOrientation::poLandscape
+                                   ? QPageLayout::Landscape
+                                   : QPageLayout::Portrait);
+    const QRectF area = printer.pageLayout().paintRect(QPageLayout::Millimeter);
+    int height = qRound(area.height() * 10);
+    int width = qRound(area.width() * 10);
+    if (height <= 0 || width <= 0) {
+        height = 2900;
+        width = 2000;
+    }
+    printer.setDocName(windowTitle());
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw ETextFileError(tr("Printing could not be started."));
+    // The page is drawn in tenths of a millimetre.
+    const qreal scale = printer.resolution() / 254.0;
+    painter.scale(scale, scale);
+    TPainterCanvas canvas(painter, printer);
+    PrintLinesTo(canvas, width, height, SelectedOnly);
+    painter.end();
+}
+
+void TShowTextDialog::PrintLinesTo(TPrintCanvas& canvas, int pageWidth, int pageHeight,
+                                   bool SelectedOnly)
+{
+    FinishLayout();
+    int first = 0;
+    int last = DisplayLineCount() - 1;
+    // The empty line after a final line break is no line of the text.
+    const QTextBlock lastBlock = memText->document()->lastBlock();
+    if (lastBlock.length() <= 1)
+        --last;
+    if (SelectedOnly) {
+        const QTextCursor cursor = memText->textCursor();
+        first = LineOfPosition(cursor.selectionStart());
+        last = LineOfPosition(cursor.selectionEnd());
+    }
+    PrintTextRows(canvas, DisplayLines(first, last), PrinterSettings, pageWidth, pageHeight,
+                  FTitle, TextName);
+}
