@@ -44,6 +44,10 @@ bool ReadShortcut(const QString& linkFile, QString& target, QString& arguments,
 // Moves a folder to the trash; 0 on success, negative on failure.
 int MoveToTrash(const QString& folder);
 
+// The folder in which the desktop mounts network shares (gvfs below the user's runtime folder
+// on Linux), without trailing delimiter; empty when the system has none.
+QString NetworkFolder();
+
 // The icon the desktop shows for a file of this kind; a null icon when there is none.
 // Needs a QGuiApplication; with a QApplication the style's generic icons serve as fallback.
 QIcon FileTypeIcon(const QString& fileName);
