@@ -1,0 +1,581 @@
+#include "dialogs/Settings.h"
+
+#include "launcher/WinExecute.h"
+#include "platform/Platform.h"
+#include "support/MsgDialogs.h"
+#include "support/PathUtils.h"
+#include "support/Placement.h"
+#include "support/StringUtils.h"
+#include "tools/ShellDirDlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSortFilterProxyModel>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+// --- Code pages and keyboard layouts --------------------------------------------------------
+
+int CodePageInfoIndex(qint32 codePage)
+{
+    const QList<TCodePageInfo>& pages = DosCodePages();
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        if (pages.at(i).CodePageNr == codePage)
+            return int(i);
+    }
+    return 0;
+}
+
+QStringList KeyLayoutList()
+{
+    static const char* const codes[] = {"BG", "CZ243", "FR", "GK", "GR", "HR", "HU", "IT",
+                                        "NL", "NO", "PL", "RU", "SK", "SP", "SU", "SV"};
+    QStringList list;
+    for (int i = 0; i < int(std::size(codes)); ++i) {
+        const QString code = QLatin1String(codes[i]);
+        // The first eight are padded to eleven characters, the next seven to seven; SV stays.
+        const int width = i < 8 ? 11 : i < 15 ? 7 : 0;
+        list << code.leftJustified(width, QLatin1Char(' '));
+    }
+    return list;
+}
+
+QString KeyLayoutForLanguage(int primaryLanguage)
+{
+    switch (primaryLanguage) {
+    case 2: return QStringLiteral("BG");
+    case 5: return QStringLiteral("CZ243");
+    case 7: return QStringLiteral("GR");
+    case 8: return QStringLiteral("GK");
+    case 10: return QStringLiteral("SP");
+    case 11: return QStringLiteral("SU");
+    case 12: return QStringLiteral("FR");
+    case 14: return QStringLiteral("HU");
+    case 16: return QStringLiteral("IT");
+    case 19: return QStringLiteral("NL");
+    case 20: return QStringLiteral("NO");
+    case 21: return QStringLiteral("PL");
+    case 25: return QStringLiteral("RU");
+    case 26: return QStringLiteral("HR");
+    case 27: return QStringLiteral("SK");
+    case 29: return QStringLiteral("SV");
+    default: return {};
+    }
+}
+
+QString DetectKeyLayout()
+{
+    return KeyLayoutForLanguage(Platform::KeyboardPrimaryLanguage());
+}
+
+// --- File picker ----------------------------------------------------------------------------
+
+namespace {
+
+// Shows folders and, while its filter is chosen, only the files that may be run.
+class TExecutableFilter : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    void SetActive(bool active)
+    {
+        if (FActive == active)
+            return;
+        FActive = active;
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override
+    {
+        if (!FActive)
+            return true;
+        const auto* model = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (!model)
+            return true;
+        const QFileInfo info = model->fileInfo(model->index(row, 0, parent));
+        return info.isDir() || info.isExecutable();
+    }
+
+private:
+    bool FActive = false;
+};
+
+// "*.exe;*.com" as Qt's "*.exe *.com"; "*.*" means every file, also one without extension.
+QString QtPatterns(const QString& patterns)
+{
+    QStringList parts;
+    for (const QString& pattern : patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        parts << (pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern.trimmed());
+    return parts.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+QStringList RunFilePicker(QWidget* parent, const QString& title, const QString& startFolder,
+                          const QList<TFileFilter>& filters, bool multi)
+{
+    QFileDialog dialog(parent, title, startFolder);
+    dialog.setObjectName(QStringLiteral("FilePicker"));
+    // Qt's own dialog: the desktop's dialog would speak the desktop's language, not ours.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(multi ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    // No default extension: it would make files without one (common here) unselectable.
+    QStringList names;
+    int executables = -1;
+    for (const TFileFilter& filter : filters) {
+        if (filter.Executables && executables < 0)
+            executables = int(names.size());
+        names << filter.Name + QStringLiteral(" (") + QtPatterns(filter.Patterns)
+                     + QLatin1Char(')');
+    }
+    if (executables >= 0) {
+        // The pattern of a program filter says nothing; show the names alone.
+        dialog.setOption(QFileDialog::HideNameFilterDetails);
+        auto* proxy = new TExecutableFilter(&dialog);
+        dialog.setProxyModel(proxy);
+        // The box shows the names alone, and so does the text it reports.
+        const QString executableName = filters.at(executables).Name;
+        QObject::connect(&dialog, &QFileDialog::filterSelected, proxy,
+                         [proxy, executableName](const QString& filter) {
+                             proxy->SetActive(filter == executableName
+                                              || filter.startsWith(executableName
+                                                                   + QStringLiteral(" (")));
+                         });
+        proxy->SetActive(executables == 0);
+    }
+    dialog.setNameFilters(names);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    QStringList files;
+    for (const QString& file : dialog.selectedFiles())
+        files << QDir::toNativeSeparators(file);
+    return files;
+}
+
+void CenterOnScreen(QWidget* form)
+{
+    const QScreen* monitor = form->screen();
+    if (!monitor)
+        return;
+    const QRect area = monitor->availableGeometry();
+    const QSize size = form->size();
+    form->move(area.x() + (area.width() - size.width()) / 2,
+               area.y() + (area.height() - size.height()) / 2);
+}
+
+void StartTextEditor(const QString& editor, const QString& fileName)
+{
+    // Each name is one argument whatever characters it holds; no shell reads them.
+    QStringList args{editor};
+    if (!fileName.isEmpty())
+        args << fileName;
+    StartProcess(JoinCommandLine(args), QString());
+}
+
+// --- Controls of the settings dialogs ------------------------------------------------------
+
+QToolButton* MakeToolButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setIcon(parent->style()->standardIcon(icon));
+    return button;
+}
+
+QIcon EditIcon(const QWidget* widget)
+{
+    // The desktop's pencil where its icon theme has one.
+    return QIcon::fromTheme(QStringLiteral("document-edit"),
+                            widget->style()->standardIcon(QStyle::SP_FileDialogContentsView));
+}
+
+void SetHint(QWidget* button, const QString& hint)
+{
+    button->setToolTip(hint);
+    button->setAccessibleName(hint);
+}
+
+QLineEdit* MakeEdit(QWidget* parent, const char* name)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    return edit;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, QWidget* buddy)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    if (buddy)
+        label->setBuddy(buddy);
+    return label;
+}
+
+// --- Global settings dialog -----------------------------------------------------------------
+
+namespace {
+
+// Designed client size at 96 dots per inch.
+constexpr int DesignWidth = 437;
+constexpr int DesignHeight = 407;
+
+} // namespace
+
+TDosBoxSetDialog::TDosBoxSetDialog(const TProgramFolders* folders, TShellDirDialog* dirDialog,
+                                   QWidget* parent)
+    : TTranslatedWindow<QDialog>(parent)
+    , FFolders(folders)
+    , FDirDialog(dirDialog)
+{
+    setObjectName(QStringLiteral("DosBoxSetDialog"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    gbDosBox = new QGroupBox(this);
+    gbDosBox->setObjectName(QStringLiteral("gbDosBox"));
+    edRootPath = MakeEdit(gbDosBox, "edRootPath");
+    lbRootPath = MakeLabel(gbDosBox, "lbRootPath", edRootPath);
+    btRootPath = MakeToolButton(gbDosBox, "btRootPath", QStyle::SP_DirOpenIcon);
+    edPath = MakeEdit(gbDosBox, "edPath");
+    lbPath = MakeLabel(gbDosBox, "lbPath", edPath);
+    btPath = MakeToolButton(gbDosBox, "btPath", QStyle::SP_DirOpenIcon);
+    edConfFile = MakeEdit(gbDosBox, "edConfFile");
+    lbConfFile = MakeLabel(gbDosBox, "lbConfFile", edConfFile);
+    btEditConf = MakeToolButton(gbDosBox, "btEditConf", QStyle::SP_FileDialogContentsView);
+    btEditConf->setIcon(EditIcon(this));
+    btConf = MakeToolButton(gbDosBox, "btConf", QStyle::SP_DialogOpenButton);
+    edMapperFile = MakeEdit(gbDosBox, "edMapperFile");
+    lbMapperFile = MakeLabel(gbDosBox, "lbMapperFile", edMapperFile);
+    btEditMapper = MakeToolButton(gbDosBox, "btEditMapper", QStyle::SP_FileDialogContentsView);
+    btEditMapper->setIcon(EditIcon(this));
+    btMapper = MakeToolButton(gbDosBox, "btMapper", QStyle::SP_DialogOpenButton);
+    edLangFile = MakeEdit(gbDosBox, "edLangFile");
+    lbLangFile = MakeLabel(gbDosBox, "lbLangFile", edLangFile);
+    btLang = MakeToolButton(gbDosBox, "btLang", QStyle::SP_DialogOpenButton);
+
+    auto* dosBoxLayout = new QGridLayout(gbDosBox);
+    dosBoxLayout->setVerticalSpacing(ScaleToMonitor(2, this));
+    const auto addRow = [dosBoxLayout](int row, QLabel* label, QLineEdit* edit,
+                                       QToolButton* first, QToolButton* second) {
+        dosBoxLayout->addWidget(label, row * 2, 0, 1, 3);
+        if (second) {
+            dosBoxLayout->addWidget(edit, row * 2 + 1, 0);
+            dosBoxLayout->addWidget(first, row * 2 + 1, 1);
+            dosBoxLayout->addWidget(second, row * 2 + 1, 2);
+        } else {
+            dosBoxLayout->addWidget(edit, row * 2 + 1, 0, 1, 2);
+            dosBoxLayout->addWidget(first, row * 2 + 1, 2);
+        }
+    };
+    addRow(0, lbRootPath, edRootPath, btRootPath, nullptr);
+    addRow(1, lbPath, edPath, btPath, nullptr);
+    addRow(2, lbConfFile, edConfFile, btEditConf, btConf);
+    addRow(3, lbMapperFile, edMapperFile, btEditMapper, btMapper);
+    addRow(4, lbLangFile, edLangFile, btLang, nullptr);
+    dosBoxLayout->setColumnStretch(0, 1);
+
+    gbKeyLayout = new QGroupBox(this);
+    gbKeyLayout->setObjectName(QStringLiteral("gbKeyLayout"));
+    rbAutoKey = new QRadioButton(gbKeyLayout);
+    rbAutoKey->setObjectName(QStringLiteral("rbAutoKey"));
+    rbAutoKey->setChecked(true);
+    rbKeyLayout = new QRadioButton(gbKeyLayout);
+    rbKeyLayout->setObjectName(QStringLiteral("rbKeyLayout"));
+    cbKeyLayout = new QComboBox(gbKeyLayout);
+    cbKeyLayout->setObjectName(QStringLiteral("cbKeyLayout"));
+    cbKeyLayout->setEditable(true);
+    // Typed codes stay as typed; they are not added to the list.
+    cbKeyLayout->setInsertPolicy(QComboBox::NoInsert);
+    cbKeyLayout->addItems(KeyLayoutList());
+    cbKeyLayout->setCurrentIndex(KeyLayoutList().indexOf(QStringLiteral("GR").leftJustified(11)));
+    auto* keyLayout = new QGridLayout(gbKeyLayout);
+    keyLayout->addWidget(rbAutoKey, 0, 0, 1, 2);
+    keyLayout->addWidget(rbKeyLayout, 1, 0);
+    keyLayout->addWidget(cbKeyLayout, 1, 1);
+    keyLayout->setColumnStretch(1, 1);
+
+    gbCodePage = new QGroupBox(this);
+    gbCodePage->setObjectName(QStringLiteral("gbCodePage"));
+    cbCodePages = new QComboBox(gbCodePage);
+    cbCodePages->setObjectName(QStringLiteral("cbCodePages"));
+    cbCodePages->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    for (const TCodePageInfo& info : DosCodePages())
+        cbCodePages->addItem(info.CodePageName, info.CodePageNr);
+    cbCodePages->setCurrentIndex(0);
+    auto* codePageLayout = new QVBoxLayout(gbCodePage);
+    codePageLayout->addWidget(cbCodePages);
+    codePageLayout->addStretch(1);
+
+    auto* groups = new QHBoxLayout;
+    groups->addWidget(gbKeyLayout, 3);
+    groups->addWidget(gbCodePage, 2);
+
+    cbConsole = new QCheckBox(this);
+    cbConsole->setObjectName(QStringLiteral("cbConsole"));
+    edEditor = MakeEdit(this, "edEditor");
+    lbEditor = MakeLabel(this, "lbEditor", edEditor);
+    btEditor = MakeToolButton(this, "btEditor", QStyle::SP_DialogOpenButton);
+    cbAutoStart = new QCheckBox(this);
+    cbAutoStart->setObjectName(QStringLiteral("cbAutoStart"));
+    auto* editorLayout = new QGridLayout;
+    editorLayout->setVerticalSpacing(ScaleToMonitor(2, this));
+    editorLayout->addWidget(lbEditor, 0, 0, 1, 2);
+    editorLayout->addWidget(edEditor, 1, 0);
+    editorLayout->addWidget(btEditor, 1, 1);
+    editorLayout->setColumnStretch(0, 1);
+    auto* switches = new QHBoxLayout;
+    switches->addWidget(cbConsole);
+    switches->addStretch(1);
+    switches->addWidget(cbAutoStart);
+
+    OKBtn = new QPushButton(this);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    OKBtn->setDefault(true);
+    CancelBtn = new QPushButton(this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(OKBtn);
+    buttons->addWidget(CancelBtn);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(gbDosBox);
+    layout->addLayout(groups);
+    layout->addLayout(editorLayout);
+    layout->addLayout(switches);
+    layout->addStretch(1);
+    layout->addLayout(buttons);
+
+    connect(OKBtn, &QPushButton::clicked, this, &TDosBoxSetDialog::OKBtnClick);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btRootPath, &QToolButton::clicked, this, &TDosBoxSetDialog::btRootPathClick);
+    connect(btPath, &QToolButton::clicked, this, &TDosBoxSetDialog::btPathClick);
+    connect(btConf, &QToolButton::clicked, this, &TDosBoxSetDialog::btConfClick);
+    connect(btLang, &QToolButton::clicked, this, &TDosBoxSetDialog::btLangClick);
+    connect(btMapper, &QToolButton::clicked, this, &TDosBoxSetDialog::btMapperClick);
+    connect(btEditor, &QToolButton::clicked, this, &TDosBoxSetDialog::btEditorClick);
+    connect(btEditConf, &QToolButton::clicked, this, &TDosBoxSetDialog::btEditConfClick);
+    connect(btEditMapper, &QToolButton::clicked, this, &TDosBoxSetDialog::btEditMapperClick);
+
+    retranslateUi();
+    resize(std::max(ScaleToMonitor(DesignWidth, this), minimumSizeHint().width()),
+           std::max(ScaleToMonitor(DesignHeight, this), minimumSizeHint().height()));
+}
+
+void TDosBoxSetDialog::retranslateUi()
+{
+    setWindowTitle(tr("Global settings"));
+    gbDosBox->setTitle(tr("Settings for DOSBox"));
+    lbRootPath->setText(tr("Root path to DOS applications:"));
+    SetHint(btRootPath, tr("Select root path to DOS applications"));
+    lbPath->setText(tr("Path to DOSBox:"));
+    SetHint(btPath, tr("Select DOSBox program directory"));
+    lbConfFile->setText(tr("Global configuration file:"));
+    SetHint(btEditConf, tr("Edit configuration"));
+    SetHint(btConf, tr("Select configuration"));
+    lbMapperFile->setText(tr("Default key mapper file:"));
+    SetHint(btEditMapper, tr("Edit mapper file"));
+    SetHint(btMapper, tr("Select mapper file"));
+    lbLangFile->setText(tr("Language file:"));
+    SetHint(btLang, tr("Select language file"));
+    gbKeyLayout->setTitle(tr("Keyboard layout"));
+    rbAutoKey->setText(tr("Detect automatically"));
+    rbKeyLayout->setText(tr("Set to"));
+    gbCodePage->setTitle(tr("Code page used in DOSBox"));
+    cbConsole->setText(tr("Hide console"));
+    lbEditor->setText(tr("Text editor:"));
+    SetHint(btEditor, tr("Select text editor"));
+    cbAutoStart->setText(tr("Start Tarvik automatically"));
+    OKBtn->setText(tr("OK"));
+    CancelBtn->setText(tr("Cancel"));
+}
+
+QString TDosBoxSetDialog::LocPath() const
+{
+    return FFolders ? FFolders->LocPath : QString();
+}
+
+QString TDosBoxSetDialog::ProgPath() const
+{
+    return FFolders ? FFolders->ProgPath : QString();
+}
+
+TShellDirDialog* TDosBoxSetDialog::DirDialog()
+{
+    if (!FDirDialog)
+        FDirDialog = new TShellDirDialog(this);
+    return FDirDialog;
+}
+
+void TDosBoxSetDialog::UpdateEditButtons(const QString& editor)
+{
+    const bool exists = FileExists(editor);
+    btEditConf->setEnabled(exists);
+    btEditMapper->setEnabled(exists);
+}
+
+bool TDosBoxSetDialog::Execute(TBasicSettings& ASettings)
+{
+    edRootPath->setText(ASettings.RootPath);
+    edPath->setText(ASettings.DosBoxPath);
+    edConfFile->setText(ASettings.ConfFile);
+    edLangFile->setText(ASettings.LangFile);
+    edMapperFile->setText(ASettings.MapperFile);
+    if (!ASettings.KeyLayout.isEmpty()) {
+        rbKeyLayout->setChecked(true);
+        cbKeyLayout->setEditText(ASettings.KeyLayout);
+    } else {
+        rbAutoKey->setChecked(true);
+        cbKeyLayout->setEditText(DetectKeyLayout());
+    }
+    cbCodePages->setCurrentIndex(CodePageInfoIndex(ASettings.Codepage));
+    cbConsole->setChecked(ASettings.HideCon);
+    edEditor->setText(ASettings.TextEditor);
+    cbAutoStart->setChecked(ASettings.AutoStart);
+    FEditor = ASettings.TextEditor;
+    UpdateEditButtons(FEditor);
+
+    CenterOnScreen(this);
+    if (exec() != QDialog::Accepted)
+        return false;
+
+    ASettings.RootPath = edRootPath->text();
+    ASettings.DosBoxPath = edPath->text();
+    ASettings.ConfFile = edConfFile->text();
+    ASettings.LangFile = edLangFile->text();
+    ASettings.MapperFile = edMapperFile->text();
+    ASettings.KeyLayout = rbAutoKey->isChecked() ? QString() : cbKeyLayout->currentText();
+    ASettings.Codepage = DosCodePages().at(std::max(cbCodePages->currentIndex(), 0)).CodePageNr;
+    ASettings.HideCon = cbConsole->isChecked();
+    ASettings.TextEditor = edEditor->text();
+    ASettings.AutoStart = cbAutoStart->isChecked();
+    return true;
+}
+
+bool TDosBoxSetDialog::FormCloseQuery()
+{
+    bool adjust = false;
+    if (!FileExists(AddTrailingDelimiter(edPath->text()) + Platform::DosBoxExeName())) {
+        adjust = ConfirmDialog(TryFormat(
+            tr("%s not found in the specified directory!\r\nAdjust setting?"),
+            {Platform::DosBoxExeName()}));
+    }
+    // The second answer decides, whatever the first was.
+    if (!DirectoryExists(edRootPath->text()))
+        adjust = ConfirmDialog(tr("Root path to DOS applications not found!\r\nAdjust setting?"));
+    return !adjust;
+}
+
+void TDosBoxSetDialog::OKBtnClick()
+{
+    RunGuarded([this] {
+        if (FormCloseQuery())
+            accept();
+    });
+}
+
+bool TDosBoxSetDialog::PickFolder(QLineEdit* field, const QString& title,
+                                  const QString& defaultStart)
+{
+    QString dir = field->text().isEmpty() ? defaultStart : field->text();
+    if (!DirDialog()->Execute(title, false, true, false, ProgPath(), dir))
+        return false;
+    field->setText(dir);
+    return true;
+}
+
+void TDosBoxSetDialog::btRootPathClick()
+{
+    RunGuarded([this] {
+        PickFolder(edRootPath, tr("Select root path to DOS applications"),
+                   FFolders ? FFolders->UserPath : QString());
+    });
+}
+
+void TDosBoxSetDialog::btPathClick()
+{
+    RunGuarded([this] {
+        PickFolder(edPath, tr("Select DOSBox program directory"), ProgPath());
+    });
+}
+
+bool TDosBoxSetDialog::PickFile(QLineEdit* field, const QString& defaultStart,
+                                const QList<TFileFilter>& filters, const QString& title)
+{
+    QString start = ExtractFilePath(field->text());
+    if (start.isEmpty())
+        start = defaultStart;
+    const QStringList files = RunFilePicker(this, title, start, filters);
+    if (files.isEmpty())
+        return false;
+    field->setText(files.first());
+    return true;
+}
+
+void TDosBoxSetDialog::btConfClick()
+{
+    RunGuarded([this] {
+        PickFile(edConfFile, LocPath(),
+                 {{tr("DOSBox configuration files"), QStringLiteral("*.conf")},
+                  {tr("All"), QStringLiteral("*.*")}},
+                 tr("Select basic configuration file"));
+    });
+}
+
+void TDosBoxSetDialog::btLangClick()
+{
+    RunGuarded([this] {
+        PickFile(edLangFile, LocPath(),
+                 {{tr("DOSBox language files"), QStringLiteral("*.lang")},
+                  {tr("All"), QStringLiteral("*.*")}},
+                 tr("Select language file"));
+    });
+}
+
+void TDosBoxSetDialog::btMapperClick()
+{
+    RunGuarded([this] {
+        PickFile(edMapperFile, LocPath(),
+                 {{tr("DOSBox key mapper files"), QStringLiteral("*.map;*.txt")},
+                  {tr("All"), QStringLiteral("*.*")}},
+                 tr("Select key mapper file"));
+    });
+}
+
+void TDosBoxSetDialog::btEditorClick()
+{
+    RunGuarded([this] {
+        if (PickFile(edEditor, ProgPath(),
+                     {{tr("Programs"), QStringLiteral("*.*"), true},
+                      {tr("All"), QStringLiteral("*.*")}},
+                     tr("Select text editor"))) {
+            btEditConf->setEnabled(true);
+            btEditMapper->setEnabled(true);
+        }
+    });
+}
+
+void TDosBoxSetDialog::btEditConfClick()
+{
+    RunGuarded([this] { StartTextEditor(FEditor, edConfFile->text()); });
+}
+
+void TDosBoxSetDialog::btEditMapperClick()
+{
+    RunGuarded([this] { StartTextEditor(FEditor, edMapperFile->text()); });
+}

@@ -1,0 +1,144 @@
+#pragma once
+// The global settings dialog, the keyboard layouts offered to DOSBox, and the file picker and
+// editor start the settings dialogs share.
+#include "catalogue/AppSettings.h"
+#include "catalogue/CatalogueFile.h"
+#include "support/CodePages.h"
+#include "support/Retranslate.h"
+
+#include <QDialog>
+#include <QIcon>
+#include <QList>
+#include <QStyle>
+#include <QString>
+#include <QStringList>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+class TShellDirDialog;
+
+// Position of the code page in DosCodePages(); 0 ("US (437)") when it is not there.
+int CodePageInfoIndex(qint32 codePage);
+
+// The DOSBox keyboard layout codes of the layout box, padded with blanks as the box lists them
+// (the padding is part of the stored value when the user picks an item).
+QStringList KeyLayoutList();
+// The layout code for a Windows primary-language number; empty for a language without one.
+QString KeyLayoutForLanguage(int primaryLanguage);
+// The layout code for the user's keyboard language.
+QString DetectKeyLayout();
+
+// One filter of a file picker: its translated name and its patterns, ";"-separated as in
+// "*.exe;*.com" ("*.*" stands for every file). With Executables the filter shows executable
+// files instead of matching names (Linux programs have no extension).
+struct TFileFilter {
+    QString Name;
+    QString Patterns;
+    bool Executables = false;
+};
+
+// The program's file picker: opens existing files only, starting in startFolder, with the
+// filters in the given order. Qt's own dialog, so that it speaks the program's language on
+// every desktop. Returns the chosen files (several only with multi); empty when cancelled.
+QStringList RunFilePicker(QWidget* parent, const QString& title, const QString& startFolder,
+                          const QList<TFileFilter>& filters, bool multi = false);
+
+// Controls as the settings dialogs make them: named for tests and style sheets.
+QToolButton* MakeToolButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon);
+QLineEdit* MakeEdit(QWidget* parent, const char* name);
+QLabel* MakeLabel(QWidget* parent, const char* name, QWidget* buddy = nullptr);
+// The picture of buttons that open a file in the text editor.
+QIcon EditIcon(const QWidget* widget);
+// An image button's hint, also as the name screen readers announce.
+void SetHint(QWidget* button, const QString& hint);
+
+// Moves a window to the middle of the work area of its monitor.
+void CenterOnScreen(QWidget* form);
+
+// Starts the text editor with a file, without a shell and without waiting. Raises
+// EProcessError when the editor cannot be started.
+void StartTextEditor(const QString& editor, const QString& fileName);
+
+// The global settings: where the DOS applications and DOSBox are, DOSBox's configuration,
+// mapper and language files, keyboard layout and code page, the text editor and two switches.
+class TDosBoxSetDialog : public TTranslatedWindow<QDialog> {
+    Q_OBJECT
+public:
+    // folders are the main window's program folders, read at every use (LocPath changes when
+    // the catalogue is loaded). dirDialog is the program's directory picker; without one the
+    // dialog makes its own.
+    explicit TDosBoxSetDialog(const TProgramFolders* folders, TShellDirDialog* dirDialog = nullptr,
+                              QWidget* parent = nullptr);
+
+    // Shows the settings; on OK writes every field back and returns true. Cancel leaves
+    // ASettings as it was.
+    bool Execute(TBasicSettings& ASettings);
+
+protected:
+    void retranslateUi() override;
+
+private slots:
+    void OKBtnClick();
+    void btRootPathClick();
+    void btPathClick();
+    void btConfClick();
+    void btLangClick();
+    void btMapperClick();
+    void btEditorClick();
+    void btEditConfClick();
+    void btEditMapperClick();
+
+private:
+    // The questions asked when OK is pressed; true when the dialog may close.
+    bool FormCloseQuery();
+    TShellDirDialog* DirDialog();
+    bool PickFolder(QLineEdit* field, const QString& title, const QString& defaultStart);
+    bool PickFile(QLineEdit* field, const QString& defaultStart, const QList<TFileFilter>& filters,
+                  const QString& title);
+    void UpdateEditButtons(const QString& editor);
+    QString LocPath() const;
+    QString ProgPath() const;
+
+    const TProgramFolders* FFolders;
+    TShellDirDialog* FDirDialog;
+    // The editor of the settings the dialog was opened with: the edit buttons start it.
+    QString FEditor;
+
+    QGroupBox* gbDosBox;
+    QLabel* lbRootPath;
+    QLineEdit* edRootPath;
+    QToolButton* btRootPath;
+    QLabel* lbPath;
+    QLineEdit* edPath;
+    QToolButton* btPath;
+    QLabel* lbConfFile;
+    QLineEdit* edConfFile;
+    QToolButton* btEditConf;
+    QToolButton* btConf;
+    QLabel* lbMapperFile;
+    QLineEdit* edMapperFile;
+    QToolButton* btEditMapper;
+    QToolButton* btMapper;
+    QLabel* lbLangFile;
+    QLineEdit* edLangFile;
+    QToolButton* btLang;
+    QGroupBox* gbKeyLayout;
+    QRadioButton* rbAutoKey;
+    QRadioButton* rbKeyLayout;
+    QComboBox* cbKeyLayout;
+    QGroupBox* gbCodePage;
+    QComboBox* cbCodePages;
+    QCheckBox* cbConsole;
+    QLabel* lbEditor;
+    QLineEdit* edEditor;
+    QToolButton* btEditor;
+    QCheckBox* cbAutoStart;
+    QPushButton* OKBtn;
+    QPushButton* CancelBtn;
+};

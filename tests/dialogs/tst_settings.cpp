@@ -1,0 +1,737 @@
+// The global settings dialog driven as a user would: what it shows and stores, the keyboard
+// layouts and code pages, the questions on OK, the pickers with their start folders, the edit
+// buttons starting the real editor program, and its German texts.
+#include "ModalHelper.h"
+#include "TestEnv.h"
+#include "dialogs/Settings.h"
+#include "platform/Platform.h"
+#include "support/LangUtils.h"
+#include "support/PathUtils.h"
+#include "tools/ShellDirDlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QToolButton>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using TestEnv::TNextModal;
+
+namespace {
+
+template <class T>
+T* Child(QObject* window, const char* name)
+{
+    T* child = window->findChild<T*>(QLatin1String(name));
+    if (!child)
+        qFatal("no child %s", name);
+    return child;
+}
+
+QLineEdit* Edit(QObject* window, const char* name)
+{
+    return Child<QLineEdit>(window, name);
+}
+
+void Click(QObject* window, const char* name)
+{
+    Child<QAbstractButton>(window, name)->click();
+}
+
+// An executable that writes its arguments, one a line, into outFile.
+void MakeRecorder(const QString& program, const QString& outFile)
+{
+    QVERIFY(TestEnv::WriteFile(program, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '"
+                                            + QFile::encodeName(outFile) + "'\n"));
+    QVERIFY(QFile::setPermissions(program, QFile::permissions(program) | QFile::ExeOwner));
+}
+
+// Chooses a file in the next file picker after checking it; an empty file cancels.
+struct TPickerSeen {
+    QString Title;
+    QString Folder;
+    QStringList Filters;
+    QFileDialog::FileMode Mode = QFileDialog::AnyFile;
+};
+
+void Choose(QWidget* window, TPickerSeen& seen, const QString& file)
+{
+    auto* picker = qobject_cast<QFileDialog*>(window);
+    QVERIFY(picker);
+    seen.Title = picker->windowTitle();
+    seen.Folder = AddTrailingDelimiter(picker->directory().absolutePath());
+    seen.Filters = picker->nameFilters();
+    seen.Mode = picker->fileMode();
+    if (file.isEmpty()) {
+        picker->reject();
+        return;
+    }
+    Child<QLineEdit>(picker, "fileNameEdit")->setText(file);
+    static_cast<QDialog*>(picker)->accept();
+}
+
+// Every text a window shows, keyed by control and kind.
+QMap<QString, QString> Texts(QWidget* window)
+{
+    QMap<QString, QString> texts;
+    texts.insert(QStringLiteral("title"), window->windowTitle());
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        const QString name = widget->objectName();
+        if (name.isEmpty())
+            continue;
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            texts.insert(name, label->text());
+        else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            texts.insert(name, button->text());
+        else if (auto* group = qobject_cast<QGroupBox*>(widget))
+            texts.insert(name, group->title());
+        if (!widget->toolTip().isEmpty())
+            texts.insert(name + QStringLiteral(".hint"), widget->toolTip());
+    }
+    texts.remove(QString());
+    return texts;
+}
+
+// Controls whose text is cut: narrower than their text needs.
+QStringList CutTexts(QWidget* window)
+{
+    QStringList cut;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (!widget->isVisible())
+            continue;
+        bool hasText = false;
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            hasText = !label->text().isEmpty();
+        else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            hasText = !button->text().isEmpty();
+        else if (auto* group = qobject_cast<QGroupBox*>(widget))
+            hasText = !group->title().isEmpty();
+        else if (auto* box = qobject_cast<QComboBox*>(widget))
+            hasText = !box->isEditable() && box->count() > 0;
+        if (hasText && widget->width() < widget->sizeHint().width())
+            cut << widget->objectName();
+    }
+    return cut;
+}
+
+// Saves a picture of the window into the folder named by TARVIK_SHOT_DIR, when it is set.
+void SaveShot(QWidget* window, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("TARVIK_SHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    QVERIFY(window->grab().save(folder + u'/' + name + QStringLiteral(".png")));
+}
+
+// Texts that read the same in German.
+const QStringList SameInGerman = {QStringLiteral("OK"), QString()};
+
+} // namespace
+
+class TestSettings : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void keyLayoutForLanguage_data();
+    void keyLayoutForLanguage();
+    void keyLayoutList();
+
+    void showsAndStoresSettings();
+    void keyLayout_data();
+    void keyLayout();
+    void codePage_data();
+    void codePage();
+    void questionsOnOk_data();
+    void questionsOnOk();
+    void filePickers_data();
+    void filePickers();
+    void folderPickers_data();
+    void folderPickers();
+    void editorPickerShowsPrograms();
+    void editButtonsStartTheEditorOpenedWith();
+    void germanTexts();
+    void textsFitInBothLanguages();
+
+private:
+    TBasicSettings ValidSettings() const;
+    bool Run(TBasicSettings& settings, const std::function<void(QWidget*)>& action);
+
+    std::unique_ptr<TestEnv::TSandboxHome> FHome;
+    QString FBase; // the sandbox with a trailing delimiter
+    TProgramFolders FFolders;
+    std::unique_ptr<TShellDirDialog> FDirDialog;
+    std::unique_ptr<TDosBoxSetDialog> FDialog;
+};
+
+void TestSettings::init()
+{
+    FHome = std::make_unique<TestEnv::TSandboxHome>();
+    QVERIFY(FHome->isValid());
+    FBase = FHome->home();
+    FFolders.ProgPath = FBase + QStringLiteral("opt/");
+    FFolders.UserPath = FBase + QStringLiteral("Documents/");
+    FFolders.LocPath = FBase + QStringLiteral(".dosbox/");
+    for (const QString& folder : {FFolders.ProgPath, FFolders.UserPath, FFolders.LocPath,
+                                  FBase + QStringLiteral("DOS Games/")})
+        QVERIFY(QDir().mkpath(folder));
+    QVERIFY(TestEnv::WriteFile(FFolders.ProgPath + QStringLiteral("dosbox-0.74/dosbox"), "x"));
+    FDirDialog = std::make_unique<TShellDirDialog>();
+    FDialog = std::make_unique<TDosBoxSetDialog>(&FFolders, FDirDialog.get());
+}
+
+void TestSettings::cleanup()
+{
+    FDialog.reset();
+    FDirDialog.reset();
+    QDir::setCurrent(QDir::tempPath());
+    FHome.reset();
+}
+
+TBasicSettings TestSettings::ValidSettings() const
+{
+    TBasicSettings settings;
+    settings.DosBoxPath = FFolders.ProgPath + QStringLiteral("dosbox-0.74/");
+    settings.RootPath = FBase + QStringLiteral("DOS Games/");
+    settings.ConfFile = FFolders.LocPath + QStringLiteral("dosbox-0.74.conf");
+    settings.LangFile = FFolders.LocPath + QStringLiteral("german.lang");
+    settings.MapperFile = FFolders.LocPath + QStringLiteral("mapper-0.74.map");
+    settings.KeyLayout = QStringLiteral("GR");
+    settings.Codepage = 850;
+    return settings;
+}
+
+bool TestSettings::Run(TBasicSettings& settings, const std::function<void(QWidget*)>& action)
+{
+    // The helper fails the test when the dialog does not appear.
+    TNextModal dialog(action);
+    return FDialog->Execute(settings);
+}
+
+void TestSettings::keyLayoutForLanguage_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("layout");
+    const QList<QPair<int, const char*>> table = {
+        {2, "BG"},  {5, "CZ243"}, {7, "GR"},  {8, "GK"},  {10, "SP"}, {11, "SU"},
+        {12, "FR"}, {14, "HU"},   {16, "IT"}, {19, "NL"}, {20, "NO"}, {21, "PL"},
+        {25, "RU"}, {26, "HR"},   {27, "SK"}, {29, "SV"}, {9, ""},    {22, ""},
+        {0, ""}};
+    for (const auto& [language, layout] : table)
+        QTest::addRow("%d", language) << language << QString::fromLatin1(layout);
+}
+
+void TestSettings::keyLayoutForLanguage()
+{
+    QFETCH(int, language);
+    QFETCH(QString, layout);
+    QCOMPARE(KeyLayoutForLanguage(language), layout);
+}
+
+void TestSettings::keyLayoutList()
+{
+    const QStringList list = KeyLayoutList();
+    QStringList codes;
+    for (const QString& item : list)
+        codes << item.trimmed();
+    QCOMPARE(codes, QStringList({"BG", "CZ243", "FR", "GK", "GR", "HR", "HU", "IT", "NL", "NO",
+                                 "PL", "RU", "SK", "SP", "SU", "SV"}));
+    for (int i = 0; i < list.size(); ++i)
+        QCOMPARE(list.at(i).size(), i < 8 ? 11 : i < 15 ? 7 : 2);
+}
+
+void TestSettings::showsAndStoresSettings()
+{
+    TBasicSettings settings = ValidSettings();
+    settings.TextEditor = FBase + QStringLiteral("no-editor");
+    settings.HideCon = true;
+    settings.AutoStart = false;
+    const TBasicSettings before = settings;
+
+    // Cancel after changing every field keeps the settings.
+    QVERIFY(!Run(settings, [&](QWidget* window) {
+        QCOMPARE(window->windowTitle(), QStringLiteral("Global settings"));
+        QCOMPARE(Edit(window, "edRootPath")->text(), before.RootPath);
+        QCOMPARE(Edit(window, "edPath")->text(), before.DosBoxPath);
+        QCOMPARE(Edit(window, "edConfFile")->text(), before.ConfFile);
+        QCOMPARE(Edit(window, "edLangFile")->text(), before.LangFile);
+        QCOMPARE(Edit(window, "edMapperFile")->text(), before.MapperFile);
+        QCOMPARE(Edit(window, "edEditor")->text(), before.TextEditor);
+        QVERIFY(Child<QCheckBox>(window, "cbConsole")->isChecked());
+        QVERIFY(!Child<QCheckBox>(window, "cbAutoStart")->isChecked());
+        auto* pages = Child<QComboBox>(window, "cbCodePages");
+        QStringList names;
+        for (int i = 0; i < pages->count(); ++i)
+            names << pages->itemText(i);
+        QCOMPARE(names, QStringList({"US (437)", "ANSI Latin (1252)", "Latin-1 (850)",
+                                     "Latin-2 (852)", "Latin-1 + Euro (858)", "Portuguese (860)",
+                                     "Nordic (865)", "Cyrillic (866)", "Greek (869)",
+                                     "Baltic (775)"}));
+        QCOMPARE(pages->currentText(), QStringLiteral("Latin-1 (850)"));
+        for (const char* name : {"edRootPath", "edPath", "edConfFile", "edLangFile",
+                                 "edMapperFile", "edEditor"})
+            Edit(window, name)->setText(QStringLiteral("changed"));
+        Click(window, "cbConsole");
+        Click(window, "cbAutoStart");
+        Click(window, "rbAutoKey");
+        pages->setCurrentIndex(7);
+        Click(window, "CancelBtn");
+    }));
+    QCOMPARE(settings.RootPath, before.RootPath);
+    QCOMPARE(settings.DosBoxPath, before.DosBoxPath);
+    QCOMPARE(settings.ConfFile, before.ConfFile);
+    QCOMPARE(settings.LangFile, before.LangFile);
+    QCOMPARE(settings.MapperFile, before.MapperFile);
+    QCOMPARE(settings.KeyLayout, before.KeyLayout);
+    QCOMPARE(settings.TextEditor, before.TextEditor);
+    QCOMPARE(settings.Codepage, before.Codepage);
+    QCOMPARE(settings.HideCon, before.HideCon);
+    QCOMPARE(settings.AutoStart, before.AutoStart);
+
+    // OK stores every field as typed; the reused dialog shows the settings anew.
+    const QString other = FBase + QStringLiteral("other/");
+    QVERIFY(TestEnv::WriteFile(other + QStringLiteral("bin/dosbox"), "x"));
+    QVERIFY(Run(settings, [&](QWidget* window) {
+        QCOMPARE(Edit(window, "edRootPath")->text(), before.RootPath);
+        QVERIFY(Child<QCheckBox>(window, "cbConsole")->isChecked());
+        Edit(window, "edRootPath")->setText(other);
+        Edit(window, "edPath")->setText(other + QStringLiteral("bin"));
+        Edit(window, "edConfFile")->setText(QStringLiteral("my.conf"));
+        Edit(window, "edLangFile")->setText(QStringLiteral("my.lang"));
+        Edit(window, "edMapperFile")->setText(QStringLiteral("my.map"));
+        Edit(window, "edEditor")->setText(QStringLiteral("/usr/bin/editor"));
+        Click(window, "cbConsole");
+        Click(window, "cbAutoStart");
+        Child<QComboBox>(window, "cbCodePages")->setCurrentIndex(7);
+        Click(window, "OKBtn");
+    }));
+    QCOMPARE(settings.RootPath, other);
+    QCOMPARE(settings.DosBoxPath, other + QStringLiteral("bin"));
+    QCOMPARE(settings.ConfFile, QStringLiteral("my.conf"));
+    QCOMPARE(settings.LangFile, QStringLiteral("my.lang"));
+    QCOMPARE(settings.MapperFile, QStringLiteral("my.map"));
+    QCOMPARE(settings.TextEditor, QStringLiteral("/usr/bin/editor"));
+    QCOMPARE(settings.KeyLayout, QStringLiteral("GR"));
+    QCOMPARE(settings.Codepage, 866);
+    QVERIFY(!settings.HideCon);
+    QVERIFY(settings.AutoStart);
+}
+
+void TestSettings::keyLayout_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("shownAuto");
+    QTest::addColumn<QString>("shownText");
+    QTest::addColumn<QString>("choice"); // "", "auto", "item:<code>", "type:<code>"
+    QTest::addColumn<QString>("result");
+    // This test program runs with a German keyboard language (see main).
+    QTest::newRow("detected, kept empty") << "" << true << "GR" << "" << "";
+    QTest::newRow("stored code") << "NL" << false << "NL" << "" << "NL";
+    QTest::newRow("list item keeps its blanks")
+        << "" << true << "GR" << "item:FR" << "FR         ";
+    QTest::newRow("late list item") << "" << true << "GR" << "item:PL" << "PL     ";
+    QTest::newRow("own code") << "" << true << "GR" << "type:TR" << "TR";
+    QTest::newRow("back to detection") << "NL" << false << "NL" << "auto" << "";
+}
+
+void TestSettings::keyLayout()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, shownAuto);
+    QFETCH(QString, shownText);
+    QFETCH(QString, choice);
+    QFETCH(QString, result);
+    TBasicSettings settings = ValidSettings();
+    settings.KeyLayout = stored;
+    QVERIFY(Run(settings, [&](QWidget* window) {
+        auto* box = Child<QComboBox>(window, "cbKeyLayout");
+        QCOMPARE(Child<QRadioButton>(window, "rbAutoKey")->isChecked(), shownAuto);
+        QCOMPARE(Child<QRadioButton>(window, "rbKeyLayout")->isChecked(), !shownAuto);
+        QCOMPARE(box->currentText(), shownText);
+        QVERIFY(box->isEditable());
+        if (choice == QLatin1String("auto")) {
+            Click(window, "rbAutoKey");
+        } else if (choice.startsWith(QLatin1String("item:"))) {
+            Click(window, "rbKeyLayout");
+            const QString code = QRegularExpression::escape(choice.mid(5));
+            const int index =
+                KeyLayoutList().indexOf(QRegularExpression(code + QStringLiteral(" *")));
+            QVERIFY(index >= 0);
+            box->setCurrentIndex(index);
+        } else if (choice.startsWith(QLatin1String("type:"))) {
+            Click(window, "rbKeyLayout");
+            box->setEditText(choice.mid(5));
+        }
+        Click(window, "OKBtn");
+    }));
+    QCOMPARE(settings.KeyLayout, result);
+}
+
+void TestSettings::codePage_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("result");
+    QTest::newRow("437") << 437 << "US (437)" << 437;
+    QTest::newRow("unknown 737") << 737 << "US (437)" << 437;
+    QTest::newRow("1252") << 1252 << "ANSI Latin (1252)" << 1252;
+    QTest::newRow("last, 775") << 775 << "Baltic (775)" << 775;
+}
+
+void TestSettings::codePage()
+{
+    QFETCH(int, stored);
+    QFETCH(QString, shown);
+    QFETCH(int, result);
+    TBasicSettings settings = ValidSettings();
+    settings.Codepage = stored;
+    QVERIFY(Run(settings, [&](QWidget* window) {
+        QCOMPARE(Child<QComboBox>(window, "cbCodePages")->currentText(), shown);
+        Click(window, "OKBtn");
+    }));
+    QCOMPARE(settings.Codepage, result);
+}
+
+void TestSettings::questionsOnOk_data()
+{
+    QTest::addColumn<bool>("dosBoxThere");
+    QTest::addColumn<bool>("rootThere");
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<bool>("closes");
+    const int yes = QMessageBox::Yes;
+    const int no = QMessageBox::No;
+    QTest::newRow("both right") << true << true << QList<int>{} << true;
+    QTest::newRow("no dosbox, adjust") << false << true << QList<int>{yes} << false;
+    QTest::newRow("no dosbox, keep") << false << true << QList<int>{no} << true;
+    QTest::newRow("no root, adjust") << true << false << QList<int>{yes} << false;
+    QTest::newRow("no root, keep") << true << false << QList<int>{no} << true;
+    QTest::newRow("both wrong, yes then no") << false << false << QList<int>{yes, no} << true;
+    QTest::newRow("both wrong, no then yes") << false << false << QList<int>{no, yes} << false;
+}
+
+void TestSettings::questionsOnOk()
+{
+    QFETCH(bool, dosBoxThere);
+    QFETCH(bool, rootThere);
+    QFETCH(QList<int>, answers);
+    QFETCH(bool, closes);
+    TBasicSettings settings = ValidSettings();
+    const QString dosBoxPath = dosBoxThere ? settings.DosBoxPath
+                                           : FFolders.ProgPath; // a folder without dosbox
+    const QString rootPath = rootThere ? settings.RootPath : FBase + QStringLiteral("gone");
+    QStringList questions;
+    bool stayedOpen = false;
+    const bool confirmed = Run(settings, [&](QWidget* window) {
+        Edit(window, "edPath")->setText(dosBoxPath);
+        Edit(window, "edRootPath")->setText(rootPath);
+        std::vector<std::unique_ptr<TNextModal>> replies;
+        for (const int answer : answers) {
+            replies.push_back(std::make_unique<TNextModal>([&questions, answer](QWidget* box) {
+                questions << qobject_cast<QMessageBox*>(box)->text();
+                TestEnv::ClickButton(box, QMessageBox::StandardButton(answer));
+            }));
+        }
+        Click(window, "OKBtn");
+        for (const auto& reply : replies)
+            QVERIFY(reply->wait());
+        stayedOpen = window->isVisible();
+        // Leaving by Cancel asks nothing.
+        if (stayedOpen)
+            Click(window, "CancelBtn");
+    });
+    QCOMPARE(confirmed, closes);
+    QCOMPARE(stayedOpen, !closes);
+    QStringList expected;
+    if (!dosBoxThere)
+        expected << Platform::DosBoxExeName()
+                        + QStringLiteral(" not found in the specified directory!\nAdjust setting?");
+    if (!rootThere)
+        expected << QStringLiteral("Root path to DOS applications not found!\nAdjust setting?");
+    QCOMPARE(questions, expected);
+    if (closes) {
+        QCOMPARE(settings.DosBoxPath, dosBoxPath);
+        QCOMPARE(settings.RootPath, rootPath);
+    }
+}
+
+void TestSettings::filePickers_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");   // the field before, relative to the sandbox
+    QTest::addColumn<QString>("folder"); // expected start, relative to the sandbox
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("filters");
+    const QStringList conf{"DOSBox configuration files (*.conf)", "All (*)"};
+    const QStringList lang{"DOSBox language files (*.lang)", "All (*)"};
+    const QStringList map{"DOSBox key mapper files (*.map *.txt)", "All (*)"};
+    QTest::newRow("configuration, empty")
+        << "btConf" << "edConfFile" << "" << ".dosbox/" << "Select basic configuration file"
+        << conf;
+    QTest::newRow("configuration, set")
+        << "btConf" << "edConfFile" << "cfg/dosbox.conf" << "cfg/"
+        << "Select basic configuration file" << conf;
+    QTest::newRow("language, empty")
+        << "btLang" << "edLangFile" << "" << ".dosbox/" << "Select language file" << lang;
+    QTest::newRow("mapper, empty")
+        << "btMapper" << "edMapperFile" << "" << ".dosbox/" << "Select key mapper file" << map;
+    QTest::newRow("mapper, set")
+        << "btMapper" << "edMapperFile" << "keys/old.map" << "keys/" << "Select key mapper file"
+        << map;
+}
+
+void TestSettings::filePickers()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, folder);
+    QFETCH(QString, title);
+    QFETCH(QStringList, filters);
+    QVERIFY(QDir().mkpath(FBase + folder));
+    const QString chosen = FBase + folder + QStringLiteral("chosen file");
+    QVERIFY(TestEnv::WriteFile(chosen, "x"));
+    TBasicSettings settings = ValidSettings();
+    TPickerSeen seen;
+    QVERIFY(Run(settings, [&](QWidget* window) {
+        QLineEdit* edit = Edit(window, qPrintable(field));
+        edit->setText(text.isEmpty() ? QString() : FBase + text);
+        TNextModal pick([&](QWidget* picker) { Choose(picker, seen, chosen); });
+        Click(window, qPrintable(button));
+        QVERIFY(pick.wait());
+        QCOMPARE(edit->text(), chosen);
+        // Cancelling the picker changes nothing.
+        TNextModal cancel([&](QWidget* picker) { Choose(picker, seen, QString()); });
+        Click(window, qPrintable(button));
+        QVERIFY(cancel.wait());
+        QCOMPARE(edit->text(), chosen);
+        Click(window, "OKBtn");
+    }));
+    QCOMPARE(seen.Title, title);
+    QCOMPARE(seen.Filters, filters);
+    QCOMPARE(seen.Mode, QFileDialog::ExistingFile);
+    // The second showing started in the chosen file's folder.
+    QCOMPARE(seen.Folder, FBase + folder);
+}
+
+void TestSettings::folderPickers_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("root, empty") << "btRootPath" << "edRootPath" << "" << "Documents"
+                                 << "Select root path to DOS applications";
+    QTest::newRow("root, set") << "btRootPath" << "edRootPath" << "DOS Games" << "DOS Games"
+                               << "Select root path to DOS applications";
+    QTest::newRow("dosbox, empty") << "btPath" << "edPath" << "" << "opt"
+                                   << "Select DOSBox program directory";
+    QTest::newRow("dosbox, set") << "btPath" << "edPath" << "opt/dosbox-0.74"
+                                 << "opt/dosbox-0.74" << "Select DOSBox program directory";
+}
+
+void TestSettings::folderPickers()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, start);
+    QFETCH(QString, title);
+    const QString target = FBase + QStringLiteral("Target Folder");
+    QVERIFY(QDir().mkpath(target));
+    TBasicSettings settings = ValidSettings();
+    QVERIFY(!Run(settings, [&](QWidget* window) {
+        QLineEdit* edit = Edit(window, qPrintable(field));
+        edit->setText(text.isEmpty() ? QString() : FBase + text);
+        TNextModal pick([&](QWidget* picker) {
+            QCOMPARE(picker->windowTitle(), title);
+            QTRY_COMPARE(FDirDialog->CurrentPath(), FBase + start);
+            // The programs folder is the picker's default folder.
+            QVERIFY(Child<QToolButton>(picker, "btHome")->toolTip().endsWith(FFolders.ProgPath));
+            Child<QComboBox>(picker, "cbDirectory")->setEditText(target);
+            QTRY_COMPARE(FDirDialog->CurrentPath(), target);
+            Click(picker, "OKBtn");
+        });
+        Click(window, qPrintable(button));
+        QVERIFY(pick.wait());
+        QCOMPARE(edit->text(), target + u'/');
+        Click(window, "CancelBtn");
+    }));
+}
+
+void TestSettings::editorPickerShowsPrograms()
+{
+    const QString programs = FFolders.ProgPath;
+    MakeRecorder(programs + QStringLiteral("myedit"), FBase + QStringLiteral("out"));
+    QVERIFY(TestEnv::WriteFile(programs + QStringLiteral("notes.txt"), "x"));
+    TBasicSettings settings = ValidSettings();
+    settings.TextEditor.clear();
+    QVERIFY(Run(settings, [&](QWidget* window) {
+        // Without an editor there is nothing to edit with.
+        QVERIFY(!Child<QToolButton>(window, "btEditConf")->isEnabled());
+        QVERIFY(!Child<QToolButton>(window, "btEditMapper")->isEnabled());
+        TNextModal pick([&](QWidget* widget) {
+            auto* picker = qobject_cast<QFileDialog*>(widget);
+            QVERIFY(picker);
+            QCOMPARE(picker->windowTitle(), QStringLiteral("Select text editor"));
+            QCOMPARE(AddTrailingDelimiter(picker->directory().absolutePath()), programs);
+            QCOMPARE(picker->nameFilters(), QStringList({"Programs (*)", "All (*)"}));
+            // "Programs" lists the executable file and the folder, "All" every file.
+            auto* proxy = picker->proxyModel();
+            QVERIFY(proxy);
+            auto* files = qobject_cast<QFileSystemModel*>(proxy->sourceModel());
+            QVERIFY(files);
+            const auto shown = [&] {
+                QStringList names;
+                const QModelIndex folder =
+                    proxy->mapFromSource(files->index(RemoveTrailingDelimiter(programs)));
+                for (int row = 0; row < proxy->rowCount(folder); ++row)
+                    names << proxy->index(row, 0, folder).data().toString();
+                names.sort();
+                return names;
+            };
+            QTRY_COMPARE(shown(), QStringList({"dosbox-0.74", "myedit"}));
+            auto* types = Child<QComboBox>(picker, "fileTypeCombo");
+            // As the user's choice does: the box reports the index and the text.
+            types->setCurrentIndex(1);
+            emit types->activated(1);
+            emit types->textActivated(types->itemText(1));
+            QTRY_COMPARE(shown(), QStringList({"dosbox-0.74", "myedit", "notes.txt"}));
+            types->setCurrentIndex(0);
+            emit types->activated(0);
+            emit types->textActivated(types->itemText(0));
+            QTRY_COMPARE(shown(), QStringList({"dosbox-0.74", "myedit"}));
+            Child<QLineEdit>(picker, "fileNameEdit")->setText(QStringLiteral("myedit"));
+            static_cast<QDialog*>(picker)->accept();
+        });
+        Click(window, "btEditor");
+        QVERIFY(pick.wait());
+        QCOMPARE(Edit(window, "edEditor")->text(), programs + QStringLiteral("myedit"));
+        // Choosing an editor enables the edit buttons.
+        QVERIFY(Child<QToolButton>(window, "btEditConf")->isEnabled());
+        QVERIFY(Child<QToolButton>(window, "btEditMapper")->isEnabled());
+        Click(window, "OKBtn");
+    }));
+    QCOMPARE(settings.TextEditor, programs + QStringLiteral("myedit"));
+}
+
+void TestSettings::editButtonsStartTheEditorOpenedWith()
+{
+    const QString first = FBase + QStringLiteral("first editor");
+    const QString second = FBase + QStringLiteral("second");
+    const QString firstOut = FBase + QStringLiteral("first.out");
+    const QString secondOut = FBase + QStringLiteral("second.out");
+    MakeRecorder(first, firstOut);
+    MakeRecorder(second, secondOut);
+    TBasicSettings settings = ValidSettings();
+    settings.TextEditor = first;
+    settings.ConfFile = FBase + QStringLiteral("my \"conf\" file.conf");
+    settings.MapperFile = FBase + QStringLiteral("keys.map");
+    QVERIFY(!Run(settings, [&](QWidget* window) {
+        QVERIFY(Child<QToolButton>(window, "btEditConf")->isEnabled());
+        // Another editor is chosen, but the buttons start the one the dialog opened with.
+        TNextModal pick([&](QWidget* picker) {
+            TPickerSeen seen;
+            Choose(picker, seen, second);
+        });
+        Click(window, "btEditor");
+        QVERIFY(pick.wait());
+        QCOMPARE(Edit(window, "edEditor")->text(), second);
+
+        Click(window, "btEditConf");
+        QTRY_COMPARE(QString::fromUtf8(TestEnv::ReadFile(firstOut)), settings.ConfFile + u'\n');
+        QVERIFY(window->isVisible());
+        Click(window, "btEditMapper");
+        QTRY_COMPARE(QString::fromUtf8(TestEnv::ReadFile(firstOut)), settings.MapperFile + u'\n');
+        QVERIFY(!QFile::exists(secondOut));
+        Click(window, "CancelBtn");
+    }));
+    QCOMPARE(settings.TextEditor, first);
+}
+
+void TestSettings::germanTexts()
+{
+    SetDataFolder(QStringLiteral(TARVIK_BUILD_DATA_DIR));
+    StoreLanguage() = false;
+    const QMap<QString, QString> english = Texts(FDialog.get());
+    QCOMPARE(english.value("title"), QStringLiteral("Global settings"));
+
+    // Hidden: the dialog follows the switch.
+    ChangeLanguage(QStringLiteral("de"));
+    const QMap<QString, QString> german = Texts(FDialog.get());
+    QCOMPARE(german.value("title"), QStringLiteral("Globale Einstellungen"));
+    for (auto it = english.cbegin(); it != english.cend(); ++it) {
+        if (!SameInGerman.contains(it.value()))
+            QVERIFY2(german.value(it.key()) != it.value(),
+                     qPrintable(it.key() + ": " + it.value()));
+    }
+
+    // Open: messages come in German too, and the switch back reaches the open dialog.
+    TBasicSettings settings = ValidSettings();
+    settings.RootPath = FBase + QStringLiteral("gone");
+    QVERIFY(!Run(settings, [&](QWidget* window) {
+        QCOMPARE(Child<QPushButton>(window, "CancelBtn")->text(), QStringLiteral("Abbrechen"));
+        QString question;
+        TNextModal ask([&](QWidget* box) {
+            question = qobject_cast<QMessageBox*>(box)->text();
+            TestEnv::ClickButton(box, QMessageBox::Yes);
+        });
+        Click(window, "OKBtn");
+        QVERIFY(ask.wait());
+        QCOMPARE(question, QStringLiteral("Stammpfad der DOS-Anwendungen nicht gefunden!\n"
+                                          "Einstellung anpassen?"));
+        ChangeLanguage(QStringLiteral("en"));
+        QCOMPARE(Texts(window), english);
+        Click(window, "CancelBtn");
+    }));
+}
+
+void TestSettings::textsFitInBothLanguages()
+{
+    SetDataFolder(QStringLiteral(TARVIK_BUILD_DATA_DIR));
+    StoreLanguage() = false;
+    TBasicSettings settings = ValidSettings();
+    settings.TextEditor = FBase + QStringLiteral("editor");
+    for (const char* language : {"en", "de"}) {
+        ChangeLanguage(QLatin1String(language));
+        QVERIFY(!Run(settings, [&](QWidget* window) {
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+            const QStringList cut = CutTexts(window);
+                QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
+            // Not narrower than designed, not needlessly wide.
+            QVERIFY(window->width() >= 437);
+            QVERIFY(window->width() <= 437 * 3 / 2);
+            SaveShot(window, QStringLiteral("global-settings-") + QLatin1String(language));
+            Click(window, "CancelBtn");
+        }));
+    }
+    ChangeLanguage(QStringLiteral("en"));
+}
+
+int main(int argc, char* argv[])
+{
+    // A German keyboard language for the whole run: the layout detection is part of the test.
+    qputenv("LC_ALL", "de_DE.UTF-8");
+    QApplication app(argc, argv);
+    TestSettings test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_settings.moc"
