@@ -3,6 +3,8 @@
 #include "tools/ShowMemo.h"
 
 #include <QApplication>
+#include <QTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
@@ -108,15 +110,28 @@ void ShowInViewer(TShowTextDialog& viewer)
                    QPoint(10, 10), 1, TShowDlgType::stShow, sbSearch | sbCodepage, 437);
 }
 
-// The whole showing: reading, decoding, filling the view, first painting.
+// The whole showing: reading, decoding, filling the view, first painting. max_blocked_ms is
+// the longest time the window's event loop did not run meanwhile (a 5 ms timer's longest gap).
 void BM_ShowInWindow(benchmark::State& state)
 {
     TShowTextDialog viewer;
+    QElapsedTimer sinceTick;
+    qint64 maxBlocked = 0;
+    QTimer ticker;
+    ticker.setInterval(5);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        maxBlocked = std::max(maxBlocked, sinceTick.restart());
+    });
     for (auto _ : state) {
         viewer.close();
+        sinceTick.start();
+        ticker.start();
         ShowInViewer(viewer);
         QApplication::processEvents();
+        maxBlocked = std::max(maxBlocked, sinceTick.elapsed());
+        ticker.stop();
     }
+    state.counters["max_blocked_ms"] = double(maxBlocked);
     ReportPeakMemory(state);
 }
 

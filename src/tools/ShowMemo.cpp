@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -21,6 +22,7 @@
 #include <QPainter>
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -34,6 +36,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -689,11 +692,53 @@ bool TShowTextDialog::ReadTextFile(const QString& name)
     }
     TWaitCursor wait;
     memText->setUpdatesEnabled(false);
-    memText->setPlainText(text);
+    SetViewerText(text);
     memText->setUpdatesEnabled(true);
     text.clear();
     StartLayout();
     return true;
+}
+
+// Filling the text area's document with a manual of many megabytes takes seconds; a text
+// document may be built on another thread and handed over, so that is where it happens.
+qsizetype TShowTextDialog::ThreadedFillChars = 4 * 1024 * 1024;
+
+void TShowTextDialog::SetViewerText(const QString& text)
+{
+    if (text.size() < ThreadedFillChars) {
+        memText->setPlainText(text);
+        return;
+    }
+    const QTextDocument* current = memText->document();
+    const QFont font = current->defaultFont();
+    const QTextOption option = current->defaultTextOption();
+    const qreal margin = current->documentMargin();
+    QThread* const guiThread = thread();
+    QTextDocument* filled = nullptr;
+    const std::unique_ptr<QThread> worker(QThread::create([&] {
+        auto* document = new QTextDocument;
+        document->setDocumentLayout(new QPlainTextDocumentLayout(document));
+        document->setDefaultFont(font);
+        document->setDefaultTextOption(option);
+        document->setDocumentMargin(margin);
+        document->setUndoRedoEnabled(false);
+        document->setPlainText(text);
+        document->moveToThread(guiThread);
+        filled = document;
+    }));
+    QEventLoop loop;
+    connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    // The window repaints meanwhile; what the user types waits until the text is there.
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker->wait();
+    // The editor deletes only the document it made itself; an earlier one of ours goes here.
+    const QPointer<QTextDocument> previous = memText->document();
+    filled->setParent(memText);
+    memText->setDocument(filled);
+    if (previous && previous->parent() == memText)
+        delete previous;
+    connect(filled, &QTextDocument::contentsChanged, this, &TShowTextDialog::UpdateLineIndicator);
 }
 
 void TShowTextDialog::btOpenClick()

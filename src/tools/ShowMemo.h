@@ -209,6 +209,10 @@ public:
     // The name PrtName holds when the system has no printer and printing writes a PDF file.
     static QString PdfPrinterName();
 
+    // Texts of at least this many characters are put into their document on a worker thread,
+    // while the window keeps painting. Tests lower it to take that path with small files.
+    static qsizetype ThreadedFillChars;
+
 protected:
     void retranslateUi() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -233,6 +237,9 @@ private:
     QPoint DeleteQuestionPos() const;
     // Handles the window's keys; true when the key was one of them.
     bool HandleKey(QKeyEvent* event);
+
+    // Shows the text; large texts are prepared on a worker thread.
+    void SetViewerText(const QString& text);
 
     // Line layout.
     void EnsureLaidOut(const QTextBlock& block);

@@ -17,6 +17,8 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTextBlock>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <optional>
@@ -121,6 +123,7 @@ private slots:
     void caretLine_data();
     void caretLine();
     void lineIndicator();
+    void workerThreadFill();
     void search_data();
     void search();
     void findAgainUpwardAfterLoading();
@@ -416,6 +419,37 @@ void TestShowMemo::lineIndicator()
     QTRY_VERIFY(!dialog.LayoutPending());
     QVERIFY(dialog.DisplayLineCount() > before);
     QCOMPARE(dialog.LineIndicator().section(u' ', -1).toInt(), dialog.DisplayLineCount());
+}
+
+// Large texts reach the view through a document built on another thread: the same text,
+// font and line handling as the direct way, and the editor's document replaced cleanly.
+void TestShowMemo::workerThreadFill()
+{
+    const QByteArray bytes("\xC9\xCD\xCD\xBB\r\n\xBA Hi \xBA\r\n\xC8\xCD\xCD\xBC\r\n");
+    const QString file = Write(QStringLiteral("threaded.txt"), bytes);
+    TShowTextDialog direct;
+    Show(direct, file, 437, AllButtons, 1);
+
+    const qsizetype saved = TShowTextDialog::ThreadedFillChars;
+    const auto restore = qScopeGuard([saved] { TShowTextDialog::ThreadedFillChars = saved; });
+    TShowTextDialog::ThreadedFillChars = 1;
+    TShowTextDialog dialog;
+    Show(dialog, file, 437, AllButtons, 1);
+    QTextDocument* first = dialog.TextArea()->document();
+    QCOMPARE(Text(dialog), Text(direct));
+    QCOMPARE(first->defaultFont(), direct.TextArea()->document()->defaultFont());
+    QCOMPARE(dialog.LineIndicator(), direct.LineIndicator());
+    QCOMPARE(dialog.DisplayLineCount(), direct.DisplayLineCount());
+
+    // Loading again replaces the document; the line indicator follows edits of the new one.
+    QPointer<QTextDocument> old(first);
+    Show(dialog, Write(QStringLiteral("threaded2.txt"), "one\r\ntwo\r\nthree"), 437,
+         AllButtons, 1);
+    QTRY_VERIFY(old.isNull());
+    QCOMPARE(Text(dialog), QStringLiteral("one\ntwo\nthree"));
+    QCOMPARE(dialog.LineIndicator(), QStringLiteral(" Line: 1 of 3"));
+    dialog.TextArea()->document()->setPlainText(QStringLiteral("x"));
+    QCOMPARE(dialog.LineIndicator(), QStringLiteral(" Line: 1 of 1"));
 }
 
 void TestShowMemo::search_data()
