@@ -2,4 +2,4 @@
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev qt6-l10n-tools
                 libicu-dev libglib2.0-dev gettext)
 # The tests also start the real DOSBox, build CD images and measure text with real fonts.
-TEST_PACKAGES=(dosbox xorriso fonts-dejavu-core)
+TEST_PACKAGES=(dosbox xorriso fonts-dejavu-core desktop-file-utils)

@@ -1,0 +1,81 @@
+# Images, user guide, desktop launcher and installation.
+#
+# Build: the SVG drawings of resources/icons.qrc are compiled into tarvikcore (AppImages.cpp
+# registers them); the user guides resources/help/*.html are copied into <build>/help/, so the
+# build tree is a complete data folder (see DataFolder()).
+#
+# Install: the program in bin/, the data folder in share/tarvik/ (locale/ and Language.cfg come
+# from Translations.cmake, help/ from here), the launcher in share/applications/ and the
+# application icon in the hicolor theme.
+#
+# This file is also the script of the test install_layout (cmake -P): it installs the build
+# into a scratch prefix and checks that every file lands where the desktop and DataFolder()
+# look for it.
+
+if(CMAKE_SCRIPT_MODE_FILE)
+  set(prefix "${TARVIK_BINARY_DIR}/install-check")
+  file(REMOVE_RECURSE "${prefix}")
+  execute_process(
+    COMMAND "${CMAKE_COMMAND}" --install "${TARVIK_BINARY_DIR}" --prefix "${prefix}"
+    RESULT_VARIABLE result OUTPUT_QUIET)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "cmake --install failed")
+  endif()
+  foreach(file IN ITEMS
+      bin/tarvik
+      share/applications/tarvik.desktop
+      share/icons/hicolor/scalable/apps/tarvik.svg
+      share/tarvik/Language.cfg
+      share/tarvik/help/tarvik-en.html
+      share/tarvik/help/tarvik-de.html
+      share/tarvik/locale/de/LC_MESSAGES/default.mo
+      share/tarvik/locale/de/LC_MESSAGES/Language.cfg)
+    if(NOT EXISTS "${prefix}/${file}")
+      message(FATAL_ERROR "not installed: ${file}")
+    endif()
+  endforeach()
+  file(REMOVE_RECURSE "${prefix}")
+  return()
+endif()
+
+qt_add_resources(_tarvik_icon_sources "${CMAKE_SOURCE_DIR}/resources/icons.qrc")
+target_sources(tarvikcore PRIVATE ${_tarvik_icon_sources})
+
+file(GLOB _tarvik_help_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/resources/help/*.html")
+set(_tarvik_help_outputs)
+foreach(help IN LISTS _tarvik_help_files)
+  get_filename_component(name "${help}" NAME)
+  set(copy "${CMAKE_BINARY_DIR}/help/${name}")
+  add_custom_command(OUTPUT "${copy}"
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different "${help}" "${copy}"
+    DEPENDS "${help}"
+    COMMENT "Copying help/${name}"
+    VERBATIM)
+  list(APPEND _tarvik_help_outputs "${copy}")
+  install(FILES "${copy}" DESTINATION share/tarvik/help)
+endforeach()
+add_custom_target(help_files ALL DEPENDS ${_tarvik_help_outputs})
+# The program and the tests look for the guide in the build tree's data folder.
+add_dependencies(tarvikcore help_files)
+
+install(TARGETS tarvik RUNTIME DESTINATION bin)
+install(FILES "${CMAKE_SOURCE_DIR}/resources/tarvik.desktop" DESTINATION share/applications)
+install(FILES "${CMAKE_SOURCE_DIR}/resources/icons/tarvik.svg"
+        DESTINATION share/icons/hicolor/scalable/apps)
+
+if(TARVIK_TESTS)
+  # A missing validator must fail the test, not skip it: fall back to the bare name, which
+  # ctest reports as a program it cannot find.
+  find_program(TARVIK_DESKTOP_FILE_VALIDATE desktop-file-validate)
+  if(NOT TARVIK_DESKTOP_FILE_VALIDATE)
+    set(TARVIK_DESKTOP_FILE_VALIDATE desktop-file-validate)
+  endif()
+  add_test(NAME desktop_file_validate
+    COMMAND "${TARVIK_DESKTOP_FILE_VALIDATE}" "${CMAKE_SOURCE_DIR}/resources/tarvik.desktop")
+  # The validator only warns about some faults; treat any output as a failure.
+  set_tests_properties(desktop_file_validate PROPERTIES FAIL_REGULAR_EXPRESSION ".+")
+
+  add_test(NAME install_layout
+    COMMAND "${CMAKE_COMMAND}" "-DTARVIK_BINARY_DIR=${CMAKE_BINARY_DIR}"
+            -P "${CMAKE_CURRENT_LIST_FILE}")
+endif()
