@@ -3,6 +3,7 @@
 // configuration choice with its copy of the global configuration, the options refresh, the
 // memory and cycles tables, the audio page, the CD drive list, and its German texts.
 #include "ModalHelper.h"
+#include "WindowTests.h"
 #include "TestEnv.h"
 #include "dialogs/AppSettingsDlg.h"
 #include "dialogs/SelectFromListDlg.h"
@@ -35,18 +36,13 @@
 
 using TestEnv::TNextModal;
 
+using TestEnv::Child;
+using TestEnv::CutTexts;
+using TestEnv::SaveShot;
+
 namespace {
 
 const QString DefaultCategory = QStringLiteral("Miscellaneous");
-
-template <class T>
-T* Child(QObject* window, const char* name)
-{
-    T* child = window->findChild<T*>(QLatin1String(name));
-    if (!child)
-        qFatal("no child %s", name);
-    return child;
-}
 
 QLineEdit* Edit(QObject* window, const char* name)
 {
@@ -164,38 +160,6 @@ QMap<QString, QString> Texts(QWidget* window)
             texts.insert(QLatin1String(name) + QString::number(i), box->itemText(i));
     }
     return texts;
-}
-
-// Controls whose text is cut: narrower than their text needs.
-QStringList CutTexts(QWidget* window)
-{
-    QStringList cut;
-    for (QWidget* widget : window->findChildren<QWidget*>()) {
-        if (!widget->isVisible())
-            continue;
-        bool hasText = false;
-        if (auto* label = qobject_cast<QLabel*>(widget))
-            hasText = !label->text().isEmpty();
-        else if (auto* button = qobject_cast<QAbstractButton*>(widget))
-            hasText = !button->text().isEmpty();
-        else if (auto* group = qobject_cast<QGroupBox*>(widget))
-            hasText = !group->title().isEmpty();
-        else if (auto* box = qobject_cast<QComboBox*>(widget))
-            hasText = !box->isEditable() && box->count() > 0;
-        if (hasText && widget->width() < widget->sizeHint().width())
-            cut << widget->objectName();
-    }
-    return cut;
-}
-
-// Saves a picture of the window into the folder named by TARVIK_SHOT_DIR, when it is set.
-void SaveShot(QWidget* window, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("TARVIK_SHOT_DIR");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    QVERIFY(window->grab().save(folder + u'/' + name + QStringLiteral(".png")));
 }
 
 // Texts that read the same in German.

@@ -1,5 +1,6 @@
 // The string list editor, driven through its buttons as a user would.
 #include "ModalHelper.h"
+#include "WindowTests.h"
 #include "dialogs/SelectFromListDlg.h"
 #include "support/Placement.h"
 
@@ -15,6 +16,8 @@
 #include <functional>
 
 using TestEnv::TNextModal;
+
+using TestEnv::Child;
 
 namespace {
 
@@ -34,15 +37,6 @@ public:
     }
     bool isEmpty() const override { return false; }
 };
-
-template <class T>
-T* Child(QWidget* window, const char* name)
-{
-    T* child = window->findChild<T*>(QLatin1String(name));
-    if (!child)
-        qFatal("no child %s", name);
-    return child;
-}
 
 QListWidget* List(QWidget* window)
 {

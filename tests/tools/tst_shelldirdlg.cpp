@@ -1,5 +1,6 @@
 // The directory picker on real folders in a sandboxed home, and DeleteTree.
 #include "ModalHelper.h"
+#include "WindowTests.h"
 #include "TestEnv.h"
 #include "tools/ShellDirDlg.h"
 
@@ -25,6 +26,8 @@
 
 using TestEnv::TNextModal;
 
+using TestEnv::Child;
+
 namespace {
 
 class TGermanStub : public QTranslator {
@@ -44,15 +47,6 @@ public:
     }
     bool isEmpty() const override { return false; }
 };
-
-template <class T>
-T* Child(QObject* window, const char* name)
-{
-    T* child = window->findChild<T*>(QLatin1String(name));
-    if (!child)
-        qFatal("no child %s", name);
-    return child;
-}
 
 QComboBox* Box(QWidget* window)
 {

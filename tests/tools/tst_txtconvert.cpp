@@ -6,6 +6,7 @@
 #include "support/TextEncoding.h"
 #include "tools/TxtConvertDlg.h"
 #include "ModalHelper.h"
+#include "WindowTests.h"
 #include "TestEnv.h"
 
 #include <QApplication>
@@ -25,6 +26,8 @@
 using TestEnv::ReadFile;
 using TestEnv::TNextModal;
 using TestEnv::WriteFile;
+
+using TestEnv::SaveShot;
 
 namespace {
 
@@ -49,14 +52,6 @@ QByteArray Utf16(const QString& text, bool bigEndian)
 void Accept(QFileDialog* dialog)
 {
     static_cast<QDialog*>(dialog)->accept();
-}
-
-// Saves a picture of the window when TARVIK_SHOTS names a folder.
-void SaveShot(QWidget* window, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("TARVIK_SHOTS");
-    if (!folder.isEmpty())
-        window->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 // Types a name into the file dialog's name field, as the user does, and takes it.

@@ -6,6 +6,7 @@
 #include "support/LangUtils.h"
 #include "tools/WebBrowser.h"
 #include "ModalHelper.h"
+#include "WindowTests.h"
 #include "TestEnv.h"
 
 #include <QAction>
@@ -24,6 +25,8 @@
 using TestEnv::ReadFile;
 using TestEnv::TNextModal;
 using TestEnv::WriteFile;
+
+using TestEnv::SaveShot;
 
 namespace {
 
@@ -91,14 +94,6 @@ bool ClickLink(QTextBrowser* view, const QString& href)
 QString FileUrl(const QString& path)
 {
     return QUrl::fromLocalFile(path).toString();
-}
-
-// Saves a picture of the window when TARVIK_SHOTS names a folder.
-void SaveShot(QWidget* window, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("TARVIK_SHOTS");
-    if (!folder.isEmpty())
-        window->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 } // namespace

@@ -1,0 +1,30 @@
+#pragma once
+// Helpers for tests that look into windows.
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace TestEnv {
+
+// The named child of a window; a missing one ends the test program at once, since every
+// later step would only crash on it.
+template <class T>
+T* Child(QObject* window, const char* name)
+{
+    T* child = window->findChild<T*>(QLatin1String(name));
+    if (!child)
+        qFatal("no child %s", name);
+    return child;
+}
+
+// Names of the visible labels, buttons, group boxes and fixed lists of a window that are
+// narrower than their text needs.
+QStringList CutTexts(QWidget* window);
+
+// Saves a picture of the window as <name>.png into the folder named by TARVIK_SHOT_DIR, when
+// that is set: the screenshots we look at come from the tests' own windows.
+void SaveShot(QWidget* window, const QString& name);
+
+} // namespace TestEnv
