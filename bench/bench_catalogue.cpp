@@ -1,6 +1,8 @@
 // Loading and saving a catalogue of 10,000 entries, against the floor of reading and decoding
 // the same file.
 #include "catalogue/CatalogueFile.h"
+#include "mainwindow/ProgramWindows.h"
+#include "mainwindow/TarvikMain.h"
 #include "support/TextEncoding.h"
 
 #include <QApplication>
@@ -119,8 +121,66 @@ void BM_SaveSettings(benchmark::State& state)
     ReportPeakMemory(state);
 }
 
+// The catalogue of the fixture with its entries spread over categoryCount categories, written
+// to a file of its own.
+QString CatalogueWithCategories(int categoryCount)
+{
+    const QString file = Fixture().Folders.AppDataPath +
+                         QStringLiteral("tabs-%1.ini").arg(categoryCount);
+    if (QFileInfo::exists(file))
+        return file;
+    TCatalogue cat;
+    cat.Folders = Fixture().Folders;
+    LoadSettings(cat, Fixture().Defaults.get());
+    for (size_t i = 0; i < cat.Apps.size(); ++i)
+        cat.Apps[i]->Category = categoryCount == 1 ? QString()
+                                                   : QStringLiteral("Category %1").arg(i % size_t(categoryCount));
+    cat.Folders.IniName = file;
+    SaveSettings(cat);
+    return file;
+}
+
+// The program's windows on a catalogue file; the main window shown (which loads the file).
+std::unique_ptr<TProgramWindows> OpenWindows(const QString& iniFile)
+{
+    auto windows = std::make_unique<TProgramWindows>(QStringList{QStringLiteral("/ini:") + iniFile});
+    windows->frmMain->show();
+    QApplication::processEvents();
+    return windows;
+}
+
+// Filling the list for the current tab: all 10,000 entries in one tab (range 1) or a tab of
+// 100 out of 10,000 (range 100), with the default pictures.
+void BM_ShowAppList(benchmark::State& state)
+{
+    auto windows = OpenWindows(CatalogueWithCategories(int(state.range(0))));
+    TfrmMain* main = windows->frmMain.get();
+    for (auto _ : state) {
+        main->ShowAppList(QStringLiteral("Game number 5000"));
+        // The icon view lays the items out when events are processed.
+        QApplication::processEvents();
+    }
+    state.counters["items"] = main->lvApps->Model()->rowCount();
+    ReportPeakMemory(state);
+}
+
+// From creating the windows to the main window shown with a 10,000-entry catalogue.
+void BM_StartToMainWindowShown(benchmark::State& state)
+{
+    const QString file = CatalogueWithCategories(12);
+    for (auto _ : state) {
+        auto windows = OpenWindows(file);
+        state.PauseTiming();
+        windows.reset();
+        state.ResumeTiming();
+    }
+    ReportPeakMemory(state);
+}
+
 } // namespace
 
+BENCHMARK(BM_ShowAppList)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToMainWindowShown)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAndDecodeFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadSettings)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveSettings)->Unit(benchmark::kMillisecond);
@@ -128,6 +188,11 @@ BENCHMARK(BM_SaveSettings)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The main window's start looks at the user's folders: keep the benchmark away from them.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toUtf8());
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     Fixture();

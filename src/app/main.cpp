@@ -1,4 +1,6 @@
 // Tarvik: a front-end for the DOS emulator DOSBox.
+#include "mainwindow/ProgramWindows.h"
+#include "mainwindow/TarvikMain.h"
 #include "support/LangUtils.h"
 
 #include <QApplication>
@@ -16,16 +18,14 @@ int main(int argc, char* argv[])
     InitTranslation(QString(), QString(),
                     {QLatin1String(RuntimeDomain), QLatin1String(UnitsDomain)});
 
-    // The windows are created once, in this order, each translating itself as it is made, and
-    // live until the program ends:
-    //   1. the main window (TfrmMain), which later creates the HTML manual window itself;
-    //   2. the global settings dialog (TDosBoxSetDialog);
-    //   3. the directory picker (TShellDirDialog);
-    //   4. the entry settings dialog (TAppSettingsDialog);
-    //   5. the string list editor (TSelectFromListDialog);
-    //   6. the text viewer (TShowTextDialog);
-    //   7. the text converter (TTxtConvertDialog).
-    // Then the event loop runs until the main window closes: return app.exec().
-    // Until the main window exists there is nothing to run.
-    return 0;
+    // The windows are created once, each translating itself as it is made, and live until the
+    // program ends; the main window creates the HTML manual window itself.
+    TProgramWindows windows(QApplication::arguments().mid(1));
+
+    // The program ends when the main window closes, even while a text viewer is still open.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QObject::connect(windows.frmMain.get(), &TfrmMain::FormClosed, &app, &QApplication::quit,
+                     Qt::QueuedConnection);
+    windows.frmMain->show();
+    return app.exec();
 }

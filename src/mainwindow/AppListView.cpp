@@ -1,0 +1,288 @@
+#include "mainwindow/AppListView.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+
+TAppListModel::TAppListModel(QObject* parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+void TAppListModel::SetItems(std::vector<TAppListItem> items, QList<QPixmap> largeImages,
+                             QList<QPixmap> smallImages)
+{
+    beginResetModel();
+    FItems = std::move(items);
+    FLargeImages = std::move(largeImages);
+    FSmallImages = std::move(smallImages);
+    FIcons.clear();
+    FIcons.reserve(FItems.size());
+    for (size_t i = 0; i < FItems.size(); ++i) {
+        QIcon icon;
+        if (qsizetype(i) < FLargeImages.size())
+            icon.addPixmap(FLargeImages[qsizetype(i)]);
+        if (qsizetype(i) < FSmallImages.size())
+            icon.addPixmap(FSmallImages[qsizetype(i)]);
+        FIcons.push_back(icon);
+    }
+    endResetModel();
+}
+
+void TAppListModel::Clear()
+{
+    SetItems({}, {}, {});
+}
+
+void TAppListModel::SetHeaders(const QStringList& headers)
+{
+    FHeaders = headers;
+    emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
+}
+
+int TAppListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(FItems.size());
+}
+
+int TAppListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant TAppListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= int(FItems.size()))
+        return {};
+    const TAppListItem& item = FItems[size_t(index.row())];
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        if (role == Qt::ToolTipRole && index.column() == 0)
+            return item.Texts.value(DescriptionColumn);
+        return item.Texts.value(index.column());
+    case Qt::DecorationRole:
+        if (index.column() == 0)
+            return FIcons[size_t(index.row())];
+        return {};
+    case AppIndexRole:
+        return item.AppIndex;
+    default:
+        return {};
+    }
+}
+
+QVariant TAppListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return FHeaders.value(section);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags TAppListModel::flags(const QModelIndex& index) const
+{
+    // Read-only: no in-place editing of captions.
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+// --- views ---
+
+TAppIconView::TAppIconView(TAppListView* owner)
+    : QListView(owner)
+    , FOwner(owner)
+{
+    setMouseTracking(true);
+    setEditTriggers(NoEditTriggers);
+    setSelectionMode(SingleSelection);
+    setResizeMode(Adjust);
+    setMovement(Static);
+    setWrapping(true);
+    setWordWrap(true);
+    // Thousands of entries: lay them out in batches so the window stays responsive.
+    setLayoutMode(Batched);
+    setBatchSize(500);
+}
+
+void TAppIconView::mouseReleaseEvent(QMouseEvent* event)
+{
+    QListView::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton)
+        FOwner->NotifyClick();
+}
+
+void TAppIconView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QListView::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        FOwner->NotifyDblClick();
+}
+
+void TAppIconView::mouseMoveEvent(QMouseEvent* event)
+{
+    QListView::mouseMoveEvent(event);
+    FOwner->NotifyHover(indexAt(event->position().toPoint()));
+}
+
+void TAppIconView::leaveEvent(QEvent* event)
+{
+    QListView::leaveEvent(event);
+    FOwner->NotifyHover({});
+}
+
+TAppDetailView::TAppDetailView(TAppListView* owner)
+    : QTreeView(owner)
+    , FOwner(owner)
+{
+    setMouseTracking(true);
+    setEditTriggers(NoEditTriggers);
+    setSelectionMode(SingleSelection);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSortingEnabled(false);
+    setIconSize(QSize(16, 16));
+}
+
+void TAppDetailView::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTreeView::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton)
+        FOwner->NotifyClick();
+}
+
+void TAppDetailView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTreeView::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        FOwner->NotifyDblClick();
+}
+
+void TAppDetailView::mouseMoveEvent(QMouseEvent* event)
+{
+    QTreeView::mouseMoveEvent(event);
+    FOwner->NotifyHover(indexAt(event->position().toPoint()));
+}
+
+void TAppDetailView::leaveEvent(QEvent* event)
+{
+    QTreeView::leaveEvent(event);
+    FOwner->NotifyHover({});
+}
+
+// --- lvApps ---
+
+TAppListView::TAppListView(QWidget* parent)
+    : QStackedWidget(parent)
+    , FModel(new TAppListModel(this))
+    , FIconView(new TAppIconView(this))
+    , FDetailView(new TAppDetailView(this))
+{
+    FIconView->setModel(FModel);
+    FDetailView->setModel(FModel);
+    // One selection for both views, so switching the style keeps the selected item.
+    QItemSelectionModel* oldSelection = FDetailView->selectionModel();
+    FDetailView->setSelectionModel(FIconView->selectionModel());
+    delete oldSelection;
+    // The selection stays visible when the list loses the focus.
+    QPalette palette = FIconView->palette();
+    palette.setBrush(QPalette::Inactive, QPalette::Highlight,
+                     palette.brush(QPalette::Active, QPalette::Highlight));
+    palette.setBrush(QPalette::Inactive, QPalette::HighlightedText,
+                     palette.brush(QPalette::Active, QPalette::HighlightedText));
+    FIconView->setPalette(palette);
+    FDetailView->setPalette(palette);
+
+    static constexpr int Widths[TAppListModel::ColumnCount] = {100, 150, 100, 100, 200, 200, 200};
+    for (int i = 0; i < TAppListModel::ColumnCount; ++i)
+        FDetailView->header()->resizeSection(i, Widths[i]);
+    FDetailView->header()->setSectionsMovable(false);
+    FDetailView->header()->setStretchLastSection(false);
+
+    addWidget(FIconView);
+    addWidget(FDetailView);
+    connect(FIconView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { emit SelectionChanged(); });
+    connect(FModel, &QAbstractItemModel::modelReset, this, [this] { FHoverRow = -2; });
+    SetViewStyle(vsIcon);
+}
+
+QItemSelectionModel* TAppListView::SelectionModel() const
+{
+    return FIconView->selectionModel();
+}
+
+QAbstractItemView* TAppListView::CurrentView() const
+{
+    if (FViewStyle == vsReport)
+        return FDetailView;
+    return FIconView;
+}
+
+void TAppListView::SetViewStyle(int style)
+{
+    FViewStyle = qBound(0, style, 3);
+    switch (FViewStyle) {
+    case vsIcon:
+        FIconView->setViewMode(QListView::IconMode);
+        FIconView->setIconSize(QSize(32, 32));
+        FIconView->setGridSize(QSize(90, 70));
+        FIconView->setFlow(QListView::LeftToRight);
+        FIconView->setMovement(QListView::Static);
+        break;
+    case vsSmallIcon:
+        FIconView->setViewMode(QListView::ListMode);
+        FIconView->setIconSize(QSize(16, 16));
+        FIconView->setGridSize(QSize(150, 22));
+        FIconView->setFlow(QListView::LeftToRight);
+        break;
+    case vsList:
+        FIconView->setViewMode(QListView::ListMode);
+        FIconView->setIconSize(QSize(16, 16));
+        FIconView->setGridSize(QSize(150, 20));
+        FIconView->setFlow(QListView::TopToBottom);
+        break;
+    default:
+        break;
+    }
+    FIconView->setWrapping(true);
+    FIconView->setResizeMode(QListView::Adjust);
+    setCurrentWidget(CurrentView());
+    CurrentView()->scrollToTop();
+    if (FViewStyle == vsSmallIcon)
+        Arrange();
+}
+
+int TAppListView::SelectedRow() const
+{
+    const QModelIndexList rows = SelectionModel()->selectedIndexes();
+    if (rows.isEmpty())
+        return -1;
+    return rows.first().row();
+}
+
+void TAppListView::SelectRow(int row)
+{
+    if (row < 0 || row >= FModel->rowCount()) {
+        SelectionModel()->clearSelection();
+        return;
+    }
+    const QModelIndex index = FModel->index(row, 0);
+    SelectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    CurrentView()->scrollTo(index);
+}
+
+void TAppListView::Arrange()
+{
+    if (FViewStyle != vsReport)
+        FIconView->doItemsLayout();
+}
+
+void TAppListView::NotifyHover(const QModelIndex& index)
+{
+    const int row = index.isValid() ? index.row() : -1;
+    if (row == FHoverRow)
+        return;
+    FHoverRow = row;
+    emit HoverRow(row);
+}

@@ -1,0 +1,128 @@
+#pragma once
+// The list of the current category's entries: one model shown by an icon view (large icons,
+// small icons, list) and a details view with seven columns.
+#include <QAbstractTableModel>
+#include <QIcon>
+#include <QListView>
+#include <QPixmap>
+#include <QStackedWidget>
+#include <QStringList>
+#include <QTreeView>
+
+#include <vector>
+
+// One shown entry.
+struct TAppListItem {
+    int AppIndex = -1;  // index in the catalogue
+    QStringList Texts;  // AppName, AppPath, AppFile, Parameters, CdPath, ManFile, Description
+};
+
+// The shown entries with the two image lists (32x32 and 16x16, one image per item at the
+// item's row).
+class TAppListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr int ColumnCount = 7;
+    static constexpr int DescriptionColumn = 6;
+    static constexpr int AppIndexRole = Qt::UserRole + 1;
+
+    explicit TAppListModel(QObject* parent = nullptr);
+
+    // Replaces every item and both image lists at once.
+    void SetItems(std::vector<TAppListItem> items, QList<QPixmap> largeImages,
+                  QList<QPixmap> smallImages);
+    void Clear();
+    const TAppListItem& Item(int row) const { return FItems[size_t(row)]; }
+    const QList<QPixmap>& LargeImages() const { return FLargeImages; }
+    const QList<QPixmap>& SmallImages() const { return FSmallImages; }
+    // Column captions in the current language.
+    void SetHeaders(const QStringList& headers);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    std::vector<TAppListItem> FItems;
+    QList<QPixmap> FLargeImages;
+    QList<QPixmap> FSmallImages;
+    std::vector<QIcon> FIcons; // both images of an item, the view picks by its icon size
+    QStringList FHeaders;
+};
+
+class TAppListView;
+
+// The icon and list styles.
+class TAppIconView : public QListView {
+public:
+    explicit TAppIconView(TAppListView* owner);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    TAppListView* FOwner;
+};
+
+// The details style.
+class TAppDetailView : public QTreeView {
+public:
+    explicit TAppDetailView(TAppListView* owner);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    TAppListView* FOwner;
+};
+
+// lvApps: both views over one model and one selection, only one of them shown.
+class TAppListView : public QStackedWidget {
+    Q_OBJECT
+public:
+    enum TViewStyle { vsIcon = 0, vsSmallIcon = 1, vsList = 2, vsReport = 3 };
+
+    explicit TAppListView(QWidget* parent = nullptr);
+
+    TAppListModel* Model() const { return FModel; }
+    QItemSelectionModel* SelectionModel() const;
+    TAppIconView* IconView() const { return FIconView; }
+    TAppDetailView* DetailView() const { return FDetailView; }
+    // The view of the current style.
+    QAbstractItemView* CurrentView() const;
+
+    int ViewStyle() const { return FViewStyle; }
+    void SetViewStyle(int style);
+    // Row of the selected item, -1 when none is selected.
+    int SelectedRow() const;
+    void SelectRow(int row);
+    // Arranges the icons again (default arrangement).
+    void Arrange();
+
+    // Called by the views after they handled the event.
+    void NotifyClick() { emit ItemClick(); }
+    void NotifyDblClick() { emit ItemDblClick(); }
+    void NotifyHover(const QModelIndex& index);
+
+signals:
+    void ItemClick();
+    void ItemDblClick();
+    // The row under the mouse pointer, -1 over no item.
+    void HoverRow(int row);
+    void SelectionChanged();
+
+private:
+    TAppListModel* FModel;
+    TAppIconView* FIconView;
+    TAppDetailView* FDetailView;
+    int FViewStyle = vsIcon;
+    int FHoverRow = -2;
+};

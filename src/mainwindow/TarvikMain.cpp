@@ -1,0 +1,882 @@
+#include "mainwindow/TarvikMain.h"
+
+#include "dialogs/AppSettingsDlg.h"
+#include "dialogs/Settings.h"
+#include "mainwindow/MainImages.h"
+#include "platform/Platform.h"
+#include "support/MsgDialogs.h"
+#include "support/PathUtils.h"
+#include "support/Placement.h"
+#include "support/ShellUtils.h"
+#include "support/StringUtils.h"
+#include "support/VersionInfo.h"
+#include "tools/ShowMemo.h"
+#include "tools/TxtConvertDlg.h"
+#include "tools/WebBrowser.h"
+
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QToolBar>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+const QLatin1String ManualSection("HtmlManual");
+const QLatin1String ContactAddress("tarvik@example.org");
+
+// Captions of the details view's columns.
+const char* const ColumnCaptions[TAppListModel::ColumnCount] = {
+    QT_TRANSLATE_NOOP("TfrmMain", "Name"),        QT_TRANSLATE_NOOP("TfrmMain", "Path"),
+    QT_TRANSLATE_NOOP("TfrmMain", "Application"), QT_TRANSLATE_NOOP("TfrmMain", "Parameters"),
+    QT_TRANSLATE_NOOP("TfrmMain", "ISO image"),   QT_TRANSLATE_NOOP("TfrmMain", "Manual"),
+    QT_TRANSLATE_NOOP("TfrmMain", "Description"),
+};
+
+bool SameText(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// A context menu item: the action's image, always in its enabled look, and its caption
+// without the access-key mark.
+QIcon EnabledLook(const QIcon& icon)
+{
+    QIcon result;
+    const QPixmap pixmap = icon.pixmap(QSize(20, 20));
+    result.addPixmap(pixmap, QIcon::Normal);
+    result.addPixmap(pixmap, QIcon::Disabled);
+    result.addPixmap(pixmap, QIcon::Active);
+    return result;
+}
+
+// The icon drawn at exactly size x size: an image list holds images of one size.
+QPixmap ImageOfSize(const QIcon& icon, int size)
+{
+    QPixmap pixmap = icon.pixmap(QSize(size, size));
+    if (!pixmap.isNull() && pixmap.size() != QSize(size, size))
+        pixmap = pixmap.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return pixmap;
+}
+
+} // namespace
+
+bool TMessageDialogUi::Confirm(const QString& message)
+{
+    return ConfirmDialog(message);
+}
+
+void TMessageDialogUi::ShowError(const QString& message)
+{
+    ErrorDialog(message);
+}
+
+// --- creation ---
+
+TfrmMain::TfrmMain(const QStringList& params, QWidget* parent)
+    : TTranslatedWindow<QMainWindow>(parent)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    SetMainForm(this);
+    FDefaults = std::make_unique<TDefaultPictures>(
+        QIcon(ImageOfSize(ProgramImage(QStringLiteral("default-app-32"), QStyle::SP_ComputerIcon), 32)),
+        QIcon(ImageOfSize(ProgramImage(QStringLiteral("default-app-16"), QStyle::SP_ComputerIcon), 16)));
+    setWindowIcon(ProgramImage(QStringLiteral("tarvik"), QStyle::SP_DesktopIcon));
+
+    CreateActions();
+
+    tbMain = new QToolBar(this);
+    tbMain->setObjectName(QStringLiteral("tbMain"));
+    tbMain->setMovable(false);
+    tbMain->setIconSize(QSize(20, 20));
+    tbMain->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    for (QAction* action : {actNewProgram, actEditProgram, actRemProgram})
+        tbMain->addAction(action);
+    tbMain->addSeparator();
+    tbMain->addAction(actShowMan);
+    tbMain->addAction(actRun);
+    tbMain->addSeparator();
+    for (QAction* action : {actLargeIcons, actSmallIcons, actList, actDetails})
+        tbMain->addAction(action);
+    tbMain->addSeparator();
+    for (QAction* action : {actDosBox, actSettings, actExit})
+        tbMain->addAction(action);
+    addToolBar(tbMain);
+
+    auto* client = new QWidget(this);
+    auto* layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    tcCats = new QTabBar(client);
+    tcCats->setObjectName(QStringLiteral("tcCats"));
+    tcCats->setExpanding(false);
+    tcCats->setDrawBase(true);
+    QFont tabFont = tcCats->font();
+    tabFont.setBold(true);
+    tabFont.setPixelSize(13);
+    tcCats->setFont(tabFont);
+    tcCats->hide();
+    lvApps = new TAppListView(client);
+    lvApps->setObjectName(QStringLiteral("lvApps"));
+    lvApps->setContextMenuPolicy(Qt::CustomContextMenu);
+    layout->addWidget(tcCats);
+    layout->addWidget(lvApps, 1);
+    setCentralWidget(client);
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+
+    CreateMenus();
+
+    connect(tcCats, &QTabBar::currentChanged, this, [this] {
+        if (!FChangingTabs)
+            RunGuarded([this] { tcCatsChange(); });
+    });
+    connect(lvApps, &TAppListView::ItemClick, this, [this] { RunGuarded([this] { lvAppsClick(); }); });
+    connect(lvApps, &TAppListView::ItemDblClick, this,
+            [this] { RunGuarded([this] { lvAppsDblClick(); }); });
+    connect(lvApps, &TAppListView::SelectionChanged, this, &TfrmMain::lvAppsSelectItem);
+    connect(lvApps, &TAppListView::HoverRow, this, &TfrmMain::lvAppsMouseMove);
+    connect(lvApps, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        pmApps->popup(lvApps->mapToGlobal(pos));
+    });
+
+    resize(DefaultWindowWidth, DefaultWindowHeight);
+    retranslateUi();
+    // The design-time title; the first showing replaces it.
+    setWindowTitle(tr("Manage DOSBox applications"));
+
+    FCatalogue.Folders = GetProgramFolders(params);
+    const TVersionTexts version =
+        InitVersion(QStringLiteral("Tarvik"), QStringLiteral(" - Vers. 1.7"),
+                    QStringLiteral("Copyright (c) The Tarvik developers"), 3);
+    FProgVersName = version.NameWithVersion;
+    FProgVersDate = version.FileDate;
+
+    FLanguages = new TLanguageList(DataFolder(), QStringLiteral("Language.cfg"), this);
+    FLanguages->SetMenu(itmLanguage);
+    FLanguages->LoadLanguageNames(CurrentLangCode());
+    FLanguages->SetSelectedLanguageCode(CurrentLangCode());
+    FLanguages->SetOnLanguageItemClick(
+        [this](QObject* sender, const TLangCodeString& code) {
+            RunGuarded([&] { SetLanguageClick(sender, code); });
+        });
+
+    FHtManWin = new TWebBrowserWin();
+    UpdateSelectionCommands();
+}
+
+TfrmMain::~TfrmMain()
+{
+    delete FHtManWin.data();
+    if (MainForm() == this)
+        SetMainForm(nullptr);
+}
+
+void TfrmMain::SetDialogs(TDosBoxSetDialog* dosBoxSetDialog, TAppSettingsDialog* appSettingsDialog,
+                          TShowTextDialog* showTextDialog, TTxtConvertDialog* txtConvertDialog)
+{
+    FDosBoxSetDialog = dosBoxSetDialog;
+    FAppSettingsDialog = appSettingsDialog;
+    FShowTextDialog = showTextDialog;
+    FTxtConvertDialog = txtConvertDialog;
+}
+
+void TfrmMain::CreateActions()
+{
+    struct TDef {
+        QAction** Action;
+        const char* Name;
+        const char* Image;
+        QStyle::StandardPixmap Fallback;
+        QKeySequence Shortcut;
+        void (TfrmMain::*Handler)();
+    };
+    const TDef defs[] = {
+        {&actExit, "actExit", "exit", QStyle::SP_DialogCloseButton, QKeySequence(Qt::CTRL | Qt::Key_F4), &TfrmMain::actExitExecute},
+        {&actSettings, "actSettings", "settings", QStyle::SP_FileDialogDetailedView, {}, &TfrmMain::actSettingsExecute},
+        {&actInfo, "actInfo", "about", QStyle::SP_MessageBoxInformation, {}, &TfrmMain::actInfoExecute},
+        {&actHelpFile, "actHelpFile", "help", QStyle::SP_DialogHelpButton, {}, &TfrmMain::actHelpFileExecute},
+        {&actNewProgram, "actNewProgram", "new", QStyle::SP_FileIcon, {}, &TfrmMain::actNewProgramExecute},
+        {&actEditProgram, "actEditProgram", "edit", QStyle::SP_FileDialogContentsView, {}, &TfrmMain::actEditProgramExecute},
+        {&actDuplicate, "actDuplicate", "duplicate", QStyle::SP_FileLinkIcon, {}, &TfrmMain::actDuplicateExecute},
+        {&actRemProgram, "actRemProgram", "remove", QStyle::SP_TrashIcon, {}, &TfrmMain::actRemProgramExecute},
+        {&actLargeIcons, "actLargeIcons", "view-large-icons", QStyle::SP_FileDialogListView, QKeySequence(Qt::Key_F5), &TfrmMain::actLargeIconsExecute},
+        {&actSmallIcons, "actSmallIcons", "view-small-icons", QStyle::SP_FileDialogListView, QKeySequence(Qt::Key_F6), &TfrmMain::actSmallIconsExecute},
+        {&actList, "actList", "view-list", QStyle::SP_FileDialogListView, QKeySequence(Qt::Key_F7), &TfrmMain::actListExecute},
+        {&actDetails, "actDetails", "view-details", QStyle::SP_FileDialogDetailedView, QKeySequence(Qt::Key_F8), &TfrmMain::actDetailsExecute},
+        {&actRun, "actRun", "run", QStyle::SP_MediaPlay, QKeySequence(Qt::Key_F9), &TfrmMain::actRunExecute},
+        {&actShowMan, "actShowMan", "manual", QStyle::SP_FileDialogInfoView, QKeySequence(Qt::Key_F1), &TfrmMain::actShowManExecute},
+        {&actDosBox, "actDosBox", "dosbox", QStyle::SP_ComputerIcon, QKeySequence(Qt::CTRL | Qt::Key_F9), &TfrmMain::actDosBoxExecute},
+        {&actConvertText, "actConvertText", "convert-text", QStyle::SP_BrowserReload, QKeySequence(Qt::CTRL | Qt::Key_F1), &TfrmMain::actConvertTextExecute},
+        {&actMapper, "actMapper", "keymapper", QStyle::SP_DriveFDIcon, {}, &TfrmMain::actMapperExecute},
+    };
+    for (const TDef& def : defs) {
+        auto* action = new QAction(this);
+        action->setObjectName(QLatin1String(def.Name));
+        action->setIcon(ProgramImage(QLatin1String(def.Image), def.Fallback));
+        if (!def.Shortcut.isEmpty()) {
+            action->setShortcut(def.Shortcut);
+            action->setShortcutContext(Qt::WindowShortcut);
+        }
+        const auto handler = def.Handler;
+        connect(action, &QAction::triggered, this, [this, handler] {
+            RunGuarded([this, handler] { (this->*handler)(); });
+        });
+        addAction(action);
+        *def.Action = action;
+    }
+    FViewGroup = new QActionGroup(this);
+    FViewGroup->setExclusive(true);
+    for (QAction* action : {actLargeIcons, actSmallIcons, actList, actDetails}) {
+        action->setCheckable(true);
+        FViewGroup->addAction(action);
+    }
+    actLargeIcons->setChecked(true);
+}
+
+void TfrmMain::CreateMenus()
+{
+    itmGlobal = menuBar()->addMenu(QString());
+    itmGlobal->addAction(actSettings);
+    itmLanguage = itmGlobal->addMenu(QString());
+    itmLanguage->setObjectName(QStringLiteral("itmLanguage"));
+    itmGlobal->addSeparator();
+    itmGlobal->addAction(actExit);
+
+    itmApplication = menuBar()->addMenu(QString());
+    for (QAction* action : {actNewProgram, actEditProgram, actDuplicate, actRemProgram})
+        itmApplication->addAction(action);
+    itmApplication->addSeparator();
+    itmApplication->addAction(actShowMan);
+    itmApplication->addSeparator();
+    itmApplication->addAction(actMapper);
+
+    itmView = menuBar()->addMenu(QString());
+    for (QAction* action : {actLargeIcons, actSmallIcons, actList, actDetails})
+        itmView->addAction(action);
+
+    itmAction = menuBar()->addMenu(QString());
+    itmAction->addAction(actRun);
+    itmAction->addSeparator();
+    itmAction->addAction(actDosBox);
+    itmAction->addAction(actConvertText);
+
+    itmHelp = menuBar()->addMenu(QString());
+    itmHelp->addAction(actHelpFile);
+    itmHelp->addAction(actInfo);
+
+    // The context menu shows its own items: the captions lose their "&" and the images keep
+    // their enabled look; each item follows its action's state and runs it.
+    pmApps = new QMenu(this);
+    pmApps->setObjectName(QStringLiteral("pmApps"));
+    const QList<QAction*> items{actRun, actEditProgram, actDuplicate, actRemProgram, actShowMan,
+                                nullptr, actMapper};
+    for (QAction* action : items) {
+        if (!action) {
+            pmApps->addSeparator();
+            continue;
+        }
+        auto* item = new QAction(pmApps);
+        item->setObjectName(QStringLiteral("pi") + action->objectName().mid(3));
+        item->setIcon(EnabledLook(action->icon()));
+        item->setEnabled(action->isEnabled());
+        connect(action, &QAction::changed, item, [item, action] {
+            item->setText(RemoveChars(action->text(), QLatin1Char('&')));
+            item->setEnabled(action->isEnabled());
+        });
+        connect(item, &QAction::triggered, action, &QAction::trigger);
+        pmApps->addAction(item);
+    }
+}
+
+void TfrmMain::retranslateUi()
+{
+    struct TText {
+        QAction* Action;
+        QString Caption;
+        QString Hint;
+    };
+    const TText texts[] = {
+        {actExit, tr("&Exit"), tr("Close Tarvik")},
+        {actSettings, tr("&Settings"), tr("Global settings")},
+        {actInfo, tr("&About"), QString()},
+        {actHelpFile, tr("&Documentation"), tr("Show program help")},
+        {actNewProgram, tr("&New"), tr("Add new application")},
+        {actEditProgram, tr("&Edit"), tr("Edit settings of selected application")},
+        {actDuplicate, tr("&Duplicate"), tr("Duplicate current application")},
+        {actRemProgram, tr("&Remove"), tr("Remove selected application")},
+        {actLargeIcons, tr("&Large icons"), tr("Show large icons")},
+        {actSmallIcons, tr("&Small icons"), tr("Show small icons")},
+        {actList, tr("&List"), tr("Show list")},
+        {actDetails, tr("&Details"), tr("Show details")},
+        {actRun, tr("&Run"), tr("Run selected DOS application")},
+        {actShowMan, tr("Show &manual"), tr("Show manual of selected application")},
+        {actDosBox, tr("Run &DOSbox"), tr("Start DOSBox without application")},
+        {actConvertText, tr("&Convert text"), tr("Convert Unicode text to OEM")},
+        {actMapper, tr("Adjust &keymapper"), QString()},
+    };
+    for (const TText& text : texts) {
+        text.Action->setText(text.Caption);
+        text.Action->setStatusTip(text.Hint);
+        // Every toolbar button but Exit shows its hint; one without a hint shows its caption.
+        text.Action->setToolTip(text.Action == actExit || text.Hint.isEmpty()
+                                    ? RemoveChars(text.Caption, QLatin1Char('&'))
+                                    : text.Hint);
+    }
+    itmGlobal->setTitle(tr("&Global"));
+    itmLanguage->setTitle(tr("&Language"));
+    itmApplication->setTitle(tr("A&pplication"));
+    itmView->setTitle(tr("&View"));
+    itmAction->setTitle(tr("&Action"));
+    itmHelp->setTitle(tr("&Help"));
+    QStringList headers;
+    for (const char* caption : ColumnCaptions)
+        headers << tr(caption);
+    lvApps->Model()->SetHeaders(headers);
+    if (FShown)
+        SetTitle();
+}
+
+void TfrmMain::SetTitle()
+{
+    setWindowTitle(tr("Run DOSBox applications") + QStringLiteral(" (") + ProgramInfo().Comments +
+                   QLatin1Char(')'));
+}
+
+// --- showing and closing ---
+
+void TfrmMain::showEvent(QShowEvent* event)
+{
+    TTranslatedWindow<QMainWindow>::showEvent(event);
+    if (!FShown) {
+        FShown = true;
+        RunGuarded([this] { FormShow(); });
+    }
+}
+
+void TfrmMain::FormShow()
+{
+    SetTitle();
+    LoadSettings(FCatalogue, FDefaults.get());
+    const TWindowPlacement& place = FCatalogue.Placement;
+    move(place.Left, place.Top);
+    resize(place.Width, place.Height);
+
+    QString lastCategory;
+    bool found = false;
+    FChangingTabs = true;
+    for (const auto& app : FCatalogue.Apps) {
+        IncCategory(CategoryOf(*app));
+        if (!found && SameText(app->AppName, FCatalogue.CurApp)) {
+            found = true;
+            lastCategory = CategoryOf(*app);
+        }
+    }
+    FChangingTabs = false;
+
+    ManualWindow()->LoadFromIni(IniName(), ManualSection);
+    actRun->setEnabled(false);
+    if (tcCats->count() > 0)
+        SetCurrentTab(found ? qMax(0, FindTab(lastCategory)) : 0);
+    if (!DirectoryExists(FCatalogue.BasicSettings.DosBoxPath) && FDosBoxSetDialog)
+        FDosBoxSetDialog->Execute(FCatalogue.BasicSettings);
+    SetViewStyle(TAppListView::vsIcon);
+    ShowAppList(FCatalogue.CurApp);
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event)
+{
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    FormClose();
+    TTranslatedWindow<QMainWindow>::closeEvent(event);
+    emit FormClosed();
+}
+
+bool TfrmMain::FormCloseQuery()
+{
+    bool saved = false;
+    RunGuarded([this, &saved] {
+        SaveCatalogue();
+        saved = true;
+    });
+    return saved;
+}
+
+void TfrmMain::FormClose()
+{
+    RunGuarded([this] { UpdateAutoStart(); });
+    if (FHtManWin) {
+        if (FHtManWin->isVisible())
+            FHtManWin->close();
+        delete FHtManWin.data();
+    }
+}
+
+void TfrmMain::SaveCatalogue()
+{
+    if (FShown) {
+        const QRect frame = isMaximized() || isMinimized() ? normalGeometry() : geometry();
+        const QPoint corner = isMaximized() || isMinimized() ? frame.topLeft() : pos();
+        FCatalogue.Placement.Left = corner.x();
+        FCatalogue.Placement.Top = corner.y();
+        FCatalogue.Placement.Width = frame.width();
+        FCatalogue.Placement.Height = frame.height();
+    }
+    SaveSettings(FCatalogue);
+}
+
+QString TfrmMain::AutoStartFile()
+{
+    const QString folder = GetShellFolder(sfStartup);
+    if (folder.isEmpty())
+        return {};
+    return AddPath(folder, ProgramName() + QLatin1Char('.') + Platform::ShortcutExtension());
+}
+
+void TfrmMain::UpdateAutoStart()
+{
+    const QString link = AutoStartFile();
+    if (link.isEmpty())
+        return;
+    if (QFileInfo::exists(link) || QFileInfo(link).isSymLink())
+        QFile::remove(link);
+    if (FCatalogue.BasicSettings.AutoStart) {
+        QDir().mkpath(QFileInfo(link).absolutePath());
+        // A failure to write the entry is not reported.
+        CreateShellLink(link, Platform::ExecutableFile(), QString(), ProgramPath(),
+                        FProgVersName, false);
+    }
+}
+
+TWebBrowserWin* TfrmMain::HtManWin() const
+{
+    return FHtManWin.data();
+}
+
+TWebBrowserWin* TfrmMain::ManualWindow()
+{
+    if (!FHtManWin)
+        FHtManWin = new TWebBrowserWin();
+    return FHtManWin;
+}
+
+// --- the list ---
+
+QString TfrmMain::DefaultCategory()
+{
+    return tr("Miscellaneous");
+}
+
+QString TfrmMain::CategoryOf(const TDosBoxApp& app)
+{
+    return app.Category.isEmpty() ? DefaultCategory() : app.Category;
+}
+
+int TfrmMain::FindTab(const QString& category) const
+{
+    for (size_t i = 0; i < FTabs.size(); ++i)
+        if (SameText(FTabs[i].Name, category))
+            return int(i);
+    return -1;
+}
+
+QStringList TfrmMain::TabTexts() const
+{
+    QStringList texts;
+    for (const TCategoryTab& tab : FTabs)
+        texts << tab.Name;
+    return texts;
+}
+
+int TfrmMain::TabCount(int index) const
+{
+    return index >= 0 && index < int(FTabs.size()) ? FTabs[size_t(index)].Count : 0;
+}
+
+int TfrmMain::IncCategory(const QString& category)
+{
+    int index = FindTab(category);
+    if (index >= 0) {
+        ++FTabs[size_t(index)].Count;
+        return index;
+    }
+    const bool changing = FChangingTabs;
+    FChangingTabs = true;
+    FTabs.push_back({category, 1});
+    // A "&" in a category name is text, not an access key.
+    index = tcCats->addTab(QString(category).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    FChangingTabs = changing;
+    return index;
+}
+
+void TfrmMain::DecCategory(const QString& category)
+{
+    const int index = FindTab(category);
+    if (index < 0)
+        return;
+    if (--FTabs[size_t(index)].Count > 0)
+        return;
+    const bool changing = FChangingTabs;
+    FChangingTabs = true;
+    FTabs.erase(FTabs.begin() + index);
+    tcCats->removeTab(index);
+    FChangingTabs = changing;
+}
+
+void TfrmMain::SetCurrentTab(int index)
+{
+    const bool changing = FChangingTabs;
+    FChangingTabs = true;
+    tcCats->setCurrentIndex(index);
+    FChangingTabs = changing;
+}
+
+void TfrmMain::ShowAppList(const QString& name)
+{
+    lvApps->Model()->Clear();
+    const bool hasTabs = tcCats->count() > 0;
+    tcCats->setVisible(hasTabs);
+    const QString defaultCategory = DefaultCategory();
+    const QString filter = hasTabs && tcCats->currentIndex() >= 0
+                               ? FTabs[size_t(tcCats->currentIndex())].Name
+                               : defaultCategory;
+    const bool filterIsDefault = SameText(filter, defaultCategory);
+
+    std::vector<TAppListItem> items;
+    QList<QPixmap> large;
+    QList<QPixmap> small;
+    for (size_t i = 0; i < FCatalogue.Apps.size(); ++i) {
+        TDosBoxApp& app = *FCatalogue.Apps[i];
+        if (!SameText(app.Category, filter) && !(app.Category.isEmpty() && filterIsDefault))
+            continue;
+        QPixmap largeImage = app.Icons.LargeImage();
+        if (largeImage.isNull())
+            largeImage = ImageOfSize(FDefaults->Large(), 32);
+        else if (largeImage.size() != QSize(32, 32))
+            largeImage = ImageOfSize(QIcon(largeImage), 32);
+        large << largeImage;
+        small << app.Icons.Small();
+        app.ImgIndex = int(items.size());
+        items.push_back({int(i),
+                         {app.AppName, app.AppPath, app.AppFile, app.Parameters, app.CdPath,
+                          app.ManFile, app.Description}});
+    }
+    int selected = -1;
+    for (size_t row = 0; row < items.size(); ++row)
+        if (SameText(items[row].Texts.value(0), name)) {
+            selected = int(row);
+            break;
+        }
+    if (selected >= 0)
+        FCatalogue.CurApp = items[size_t(selected)].Texts.value(0);
+    else
+        FCatalogue.CurApp.clear();
+    if (selected < 0 && !items.empty())
+        selected = 0;
+    lvApps->Model()->SetItems(std::move(items), std::move(large), std::move(small));
+    lvApps->SelectRow(selected);
+    UpdateSelectionCommands();
+}
+
+void TfrmMain::SetViewStyle(int style)
+{
+    lvApps->SetViewStyle(style);
+    QAction* const actions[] = {actLargeIcons, actSmallIcons, actList, actDetails};
+    actions[lvApps->ViewStyle()]->setChecked(true);
+}
+
+int TfrmMain::ViewStyle() const
+{
+    return lvApps->ViewStyle();
+}
+
+int TfrmMain::GetCurrentIndex() const
+{
+    const int row = lvApps->SelectedRow();
+    if (row < 0)
+        return -1;
+    return lvApps->Model()->Item(row).AppIndex;
+}
+
+void TfrmMain::UpdateSelectionCommands()
+{
+    const bool selected = lvApps->SelectedRow() >= 0;
+    for (QAction* action : {actRun, actEditProgram, actRemProgram, actShowMan, actMapper})
+        action->setEnabled(selected);
+}
+
+void TfrmMain::tcCatsChange()
+{
+    ShowAppList(FCatalogue.CurApp);
+}
+
+void TfrmMain::lvAppsClick()
+{
+    const int row = lvApps->SelectedRow();
+    if (row >= 0)
+        FCatalogue.CurApp = lvApps->Model()->Item(row).Texts.value(0);
+    else
+        ShowAppList(FCatalogue.CurApp);
+}
+
+void TfrmMain::lvAppsDblClick()
+{
+    const int row = lvApps->SelectedRow();
+    if (row >= 0) {
+        FCatalogue.CurApp = lvApps->Model()->Item(row).Texts.value(0);
+        actRunExecute();
+    } else {
+        ShowAppList(FCatalogue.CurApp);
+    }
+}
+
+void TfrmMain::lvAppsSelectItem()
+{
+    UpdateSelectionCommands();
+}
+
+void TfrmMain::lvAppsMouseMove(int row)
+{
+    statusBar()->showMessage(
+        row >= 0 ? lvApps->Model()->Item(row).Texts.value(TAppListModel::DescriptionColumn)
+                 : QString());
+}
+
+void TfrmMain::actLargeIconsExecute()
+{
+    SetViewStyle(TAppListView::vsIcon);
+}
+
+void TfrmMain::actSmallIconsExecute()
+{
+    SetViewStyle(TAppListView::vsSmallIcon);
+}
+
+void TfrmMain::actListExecute()
+{
+    SetViewStyle(TAppListView::vsList);
+}
+
+void TfrmMain::actDetailsExecute()
+{
+    SetViewStyle(TAppListView::vsReport);
+}
+
+// --- global commands ---
+
+void TfrmMain::actExitExecute()
+{
+    close();
+}
+
+QString TfrmMain::AboutText() const
+{
+    return FProgVersName + QStringLiteral(" - ") + FProgVersDate + QStringLiteral("\r\n") +
+           ProgramInfo().Copyright + QStringLiteral("\r\n") + QStringLiteral("E-Mail: ") +
+           ContactAddress;
+}
+
+void TfrmMain::actInfoExecute()
+{
+    InfoDialog(CenterPos, QStringLiteral("Tarvik"), AboutText());
+}
+
+QString TfrmMain::HelpFileName()
+{
+    return DataFolder() + QStringLiteral("help/") + tr("tarvik-en.html");
+}
+
+void TfrmMain::actHelpFileExecute()
+{
+    const QString file = HelpFileName();
+    if (!QFileInfo(file).isFile())
+        ErrorDialog(CursorPos(), tr("Help file not found!"));
+    else if (!ShellOpen(file))
+        ErrorDialog(CursorPos(), tr("Help not available on this system!"));
+}
+
+bool TfrmMain::ShellOpen(const QString& fileName)
+{
+    if (OnShellOpen)
+        return OnShellOpen(fileName);
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+}
+
+void TfrmMain::SetLanguageClick(QObject* sender, const TLangCodeString& language)
+{
+    Q_UNUSED(sender);
+    const TLangCodeString code = NormalizeLangCode(language);
+    if (code == CurrentLangCode())
+        return;
+    const QString oldDefault = DefaultCategory();
+    FLanguages->SetSelectedLanguageCode(code);
+    ChangeLanguage(code);
+    FLanguages->LoadLanguageNames(CurrentLangCode());
+    FLanguages->SetSelectedLanguageCode(CurrentLangCode());
+    SetTitle();
+    const int index = FindTab(oldDefault);
+    if (index >= 0) {
+        FTabs[size_t(index)].Name = DefaultCategory();
+        tcCats->setTabText(index, QString(DefaultCategory()).replace(QLatin1Char('&'),
+                                                                     QStringLiteral("&&")));
+    }
+}
+
+void TfrmMain::actSettingsExecute()
+{
+    if (!FDosBoxSetDialog || !FDosBoxSetDialog->Execute(FCatalogue.BasicSettings))
+        return;
+    const int index = GetCurrentIndex();
+    if (index >= 0)
+        FCatalogue.Apps[size_t(index)]->CodePage = FCatalogue.BasicSettings.Codepage;
+    UpdateAutoStart();
+}
+
+void TfrmMain::actConvertTextExecute()
+{
+    if (FTxtConvertDialog)
+        FTxtConvertDialog->Execute(FCatalogue.BasicSettings.RootPath,
+                                   FCatalogue.BasicSettings.Codepage);
+}
+
+// --- entry commands ---
+
+void TfrmMain::actNewProgramExecute()
+{
+    if (!FAppSettingsDialog)
+        return;
+    auto app = std::make_unique<TDosBoxApp>(FCatalogue.BasicSettings.ConfFile, FDefaults.get(),
+                                            FCatalogue.BasicSettings.Codepage);
+    if (!FAppSettingsDialog->Execute(TabTexts(), *app, DefaultCategory()))
+        return;
+    SetCurrentTab(IncCategory(CategoryOf(*app)));
+    const QString name = app->AppName;
+    FCatalogue.Apps.push_back(std::move(app));
+    ShowAppList(name);
+    SaveCatalogue();
+}
+
+void TfrmMain::actEditProgramExecute()
+{
+    const int index = GetCurrentIndex();
+    if (index < 0 || !FAppSettingsDialog)
+        return;
+    TDosBoxApp& app = *FCatalogue.Apps[size_t(index)];
+    const QString oldCategory = CategoryOf(app);
+    if (!FAppSettingsDialog->Execute(TabTexts(), app, DefaultCategory()))
+        return;
+    const QString newCategory = CategoryOf(app);
+    if (!SameText(oldCategory, newCategory)) {
+        DecCategory(oldCategory);
+        SetCurrentTab(IncCategory(newCategory));
+    }
+    ShowAppList(app.AppName);
+    SaveCatalogue();
+}
+
+void TfrmMain::actDuplicateExecute()
+{
+    const int index = GetCurrentIndex();
+    if (index < 0 || !FAppSettingsDialog)
+        return;
+    auto copy = std::make_unique<TDosBoxApp>(FCatalogue.BasicSettings.ConfFile, FDefaults.get(),
+                                             FCatalogue.BasicSettings.Codepage);
+    copy->Assign(*FCatalogue.Apps[size_t(index)]);
+    if (!FAppSettingsDialog->Execute(TabTexts(), *copy, DefaultCategory()))
+        return;
+    SetCurrentTab(IncCategory(CategoryOf(*copy)));
+    const QString name = copy->AppName;
+    FCatalogue.Apps.push_back(std::move(copy));
+    ShowAppList(name);
+    SaveCatalogue();
+}
+
+void TfrmMain::actRemProgramExecute()
+{
+    const int index = GetCurrentIndex();
+    if (index < 0)
+        return;
+    const QString caption = FCatalogue.Apps[size_t(index)]->AppName;
+    if (!ConfirmDialog(CenterPos,
+                       TryFormat(tr("Remove application \"%s\" from panel?"), {caption})))
+        return;
+    const int tabsBefore = tcCats->count();
+    DecCategory(CategoryOf(*FCatalogue.Apps[size_t(index)]));
+    if (tcCats->count() < tabsBefore && tcCats->count() > 0)
+        SetCurrentTab(0);
+    FCatalogue.Apps.erase(FCatalogue.Apps.begin() + index);
+    ShowAppList(QString());
+    SaveCatalogue();
+}
+
+void TfrmMain::actShowManExecute()
+{
+    const int index = GetCurrentIndex();
+    if (index < 0)
+        return;
+    const TDosBoxApp& app = *FCatalogue.Apps[size_t(index)];
+    if (app.ManFile.isEmpty() || !QFileInfo(app.ManFile).isFile()) {
+        ErrorDialog(CenterPos, TryFormat(tr("Manual not found (%s)!"), {app.AppName}));
+        return;
+    }
+    const QString title = tr("Manual for ") + app.AppName;
+    const QString ext = GetExtension(app.ManFile).toLower();
+    if (ext == QLatin1String("htm") || ext == QLatin1String("html")) {
+        TWebBrowserWin* window = ManualWindow();
+        if (window->isVisible()) {
+            window->raise();
+            window->activateWindow();
+        } else {
+            window->Execute(this, title, app.ManFile, QString(), false, QKeySequence(Qt::Key_F1));
+        }
+    } else if (ext == QLatin1String("txt")) {
+        if (FShowTextDialog)
+            FShowTextDialog->Execute(title, app.ManFile, QString(), QString(), QString(),
+                                     QString(), QString(), QString(),
+                                     tr("All") + QStringLiteral("|*.*"),
+                                     pos() + QPoint(20, 20), 1, TShowDlgType::stShow,
+                                     TShowDlgButtons(sbPrint | sbSearch | sbCodepage),
+                                     FCatalogue.BasicSettings.Codepage);
+    } else {
+        // A failure of the desktop to open the file is not reported.
+        ShellOpen(app.ManFile);
+    }
+}
+
+// --- the launcher ---
+
+void TfrmMain::actRunExecute()
+{
+    const int index = GetCurrentIndex();
+    if (index < 0)
+        return;
+    TLauncher launcher(FUi, FStarter);
+    if (launcher.Run(*FCatalogue.Apps[size_t(index)], FCatalogue.BasicSettings))
+        close();
+}
+
+void TfrmMain::actMapperExecute()
+{
+    const int index = GetCurrentIndex();
+    if (index < 0)
+        return;
+    TLauncher launcher(FUi, FStarter);
+    launcher.StartMapper(*FCatalogue.Apps[size_t(index)], FCatalogue.BasicSettings);
+}
+
+void TfrmMain::actDosBoxExecute()
+{
+    TLauncher launcher(FUi, FStarter);
+    launcher.StartDosBox(FCatalogue.BasicSettings);
+}

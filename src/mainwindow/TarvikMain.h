@@ -1,0 +1,190 @@
+#pragma once
+// The main window: the catalogue with its category tabs and list, and every command.
+#include "catalogue/CatalogueFile.h"
+#include "launcher/Launcher.h"
+#include "mainwindow/AppListView.h"
+#include "support/LangUtils.h"
+#include "support/Retranslate.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QActionGroup;
+class QMenu;
+class QTabBar;
+class QToolBar;
+class TAppSettingsDialog;
+class TDosBoxSetDialog;
+class TShowTextDialog;
+class TTxtConvertDialog;
+class TWebBrowserWin;
+
+// The launcher asks and reports through the program's message dialogs.
+class TMessageDialogUi : public TLauncherUi {
+public:
+    bool Confirm(const QString& message) override;
+    void ShowError(const QString& message) override;
+};
+
+class TfrmMain : public TTranslatedWindow<QMainWindow> {
+    Q_OBJECT
+public:
+    // params: the command line without the program name (a /ini: option names the catalogue).
+    explicit TfrmMain(const QStringList& params, QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    // The program's windows created after this one, used by the commands.
+    void SetDialogs(TDosBoxSetDialog* dosBoxSetDialog, TAppSettingsDialog* appSettingsDialog,
+                    TShowTextDialog* showTextDialog, TTxtConvertDialog* txtConvertDialog);
+
+    // --- the list ---
+    // The translated name of the category of entries without one.
+    static QString DefaultCategory();
+    void ShowAppList(const QString& name);
+    void SetViewStyle(int style);
+    int ViewStyle() const;
+    // Catalogue index of the selected item, -1 when none is selected.
+    int GetCurrentIndex() const;
+    int IncCategory(const QString& category);
+    void DecCategory(const QString& category);
+    // The tab texts (category names) in tab order, and the count of each.
+    QStringList TabTexts() const;
+    int TabCount(int index) const;
+    // An entry's category, DefaultCategory for one without.
+    static QString CategoryOf(const TDosBoxApp& app);
+
+    // Removes the start-up entry and writes it again when AutoStart is set.
+    void UpdateAutoStart();
+    // The start-up entry's file; empty when there is no start-up folder.
+    static QString AutoStartFile();
+
+    // --- state ---
+    TCatalogue& Catalogue() { return FCatalogue; }
+    TAppList& Apps() { return FCatalogue.Apps; }
+    TBasicSettings& BasicSettings() { return FCatalogue.BasicSettings; }
+    const TProgramFolders& Folders() const { return FCatalogue.Folders; }
+    const QString& IniName() const { return FCatalogue.Folders.IniName; }
+    const QString& CurApp() const { return FCatalogue.CurApp; }
+    const TDefaultPictures& DefaultPictures() const { return *FDefaults; }
+    const QString& ProgVersName() const { return FProgVersName; }
+    const QString& ProgVersDate() const { return FProgVersDate; }
+    TWebBrowserWin* HtManWin() const;
+    TLanguageList* Languages() const { return FLanguages; }
+    // The text of the about box.
+    QString AboutText() const;
+    // The help file for the current language.
+    static QString HelpFileName();
+    // The process starter used by the launcher commands.
+    TSystemProcessStarter& ProcessStarter() { return FStarter; }
+
+    // Opens a file with the desktop's program for its type; false when that cannot be done.
+    bool ShellOpen(const QString& fileName);
+    // Replaces the desktop's opener when set (tests record what would be opened).
+    std::function<bool(const QString&)> OnShellOpen;
+
+    // Controls and actions, named as the commands' handlers refer to them.
+    QToolBar* tbMain = nullptr;
+    QTabBar* tcCats = nullptr;
+    TAppListView* lvApps = nullptr;
+    QMenu* pmApps = nullptr;
+    QMenu* itmGlobal = nullptr;
+    QMenu* itmLanguage = nullptr;
+    QMenu* itmApplication = nullptr;
+    QMenu* itmView = nullptr;
+    QMenu* itmAction = nullptr;
+    QMenu* itmHelp = nullptr;
+    QAction* actExit = nullptr;
+    QAction* actSettings = nullptr;
+    QAction* actInfo = nullptr;
+    QAction* actHelpFile = nullptr;
+    QAction* actNewProgram = nullptr;
+    QAction* actEditProgram = nullptr;
+    QAction* actDuplicate = nullptr;
+    QAction* actRemProgram = nullptr;
+    QAction* actLargeIcons = nullptr;
+    QAction* actSmallIcons = nullptr;
+    QAction* actList = nullptr;
+    QAction* actDetails = nullptr;
+    QAction* actRun = nullptr;
+    QAction* actShowMan = nullptr;
+    QAction* actDosBox = nullptr;
+    QAction* actConvertText = nullptr;
+    QAction* actMapper = nullptr;
+
+signals:
+    // The window has closed (after saving): the program ends.
+    void FormClosed();
+
+public slots:
+    void actExitExecute();
+    void actInfoExecute();
+    void actHelpFileExecute();
+    void actSettingsExecute();
+    void actNewProgramExecute();
+    void actEditProgramExecute();
+    void actDuplicateExecute();
+    void actRemProgramExecute();
+    void actShowManExecute();
+    void actConvertTextExecute();
+    void actRunExecute();
+    void actMapperExecute();
+    void actDosBoxExecute();
+    void actLargeIconsExecute();
+    void actSmallIconsExecute();
+    void actListExecute();
+    void actDetailsExecute();
+    void SetLanguageClick(QObject* sender, const TLangCodeString& language);
+
+    void tcCatsChange();
+    void lvAppsClick();
+    void lvAppsDblClick();
+    void lvAppsSelectItem();
+    void lvAppsMouseMove(int row);
+
+protected:
+    void retranslateUi() override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateActions();
+    void CreateMenus();
+    void FormShow();
+    bool FormCloseQuery();
+    void FormClose();
+    void SetTitle();
+    // The catalogue with the window's current placement.
+    void SaveCatalogue();
+    void SetCurrentTab(int index);
+    int FindTab(const QString& category) const;
+    void UpdateSelectionCommands();
+    TWebBrowserWin* ManualWindow();
+
+    struct TCategoryTab {
+        QString Name;
+        int Count = 0;
+    };
+
+    TCatalogue FCatalogue;
+    std::unique_ptr<TDefaultPictures> FDefaults;
+    std::vector<TCategoryTab> FTabs; // parallel to tcCats
+    QString FProgVersName;
+    QString FProgVersDate;
+    QPointer<TWebBrowserWin> FHtManWin;
+    TLanguageList* FLanguages = nullptr;
+    QActionGroup* FViewGroup = nullptr;
+    TMessageDialogUi FUi;
+    TSystemProcessStarter FStarter;
+    TDosBoxSetDialog* FDosBoxSetDialog = nullptr;
+    TAppSettingsDialog* FAppSettingsDialog = nullptr;
+    TShowTextDialog* FShowTextDialog = nullptr;
+    TTxtConvertDialog* FTxtConvertDialog = nullptr;
+    bool FShown = false;
+    bool FChangingTabs = false;
+    bool FClosed = false;
+};

@@ -1,0 +1,1063 @@
+// The real main window, offscreen, on catalogue files made here: tabs and list, the current
+// entry, the entry commands, the launcher commands, closing and saving, the start-up entry, the
+// language switch and the manual windows.
+#include "catalogue/CatalogueFile.h"
+#include "mainwindow/ProgramWindows.h"
+#include "mainwindow/TarvikMain.h"
+#include "platform/Platform.h"
+#include "support/LangUtils.h"
+#include "support/ShellUtils.h"
+#include "support/VersionInfo.h"
+#include "tools/ShowMemo.h"
+#include "tools/WebBrowser.h"
+
+#include "ModalHelper.h"
+#include "TestEnv.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QtTest>
+
+#include <memory>
+#include <signal.h>
+
+using namespace TestEnv;
+
+namespace {
+
+const QString BuildData = QStringLiteral(TARVIK_BUILD_DATA_DIR);
+
+struct TEntry {
+    QString Name;
+    QString Category;
+    QString Description = {};
+    QString ManFile = {};
+    bool AutoClose = false;
+    QString IconFile = {};
+};
+
+// A catalogue file, the folders of its entries, a stand-in "dosbox" that records its
+// arguments, and the program's windows on them.
+class TMainFixture {
+public:
+    TMainFixture()
+    {
+        QVERIFY(FDir.isValid());
+        Root = FDir.path() + QLatin1Char('/');
+        Ini = Root + QStringLiteral("catalogue.ini");
+        DosBoxDir = Root + QStringLiteral("dosbox/");
+        ArgsFile = DosBoxDir + QStringLiteral("args.txt");
+        ConfFile = Root + QStringLiteral("dosbox.conf");
+        QVERIFY(WriteFile(DosBoxDir + QStringLiteral("dosbox"),
+                          "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + ArgsFile.toUtf8() +
+                              ".tmp\" && mv \"" + ArgsFile.toUtf8() + ".tmp\" \"" +
+                              ArgsFile.toUtf8() + "\"\n"));
+        QFile::setPermissions(DosBoxDir + QStringLiteral("dosbox"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(WriteFile(ConfFile, "[sdl]\nfullscreen=false\n[dosbox]\nmemsize=16\n"));
+    }
+    ~TMainFixture()
+    {
+        Windows.reset();
+    }
+
+    // Writes the catalogue file with these entries.
+    void WriteCatalogue(const std::vector<TEntry>& entries, const QString& lastApp = {})
+    {
+        TCatalogue catalogue;
+        catalogue.Folders.IniName = Ini;
+        catalogue.BasicSettings.DosBoxPath = DosBoxDir;
+        catalogue.BasicSettings.ConfFile = ConfFile;
+        catalogue.BasicSettings.RootPath = Root;
+        catalogue.BasicSettings.Codepage = 437;
+        catalogue.CurApp = lastApp;
+        for (const TEntry& entry : entries) {
+            auto app = std::make_unique<TDosBoxApp>(ConfFile, &Pictures(), 437);
+            app->AppName = entry.Name;
+            app->Category = entry.Category;
+            app->Description = entry.Description;
+            app->ManFile = entry.ManFile;
+            app->AutoClose = entry.AutoClose;
+            if (!entry.IconFile.isEmpty())
+                app->LoadIcons(entry.IconFile);
+            app->IconFile = entry.IconFile;
+            app->AppPath = Root + entry.Name + QLatin1Char('/');
+            app->AppFile = QStringLiteral("GAME.EXE");
+            app->MountCd = false;
+            WriteFile(app->AppPath + app->AppFile, "MZ");
+            catalogue.Apps.push_back(std::move(app));
+        }
+        SaveSettings(catalogue);
+    }
+
+    // Creates the windows and shows the main window (its first showing reads the file).
+    TfrmMain* Open()
+    {
+        Windows = std::make_unique<TProgramWindows>(QStringList{QStringLiteral("/ini:") + Ini});
+        Main = Windows->frmMain.get();
+        Main->show();
+        return Main;
+    }
+
+    // The catalogue file as the program reads it.
+    TCatalogue ReadBack() const
+    {
+        TCatalogue catalogue;
+        catalogue.Folders.IniName = Ini;
+        LoadSettings(catalogue, &Pictures());
+        return catalogue;
+    }
+
+    QStringList Names() const
+    {
+        QStringList names;
+        for (const auto& app : Main->Apps())
+            names << app->AppName;
+        return names;
+    }
+
+    QStringList ShownNames() const
+    {
+        QStringList names;
+        for (int row = 0; row < Main->lvApps->Model()->rowCount(); ++row)
+            names << Main->lvApps->Model()->Item(row).Texts.value(0);
+        return names;
+    }
+
+    QList<int> TabCounts() const
+    {
+        QList<int> counts;
+        for (int i = 0; i < Main->tcCats->count(); ++i)
+            counts << Main->TabCount(i);
+        return counts;
+    }
+
+    // The current item's caption.
+    QString Selected() const
+    {
+        const int index = Main->GetCurrentIndex();
+        return index < 0 ? QString() : Main->Apps()[size_t(index)]->AppName;
+    }
+
+    QPoint ItemCenter(int row) const
+    {
+        QAbstractItemView* view = Main->lvApps->CurrentView();
+        return view->visualRect(Main->lvApps->Model()->index(row, 0)).center();
+    }
+
+    static const TDefaultPictures& Pictures()
+    {
+        static const TDefaultPictures pictures(SolidIcon(32), SolidIcon(16));
+        return pictures;
+    }
+
+    QTemporaryDir FDir;
+    QString Root;
+    QString Ini;
+    QString DosBoxDir;
+    QString ArgsFile;
+    QString ConfFile;
+    std::unique_ptr<TProgramWindows> Windows;
+    TfrmMain* Main = nullptr;
+};
+
+template <class T>
+T* Child(QWidget* window, const char* name)
+{
+    T* child = window->findChild<T*>(QLatin1String(name));
+    if (!child)
+        qWarning() << "no" << name << "in" << window->objectName();
+    return child;
+}
+
+// Answers the entry settings dialog: sets name and category (a null category keeps the one
+// shown) and presses OK.
+TNextModal::TAction EditEntry(const QString& name, const QString& category)
+{
+    return [name, category](QWidget* window) {
+        QCOMPARE(window->objectName(), QStringLiteral("AppSettingsDialog"));
+        if (!name.isNull())
+            Child<QLineEdit>(window, "edAppName")->setText(name);
+        if (!category.isNull())
+            Child<QComboBox>(window, "cbCategory")->setEditText(category);
+        Child<QPushButton>(window, "btbOK")->click();
+    };
+}
+
+bool ProcessAlive(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    const char state = close >= 0 && close + 2 < text.size() ? text.at(close + 2) : 'X';
+    return state != 'Z' && state != 'X';
+}
+
+} // namespace
+
+class TestTarvikMain : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void firstRunWithoutDosBox();
+    void emptyCatalogue();
+    void tabsAndCurrentEntry();
+    void clicksAndKeyboard();
+    void entryCommands();
+    void removeKeepsTabsConsistent();
+    void runThroughLauncher();
+    void autoCloseClosesAndSaves();
+    void runRealDosBox();
+    void closingSavesPlacement();
+    void closingWriteErrorKeepsWindowOpen();
+    void autoStartEntry();
+    void languageSwitch();
+    void showManual_data();
+    void showManual();
+    void htmlManualWindowKeepsItsPage();
+    void settingsCommand();
+    void viewStylesAndMenus();
+    void aboutAndHelp();
+    void iconsFromFiles();
+
+private:
+    std::unique_ptr<TSandboxHome> FHome;
+};
+
+void TestTarvikMain::initTestCase()
+{
+    FHome = std::make_unique<TSandboxHome>();
+    QVERIFY(FHome->isValid());
+    SetDataFolder(BuildData);
+    QVERIFY(QFileInfo::exists(CatalogueFileName(QStringLiteral("de"), QStringLiteral("default"))));
+    // The language comes from the command line, so switching it writes no file.
+    InitTranslation(QString(), QString(),
+                    {QLatin1String(RuntimeDomain), QLatin1String(UnitsDomain)},
+                    {QStringLiteral("-lang:en")});
+}
+
+void TestTarvikMain::firstRunWithoutDosBox()
+{
+    // No catalogue file and no DOSBox anywhere: the global settings dialog opens at once.
+    TMainFixture fx;
+    TEnvVar path("PATH", fx.Root + QStringLiteral("empty"));
+    bool asked = false;
+    TNextModal cancel([&](QWidget* window) {
+        asked = true;
+        QCOMPARE(window->objectName(), QStringLiteral("DosBoxSetDialog"));
+        PressKey(window, Qt::Key_Escape);
+    });
+    TfrmMain* main = fx.Open();
+    QVERIFY(cancel.wait());
+    QVERIFY(asked);
+    QVERIFY(main->BasicSettings().DosBoxPath.isEmpty());
+    QVERIFY(main->windowTitle().startsWith(QStringLiteral("Run DOSBox applications (")));
+    QVERIFY(main->windowTitle().contains(ProgramInfo().Comments));
+    QCOMPARE(main->pos(), QPoint(50, 50));
+    QCOMPARE(main->size(), QSize(DefaultWindowWidth, DefaultWindowHeight));
+    QCOMPARE(main->tcCats->count(), 0);
+    QVERIFY(!main->tcCats->isVisible());
+    QCOMPARE(main->lvApps->Model()->rowCount(), 0);
+}
+
+void TestTarvikMain::emptyCatalogue()
+{
+    TMainFixture fx;
+    fx.WriteCatalogue({});
+    TfrmMain* main = fx.Open();
+    QCOMPARE(main->tcCats->count(), 0);
+    QVERIFY(main->tcCats->isHidden());
+    QCOMPARE(main->lvApps->Model()->rowCount(), 0);
+    QCOMPARE(main->GetCurrentIndex(), -1);
+    for (QAction* action : {main->actRun, main->actEditProgram, main->actRemProgram,
+                            main->actShowMan, main->actMapper})
+        QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
+    QVERIFY(main->actNewProgram->isEnabled());
+    // Without a selection these commands do nothing: no dialog, no change, no file written.
+    QFile::remove(fx.Ini);
+    for (auto handler : {&TfrmMain::actEditProgramExecute, &TfrmMain::actDuplicateExecute,
+                         &TfrmMain::actRemProgramExecute, &TfrmMain::actShowManExecute,
+                         &TfrmMain::actMapperExecute, &TfrmMain::actRunExecute})
+        (main->*handler)();
+    QVERIFY(!QFileInfo::exists(fx.Ini));
+    QVERIFY(!QFileInfo::exists(fx.ArgsFile));
+    QVERIFY(main->Apps().empty());
+}
+
+void TestTarvikMain::tabsAndCurrentEntry()
+{
+    TMainFixture fx;
+    // Categories differing in case share the first one's tab; a category stored as the default
+    // category's name joins the entries without one; LastApp is in the third category.
+    fx.WriteCatalogue({{"Alpha", "Games"},
+                       {"Beta", "games"},
+                       {"Gamma", ""},
+                       {"Delta", "Miscellaneous"},
+                       {"Eps", "Tools"},
+                       {"Same", "Tools", "first"},
+                       {"same", "Tools", "second"}},
+                      QStringLiteral("SAME"));
+    TfrmMain* main = fx.Open();
+    QCOMPARE(main->TabTexts(),
+             QStringList({"Games", TfrmMain::DefaultCategory(), "Tools"}));
+    QCOMPARE(fx.TabCounts(), QList<int>({2, 2, 3}));
+    QVERIFY(main->tcCats->isVisible());
+    QCOMPARE(main->tcCats->currentIndex(), 2);
+    QCOMPARE(fx.ShownNames(), QStringList({"Eps", "Same", "same"}));
+    // Two entries share the name: the first is selected.
+    QCOMPARE(main->GetCurrentIndex(), 5);
+    QCOMPARE(main->CurApp(), QStringLiteral("Same"));
+    QVERIFY(main->actRun->isEnabled());
+    // Both image lists hold one image per shown item, and the entries know their index.
+    QCOMPARE(main->lvApps->Model()->LargeImages().size(), 3);
+    QCOMPARE(main->lvApps->Model()->SmallImages().size(), 3);
+    QCOMPARE(main->lvApps->Model()->LargeImages()[0].size(), QSize(32, 32));
+    QCOMPARE(main->Apps()[6]->ImgIndex, 2);
+
+    // A tab without CurApp: its first entry is selected and CurApp cleared; back again, the
+    // first entry there too.
+    main->tcCats->setCurrentIndex(1);
+    QCOMPARE(fx.ShownNames(), QStringList({"Gamma", "Delta"}));
+    QCOMPARE(fx.Selected(), QStringLiteral("Gamma"));
+    QVERIFY(main->CurApp().isEmpty());
+    main->tcCats->setCurrentIndex(2);
+    QCOMPARE(fx.Selected(), QStringLiteral("Eps"));
+    QVERIFY(main->CurApp().isEmpty());
+}
+
+void TestTarvikMain::clicksAndKeyboard()
+{
+    TMainFixture fx;
+    fx.WriteCatalogue({{"One", "", "first entry"}, {"Two", "", "second entry"},
+                       {"Three", "", "third entry"}},
+                      QStringLiteral("One"));
+    TfrmMain* main = fx.Open();
+    QWidget* viewport = main->lvApps->CurrentView()->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, fx.ItemCenter(1));
+    QCOMPARE(main->CurApp(), QStringLiteral("Two"));
+    // The keyboard moves the selection, not the current entry.
+    QTest::keyClick(main->lvApps->CurrentView(), Qt::Key_Right);
+    QCOMPARE(fx.Selected(), QStringLiteral("Three"));
+    QCOMPARE(main->CurApp(), QStringLiteral("Two"));
+    // A click on empty space brings the current entry's selection back.
+    QTest::mouseClick(viewport, Qt::LeftButton, {},
+                      QPoint(viewport->width() - 3, viewport->height() - 3));
+    QCOMPARE(fx.Selected(), QStringLiteral("Two"));
+    QVERIFY(main->actRun->isEnabled());
+    // The status bar shows the description of the entry under the pointer.
+    QTest::mouseMove(viewport, fx.ItemCenter(2));
+    QTRY_COMPARE(main->statusBar()->currentMessage(), QStringLiteral("third entry"));
+    QTest::mouseMove(viewport, QPoint(viewport->width() - 3, viewport->height() - 3));
+    QTRY_COMPARE(main->statusBar()->currentMessage(), QString());
+    // Resizing the window arranges the icons again: a narrow window puts them below each other.
+    main->resize(500, 300);
+    QTRY_COMPARE(fx.ItemCenter(2).y(), fx.ItemCenter(0).y());
+    main->resize(120, 300);
+    QTRY_VERIFY(fx.ItemCenter(2).y() > fx.ItemCenter(0).y());
+    // Every view style shows the same items with the same selection.
+    for (int style : {1, 2, 3, 0}) {
+        main->SetViewStyle(style);
+        QCOMPARE(fx.Selected(), QStringLiteral("Two"));
+    }
+}
+
+void TestTarvikMain::entryCommands()
+{
+    TMainFixture fx;
+    fx.WriteCatalogue({{"Alpha", "Games"}, {"Beta", "Tools"}}, QStringLiteral("Alpha"));
+    TfrmMain* main = fx.Open();
+    QCOMPARE(main->TabTexts(), QStringList({"Games", "Tools"}));
+
+    // New with an empty category: the default category's tab is made and becomes current.
+    {
+        TNextModal answer(EditEntry(QStringLiteral("Newcomer"), QString()));
+        main->actNewProgram->trigger();
+        QVERIFY(answer.wait());
+    }
+    QCOMPARE(main->TabTexts(), QStringList({"Games", "Tools", TfrmMain::DefaultCategory()}));
+    QCOMPARE(main->tcCats->currentIndex(), 2);
+    QCOMPARE(fx.Selected(), QStringLiteral("Newcomer"));
+    QCOMPARE(main->CurApp(), QStringLiteral("Newcomer"));
+    QVERIFY(main->Apps()[2]->Category.isEmpty());
+    QCOMPARE(fx.ReadBack().Apps.size(), size_t(3));
+
+    // New cancelled: nothing changes.
+    {
+        TNextModal cancel(Qt::Key_Escape);
+        main->actNewProgram->trigger();
+        QVERIFY(cancel.wait());
+    }
+    QCOMPARE(main->Apps().size(), size_t(3));
+
+    // Edit moving the only entry of a category: its tab goes, the new one becomes current.
+    main->tcCats->setCurrentIndex(0);
+    QCOMPARE(fx.Selected(), QStringLiteral("Alpha"));
+    {
+        TNextModal answer(EditEntry(QString(), QStringLiteral("Tools")));
+        main->actEditProgram->trigger();
+        QVERIFY(answer.wait());
+    }
+    QCOMPARE(main->TabTexts(), QStringList({"Tools", TfrmMain::DefaultCategory()}));
+    QCOMPARE(fx.TabCounts(), QList<int>({2, 1}));
+    QCOMPARE(main->tcCats->currentIndex(), 0);
+    QCOMPARE(fx.Selected(), QStringLiteral("Alpha"));
+    QCOMPARE(fx.ReadBack().Apps[0]->Category, QStringLiteral("Tools"));
+
+    // Edit changing only the case of the category: the tabs stay.
+    {
+        TNextModal answer(EditEntry(QStringLiteral("Alpha2"), QStringLiteral("TOOLS")));
+        main->actEditProgram->trigger();
+        QVERIFY(answer.wait());
+    }
+    QCOMPARE(main->TabTexts(), QStringList({"Tools", TfrmMain::DefaultCategory()}));
+    QCOMPARE(fx.TabCounts(), QList<int>({2, 1}));
+    QCOMPARE(fx.Selected(), QStringLiteral("Alpha2"));
+
+    // Duplicate without changes: same name, same category, one more in the count; the source,
+    // first in the catalogue, stays selected.
+    {
+        TNextModal answer(EditEntry(QString(), QString()));
+        main->actDuplicateExecute();
+        QVERIFY(answer.wait());
+    }
+    QCOMPARE(fx.Names(), QStringList({"Alpha2", "Beta", "Newcomer", "Alpha2"}));
+    QCOMPARE(fx.TabCounts(), QList<int>({3, 1}));
+    QCOMPARE(main->GetCurrentIndex(), 0);
+
+    // Duplicate into another category: the source's tab keeps its count, the copy's tab is made.
+    {
+        TNextModal answer(EditEntry(QStringLiteral("Copy"), QStringLiteral("Extra")));
+        main->actDuplicateExecute();
+        QVERIFY(answer.wait());
+    }
+    QCOMPARE(main->TabTexts(), QStringList({"Tools", TfrmMain::DefaultCategory(), "Extra"}));
+    QCOMPARE(fx.TabCounts(), QList<int>({3, 1, 1}));
+    QCOMPARE(main->tcCats->currentIndex(), 2);
+    QCOMPARE(fx.Selected(), QStringLiteral("Copy"));
+    QCOMPARE(fx.ReadBack().Apps.size(), size_t(5));
+}
+
+void TestTarvikMain::removeKeepsTabsConsistent()
+{
+    TMainFixture fx;
+    fx.WriteCatalogue({{"Alpha", "Games"}, {"Beta", "Tools"}, {"Gamma", "Tools"}},
+                      QStringLiteral("Alpha"));
+    TfrmMain* main = fx.Open();
+    // No: nothing changes.
+    {
+        TNextModal no([](QWidget* window) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            QVERIFY(box);
+            QCOMPARE(box->text(), QStringLiteral("Remove application \"Alpha\" from panel?"));
+            QCOMPARE(box->defaultButton(), box->button(QMessageBox::Yes));
+            ClickButton(window, QMessageBox::No);
+        });
+        main->actRemProgram->trigger();
+        QVERIFY(no.wait());
+    }
+    QCOMPARE(main->Apps().size(), size_t(3));
+    // The last entry of a category: its tab goes and the first remaining one becomes current.
+    {
+        TNextModal yes(QMessageBox::Yes);
+        main->actRemProgram->trigger();
+        QVERIFY(yes.wait());
+    }
+    QCOMPARE(main->TabTexts(), QStringList({"Tools"}));
+    QCOMPARE(fx.Selected(), QStringLiteral("Beta"));
+    QVERIFY(main->CurApp().isEmpty());
+    TCatalogue saved = fx.ReadBack();
+    QCOMPARE(saved.Apps.size(), size_t(2));
+    QCOMPARE(saved.Apps[0]->AppName, QStringLiteral("Beta"));
+    // Removing one of two keeps the tab; removing the last of all hides the tab control.
+    for (int i = 0; i < 2; ++i) {
+        TNextModal yes(QMessageBox::Yes);
+        main->actRemProgram->trigger();
+        QVERIFY(yes.wait());
+    }
+    QCOMPARE(main->tcCats->count(), 0);
+    QVERIFY(main->tcCats->isHidden());
+    QVERIFY(!main->actRun->isEnabled());
+    QCOMPARE(fx.ReadBack().Apps.size(), size_t(0));
+}
+
+void TestTarvikMain::runThroughLauncher()
+{
+    TMainFixture fx;
+    fx.WriteCatalogue({{"First", ""}, {"Second", ""}}, QStringLiteral("First"));
+    TfrmMain* main = fx.Open();
+    // A double click makes the item current and runs it.
+    QWidget* viewport = main->lvApps->CurrentView()->viewport();
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, fx.ItemCenter(1));
+    QCOMPARE(main->CurApp(), QStringLiteral("Second"));
+    QTRY_VERIFY(QFileInfo::exists(fx.ArgsFile));
+    const QStringList args = QString::fromUtf8(ReadFile(fx.ArgsFile)).split(QLatin1Char('\n'));
+    QVERIFY2(args.contains(fx.ConfFile), qPrintable(args.join(' ')));
+    const QString runConfig = fx.Root + QStringLiteral("Second/tarvik.conf");
+    QVERIFY2(args.contains(runConfig), qPrintable(args.join(' ')));
+    QVERIFY(QFileInfo::exists(runConfig));
+    QVERIFY(main->isVisible());
+
+    // Plain DOSBox and the key mapper go through the same starter.
+    QFile::remove(fx.ArgsFile);
+    main->actDosBox->trigger();
+    QTRY_VERIFY(QFileInfo::exists(fx.ArgsFile));
+    QVERIFY(!ReadFile(fx.ArgsFile).contains("tarvik.conf"));
+    QFile::remove(fx.ArgsFile);
+    main->actMapper->trigger();
+    QTRY_VERIFY(QFileInfo::exists(fx.ArgsFile));
+    QVERIFY(ReadFile(fx.ArgsFile).contains("-startmapper"));
+
+    // A missing DOSBox program is an error message, and the window stays.
+    QFile::remove(fx.DosBoxDir + QStringLiteral("dosbox"));
+    QFile::remove(fx.ArgsFile);
+    {
+        TNextModal error([](QWidget* window) {
+            QVERIFY(qobject_cast<QMessageBox*>(window));
+            ClickButton(window, QMessageBox::Ok);
+        });
+        QTest::keyClick(main, Qt::Key_F9);
+        QVERIFY(error.wait());
+    }
+    QVERIFY(!QFileInfo::exists(fx.ArgsFile));
+}
+
+void TestTarvikMain::autoCloseClosesAndSaves()
+{
+    TMainFixture fx;
+    fx.WriteCatalogue({{"Stay", ""}, {"Leave", "", "", "", true}}, QStringLiteral("Stay"));
+    TfrmMain* main = fx.Open();
+    QSignalSpy closed(main, &TfrmMain::FormClosed);
+    QWidget* viewport = main->lvApps->CurrentView()->viewport();
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, fx.ItemCenter(1));
+    QTRY_VERIFY(QFileInfo::exists(fx.ArgsFile));
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(!main->isVisible());
+    QCOMPARE(fx.ReadBack().CurApp, QStringLiteral("Leave"));
+}
+
+void TestTarvikMain::runRealDosBox()
+{
+    TMainFixture fx;
+    TEnvVar video("SDL_VIDEODRIVER", QStringLiteral("dummy"));
+    TEnvVar audio("SDL_AUDIODRIVER", QStringLiteral("dummy"));
+    const QString dosbox = QStandardPaths::findExecutable(QStringLiteral("dosbox"));
+    QVERIFY2(!dosbox.isEmpty(), "dosbox is not installed (Debian package dosbox)");
+    // DOSBox writes its default configuration into the sandbox home; without sound there.
+    QProcess printConf;
+    printConf.start(dosbox, {QStringLiteral("-printconf")});
+    QVERIFY(printConf.waitForFinished(30000));
+    const QString confFile = QString::fromLocal8Bit(printConf.readAllStandardOutput()).trimmed();
+    QString conf = QString::fromUtf8(ReadFile(confFile));
+    conf.replace(QStringLiteral("nosound=false"), QStringLiteral("nosound=true"));
+    conf.replace(QStringLiteral("mpu401=intelligent"), QStringLiteral("mpu401=none"));
+    QVERIFY(WriteFile(confFile, conf.toUtf8()));
+
+    // A first run as a new user makes it: no catalogue file, DOSBox found on the PATH, one
+    // entry added with the entry dialog, run, and the program closed.
+    const QString appPath = fx.Root + QStringLiteral("real game/");
+    QVERIFY(WriteFile(appPath + QStringLiteral("RUN.BAT"),
+                      "@ECHO OFF\r\nECHO done> RESULT.TMP\r\nREN RESULT.TMP OUT.TXT\r\n"));
+    QVERIFY(!QFileInfo::exists(fx.Ini));
+    TfrmMain* main = fx.Open();
+    QCOMPARE(main->BasicSettings().DosBoxPath + QStringLiteral("dosbox"), dosbox);
+    QCOMPARE(main->BasicSettings().ConfFile, confFile);
+    {
+        TNextModal answer([&](QWidget* window) {
+            Child<QLineEdit>(window, "edAppName")->setText(QStringLiteral("Real"));
+            Child<QLineEdit>(window, "edAppPath")->setText(appPath);
+            Child<QLineEdit>(window, "edExeFile")->setText(QStringLiteral("RUN.BAT"));
+            Child<QGroupBox>(window, "gbCdDrive")->setChecked(false);
+            Child<QPushButton>(window, "btbOK")->click();
+        });
+        main->actNewProgram->trigger();
+        QVERIFY(answer.wait());
+    }
+    QCOMPARE(fx.Selected(), QStringLiteral("Real"));
+    main->actRun->trigger();
+    const qint64 pid = main->ProcessStarter().LastProcessId();
+    QVERIFY(pid > 0);
+    const QString out = fx.Root + QStringLiteral("real game/OUT.TXT");
+    QVERIFY(QTest::qWaitFor([&] { return QFile::exists(out) || !ProcessAlive(pid); }, 45000));
+    const bool written = QFile::exists(out);
+    if (!QTest::qWaitFor([&] { return !ProcessAlive(pid); }, 30000))
+        ::kill(pid_t(pid), SIGKILL);
+    QVERIFY(written);
+    QVERIFY(ReadFile(out).startsWith("done"));
+    QVERIFY(main->close());
+    const TCatalogue saved = fx.ReadBack();
+    QCOMPARE(saved.Apps.size(), size_t(1));
+    QCOMPARE(saved.Apps[0]->AppName, QStringLiteral("Real"));
+    QCOMPARE(saved.Apps[0]->AppPath, appPath);
+}
+
+void TestTarvikMain::closingSavesPlacement()
+{
+    TMainFixture fx;
+    fx.WriteCatalogue({{"Alpha", ""}}, QStringLiteral("alpha"));
+    TfrmMain* main = fx.Open();
+    main->move(120, 80);
+    main->resize(640, 420);
+    // Closing writes the file even when nothing else changed.
+    QFile::remove(fx.Ini);
+    QVERIFY(main->close());
+    const TCatalogue saved = fx.ReadBack();
+    QCOMPARE(saved.Placement.Left, main->pos().x());
+    QCOMPARE(saved.Placement.Top, main->pos().y());
+    QCOMPARE(saved.Placement.Width, 640);
+    QCOMPARE(saved.Placement.Height, 420);
+    QCOMPARE(saved.CurApp, QStringLiteral("Alpha"));
+    QCOMPARE(saved.Apps.size(), size_t(1));
+    // Opened again, the window takes that placement.
+    fx.Windows.reset();
+    main = fx.Open();
+    QCOMPARE(main->size(), QSize(640, 420));
+    QCOMPARE(main->pos(), QPoint(saved.Placement.Left, saved.Placement.Top));
+}
+
+void TestTarvikMain::closingWriteErrorKeepsWindowOpen()
+{
+    TMainFixture fx;
+    // The catalogue's folder is a file: it cannot be written, even by root.
+    const QString blocker = fx.Root + QStringLiteral("blocker");
+    QVERIFY(WriteFile(blocker, "x"));
+    fx.Ini = blocker + QStringLiteral("/catalogue.ini");
+    TfrmMain* main = fx.Open();
+    QSignalSpy closed(main, &TfrmMain::FormClosed);
+    {
+        TNextModal error([&](QWidget* window) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            QVERIFY(box);
+            QVERIFY2(box->text().contains(QStringLiteral("Error writing to")), qPrintable(box->text()));
+            QVERIFY(box->text().contains(fx.Ini));
+            ClickButton(window, QMessageBox::Ok);
+        });
+        QVERIFY(!main->close());
+        QVERIFY(error.wait());
+    }
+    QVERIFY(main->isVisible());
+    QCOMPARE(closed.count(), 0);
+    // With the folder fixed, the second close succeeds.
+    QVERIFY(QFile::remove(blocker));
+    QVERIFY(QDir().mkpath(blocker));
+    QVERIFY(main->close());
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(QFileInfo::exists(fx.Ini));
+}
+
+void TestTarvikMain::autoStartEntry()
+{
+    TMainFixture fx;
+    fx.WriteCatalogue({});
+    const QString link = TfrmMain::AutoStartFile();
+    QVERIFY(link.startsWith(FHome->home()));
+    QVERIFY(link.endsWith(QStringLiteral("/autostart/") + ProgramName() + QStringLiteral(".desktop")));
+    // On: written at close, with the program and its name with version.
+    TfrmMain* main = fx.Open();
+    main->BasicSettings().AutoStart = true;
+    QVERIFY(main->close());
+    TShellLinkInfo info;
+    QVERIFY(ReadShellLink(link, info));
+    QCOMPARE(info.Target, Platform::ExecutableFile());
+    QCOMPARE(info.Description, main->ProgVersName());
+    QCOMPARE(fx.ReadBack().BasicSettings.AutoStart, true);
+    // Off: the entry is removed at the next close.
+    fx.Windows.reset();
+    main = fx.Open();
+    QVERIFY(main->BasicSettings().AutoStart);
+    main->BasicSettings().AutoStart = false;
+    QVERIFY(main->close());
+    QVERIFY(!QFileInfo::exists(link));
+}
+
+void TestTarvikMain::languageSwitch()
+{
+    TMainFixture fx;
+    fx.WriteCatalogue({{"Plain", ""}, {"Tool", "Tools"}}, QStringLiteral("Plain"));
+    TfrmMain* main = fx.Open();
+    QCOMPARE(main->TabTexts(), QStringList({"Miscellaneous", "Tools"}));
+    const QString englishTitle = main->windowTitle();
+    // Every text the window shows, to see each of them translated.
+    const auto shownTexts = [main] {
+        QStringList texts;
+        for (QAction* action : main->findChildren<QAction*>(Qt::FindDirectChildrenOnly))
+            if (action->objectName().startsWith(QStringLiteral("act")))
+                texts << action->text() << action->statusTip();
+        for (QMenu* menu : {main->itmGlobal, main->itmLanguage, main->itmApplication,
+                            main->itmView, main->itmAction, main->itmHelp})
+            texts << menu->title();
+        for (int i = 0; i < TAppListModel::ColumnCount; ++i)
+            texts << main->lvApps->Model()->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
+        texts << TfrmMain::tr("Manage DOSBox applications") << TfrmMain::tr("Help file not found!")
+              << TfrmMain::tr("Help not available on this system!")
+              << TfrmMain::tr("Remove application \"%s\" from panel?")
+              << TfrmMain::tr("Manual not found (%s)!") << TfrmMain::tr("Manual for ")
+              << TfrmMain::tr("All") << TfrmMain::tr("tarvik-en.html");
+        return texts;
+    };
+    const QStringList english = shownTexts();
+
+    // The language menu holds the languages; choosing German switches the whole window.
+    QAction* german = nullptr;
+    for (QAction* item : main->itmLanguage->actions())
+        if (item->text() == QStringLiteral("German"))
+            german = item;
+    QVERIFY(german);
+    german->trigger();
+    QCOMPARE(CurrentLangCode(), QStringLiteral("de"));
+    QCOMPARE(main->TabTexts(), QStringList({"Verschiedenes", "Tools"}));
+    QCOMPARE(main->tcCats->tabText(0), QStringLiteral("Verschiedenes"));
+    QVERIFY2(main->windowTitle().startsWith(QStringLiteral("DOSBox-Anwendungen starten (")),
+             qPrintable(main->windowTitle()));
+    QCOMPARE(main->actRun->text(), QStringLiteral("&Starten"));
+    const QStringList translated = shownTexts();
+    QCOMPARE(translated.size(), english.size());
+    // German shares only these words with English.
+    const QStringList same{"&Details", "&Global", "Name", ""};
+    for (int i = 0; i < english.size(); ++i)
+        QVERIFY2(translated[i] != english[i] || same.contains(english[i]), qPrintable(english[i]));
+    QCOMPARE(TfrmMain::HelpFileName(), DataFolder() + QStringLiteral("help/tarvik-de.html"));
+    QVERIFY(QFileInfo::exists(TfrmMain::HelpFileName()));
+    QCOMPARE(main->itmApplication->title(), QStringLiteral("&Anwendung"));
+    QCOMPARE(main->lvApps->Model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(),
+             QStringLiteral("Pfad"));
+    QCOMPARE(fx.ShownNames(), QStringList({"Plain"}));
+    // The entry without a category still belongs to the renamed tab, and it is saved empty.
+    main->tcCats->setCurrentIndex(1);
+    main->tcCats->setCurrentIndex(0);
+    QCOMPARE(fx.ShownNames(), QStringList({"Plain"}));
+    // The same language again changes nothing.
+    const QString germanTitle = main->windowTitle();
+    main->SetLanguageClick(nullptr, QStringLiteral("de"));
+    QCOMPARE(main->windowTitle(), germanTitle);
+
+    main->SetLanguageClick(nullptr, QStringLiteral("en"));
+    QCOMPARE(main->TabTexts(), QStringList({"Miscellaneous", "Tools"}));
+    QCOMPARE(main->windowTitle(), englishTitle);
+    QVERIFY(main->close());
+    QVERIFY(fx.ReadBack().Apps[0]->Category.isEmpty());
+}
+
+void TestTarvikMain::showManual_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("opens"); // html, text, shell, error
+    QTest::newRow("htm in capitals") << "MANUAL.HTM" << "html";
+    QTest::newRow("html") << "manual.html" << "html";
+    QTest::newRow("txt") << "readme.txt" << "text";
+    QTest::newRow("pdf") << "guide.pdf" << "shell";
+    QTest::newRow("no extension") << "README" << "shell";
+    QTest::newRow("missing") << "" << "error";
+}
+
+void TestTarvikMain::showManual()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, opens);
+    TMainFixture fx;
+    const QString manual = fileName.isEmpty() ? QString() : fx.Root + fileName;
+    if (!manual.isEmpty())
+        QVERIFY(WriteFile(manual, "<html><body>Manual text</body></html>\r\n"));
+    fx.WriteCatalogue({{"Doc", "", "", manual}}, QStringLiteral("Doc"));
+    TfrmMain* main = fx.Open();
+    QStringList shellOpened;
+    main->OnShellOpen = [&](const QString& file) {
+        shellOpened << file;
+        return true;
+    };
+    auto* viewer = fx.Windows->ShowTextDialog.get();
+    if (opens == QLatin1String("error")) {
+        TNextModal error([](QWidget* window) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            QVERIFY(box);
+            QCOMPARE(box->text(), QStringLiteral("Manual not found (Doc)!"));
+            ClickButton(window, QMessageBox::Ok);
+        });
+        main->actShowMan->trigger();
+        QVERIFY(error.wait());
+    } else {
+        main->actShowMan->trigger();
+    }
+    QCOMPARE(main->HtManWin()->isVisible(), opens == QLatin1String("html"));
+    QCOMPARE(viewer->isVisible(), opens == QLatin1String("text"));
+    QCOMPARE(shellOpened, opens == QLatin1String("shell") ? QStringList{manual} : QStringList{});
+    if (opens == QLatin1String("html"))
+        QCOMPARE(main->HtManWin()->windowTitle(), QStringLiteral("Manual for Doc"));
+    if (opens == QLatin1String("text")) {
+        QVERIFY2(viewer->windowTitle().startsWith(QStringLiteral("Manual for Doc")),
+                 qPrintable(viewer->windowTitle()));
+        viewer->close();
+    }
+}
+
+void TestTarvikMain::htmlManualWindowKeepsItsPage()
+{
+    TMainFixture fx;
+    QVERIFY(WriteFile(fx.Root + QStringLiteral("a.htm"), "<html><body>A</body></html>"));
+    QVERIFY(WriteFile(fx.Root + QStringLiteral("b.HTM"), "<html><body>B</body></html>"));
+    fx.WriteCatalogue({{"A", "", "", fx.Root + QStringLiteral("a.htm")},
+                       {"B", "", "", fx.Root + QStringLiteral("b.HTM")}},
+                      QStringLiteral("A"));
+    TfrmMain* main = fx.Open();
+    main->actShowMan->trigger();
+    TWebBrowserWin* window = main->HtManWin();
+    QVERIFY(window->isVisible());
+    QVERIFY(window->View());
+    const QUrl page = window->View()->source();
+    QVERIFY2(page.toString().contains(QStringLiteral("a.htm")), qPrintable(page.toString()));
+    QWidget* viewport = main->lvApps->CurrentView()->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, fx.ItemCenter(1));
+    QCOMPARE(fx.Selected(), QStringLiteral("B"));
+    main->actShowMan->trigger();
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->View()->source(), page);
+    // Closing the main window closes the manual window and stores its placement.
+    QVERIFY(main->close());
+    QVERIFY(!main->HtManWin());
+}
+
+void TestTarvikMain::settingsCommand()
+{
+    TMainFixture fx;
+    fx.WriteCatalogue({{"Alpha", ""}}, QStringLiteral("Alpha"));
+    TfrmMain* main = fx.Open();
+    QCOMPARE(main->Apps()[0]->CodePage, 437);
+    int chosen = 0;
+    {
+        TNextModal answer([&](QWidget* window) {
+            QCOMPARE(window->objectName(), QStringLiteral("DosBoxSetDialog"));
+            auto* pages = Child<QComboBox>(window, "cbCodePages");
+            const int index = pages->findData(850);
+            QVERIFY(index >= 0);
+            pages->setCurrentIndex(index);
+            chosen = pages->currentData().toInt();
+            Child<QCheckBox>(window, "cbAutoStart")->setChecked(true);
+            Child<QPushButton>(window, "OKBtn")->click();
+        });
+        main->actSettings->trigger();
+        QVERIFY(answer.wait());
+    }
+    QCOMPARE(chosen, 850);
+    QCOMPARE(main->BasicSettings().Codepage, 850);
+    QCOMPARE(main->Apps()[0]->CodePage, 850);
+    // The start-up entry follows the confirmed settings at once.
+    QVERIFY(QFileInfo::exists(TfrmMain::AutoStartFile()));
+    // Cancelled: nothing changes.
+    {
+        TNextModal cancel(Qt::Key_Escape);
+        main->actSettings->trigger();
+        QVERIFY(cancel.wait());
+    }
+    QCOMPARE(main->BasicSettings().Codepage, 850);
+    // The text converter opens with the global settings.
+    {
+        TNextModal converter([](QWidget* window) {
+            QCOMPARE(window->objectName(), QStringLiteral("TxtConvertDialog"));
+            PressKey(window, Qt::Key_Escape);
+        });
+        main->actConvertText->trigger();
+        QVERIFY(converter.wait());
+    }
+    // Not saved until the window closes.
+    QCOMPARE(fx.ReadBack().BasicSettings.Codepage, 437);
+    main->BasicSettings().AutoStart = false;
+    QVERIFY(main->close());
+    QCOMPARE(fx.ReadBack().BasicSettings.Codepage, 850);
+    QVERIFY(!QFileInfo::exists(TfrmMain::AutoStartFile()));
+}
+
+void TestTarvikMain::viewStylesAndMenus()
+{
+    TMainFixture fx;
+    fx.WriteCatalogue({{"Alpha", ""}, {"Beta", ""}}, QStringLiteral("Beta"));
+    TfrmMain* main = fx.Open();
+    QCOMPARE(main->ViewStyle(), 0);
+    QVERIFY(main->actLargeIcons->isChecked());
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    const struct {
+        Qt::Key Key;
+        QAction* Action;
+        int Style;
+    } views[] = {{Qt::Key_F6, main->actSmallIcons, 1},
+                 {Qt::Key_F7, main->actList, 2},
+                 {Qt::Key_F8, main->actDetails, 3},
+                 {Qt::Key_F5, main->actLargeIcons, 0}};
+    for (const auto& view : views) {
+        QTest::keyClick(main, view.Key);
+        QCOMPARE(main->ViewStyle(), view.Style);
+        QVERIFY(view.Action->isChecked());
+        QCOMPARE(main->lvApps->currentWidget(), main->lvApps->CurrentView());
+        QCOMPARE(fx.Selected(), QStringLiteral("Beta"));
+    }
+    main->actDetails->trigger();
+    QHeaderView* header = main->lvApps->DetailView()->header();
+    QCOMPARE(header->count(), 7);
+    QCOMPARE(header->sectionSize(1), 150);
+    QStringList captions;
+    for (int i = 0; i < 7; ++i)
+        captions << main->lvApps->Model()->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
+    QCOMPARE(captions, QStringList({"Name", "Path", "Application", "Parameters", "ISO image",
+                                    "Manual", "Description"}));
+
+    // The context menu: captions without "&", every item with its image, following its action.
+    QStringList items;
+    for (QAction* item : main->pmApps->actions()) {
+        items << (item->isSeparator() ? QStringLiteral("-") : item->text());
+        if (item->isSeparator())
+            continue;
+        // Drawn in the enabled look also while the command is disabled.
+        QVERIFY(!item->icon().isNull());
+        QCOMPARE(item->icon().pixmap(QSize(20, 20), QIcon::Disabled).toImage(),
+                 item->icon().pixmap(QSize(20, 20), QIcon::Normal).toImage());
+    }
+    QCOMPARE(items, QStringList({"Run", "Edit", "Duplicate", "Remove", "Show manual", "-",
+                                 "Adjust keymapper"}));
+    QVERIFY(main->pmApps->actions()[0]->isEnabled());
+    // The menus and the toolbar.
+    QStringList menus;
+    for (QAction* menu : main->menuBar()->actions())
+        menus << menu->text();
+    QCOMPARE(menus, QStringList({"&Global", "A&pplication", "&View", "&Action", "&Help"}));
+    QStringList toolbar;
+    for (QAction* action : main->tbMain->actions())
+        toolbar << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
+    QCOMPARE(toolbar, QStringList({"actNewProgram", "actEditProgram", "actRemProgram", "-",
+                                   "actShowMan", "actRun", "-", "actLargeIcons", "actSmallIcons",
+                                   "actList", "actDetails", "-", "actDosBox", "actSettings",
+                                   "actExit"}));
+    QCOMPARE(main->actRun->toolTip(), QStringLiteral("Run selected DOS application"));
+    QCOMPARE(main->actExit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F4));
+    QCOMPARE(main->actShowMan->shortcut(), QKeySequence(Qt::Key_F1));
+}
+
+void TestTarvikMain::aboutAndHelp()
+{
+    TMainFixture fx;
+    fx.WriteCatalogue({});
+    TfrmMain* main = fx.Open();
+    {
+        TNextModal about([&](QWidget* window) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            QVERIFY(box);
+            QCOMPARE(box->windowTitle(), QStringLiteral("Tarvik"));
+            const QStringList lines = box->text().split(QRegularExpression(QStringLiteral("\r?\n")));
+            QCOMPARE(lines.size(), 3);
+            QCOMPARE(lines[0], main->ProgVersName() + QStringLiteral(" - ") + main->ProgVersDate());
+            QVERIFY(lines[2].startsWith(QStringLiteral("E-Mail: ")));
+            ClickButton(window, QMessageBox::Ok);
+        });
+        main->actInfo->trigger();
+        QVERIFY(about.wait());
+    }
+
+    // The help file lies in the data folder's help/; missing, and present but not openable.
+    QTemporaryDir data;
+    SetDataFolder(data.path());
+    QStringList opened;
+    bool canOpen = false;
+    main->OnShellOpen = [&](const QString& file) {
+        opened << file;
+        return canOpen;
+    };
+    const auto expectError = [&](const QString& text) {
+        TNextModal error([text](QWidget* window) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            QVERIFY(box);
+            QCOMPARE(box->text(), text);
+            ClickButton(window, QMessageBox::Ok);
+        });
+        main->actHelpFile->trigger();
+        QVERIFY(error.wait());
+    };
+    expectError(QStringLiteral("Help file not found!"));
+    QVERIFY(opened.isEmpty());
+    const QString help = data.path() + QStringLiteral("/help/tarvik-en.html");
+    QVERIFY(WriteFile(help, "<html></html>"));
+    expectError(QStringLiteral("Help not available on this system!"));
+    canOpen = true;
+    main->actHelpFile->trigger();
+    QCOMPARE(opened, QStringList({help, help}));
+    SetDataFolder(BuildData);
+}
+
+void TestTarvikMain::iconsFromFiles()
+{
+    TMainFixture fx;
+    const struct {
+        const char* Name;
+        const char* Format;
+        QColor Colour;
+        int Size;
+    } pictures[] = {{"ico", "ICO", Qt::red, 32}, {"png", "PNG", Qt::green, 48},
+                    {"bmp", "BMP", Qt::blue, 32}};
+    std::vector<TEntry> entries;
+    for (const auto& picture : pictures) {
+        // A white frame: a bitmap's lower-left colour is its transparent colour.
+        QImage image(picture.Size, picture.Size, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        for (int y = 4; y < picture.Size - 4; ++y)
+            for (int x = 4; x < picture.Size - 4; ++x)
+                image.setPixelColor(x, y, picture.Colour);
+        const QString file = fx.Root + QStringLiteral("icon.") + QLatin1String(picture.Name);
+        QVERIFY2(image.save(file, picture.Format), picture.Format);
+        entries.push_back({QStringLiteral("From ") + QLatin1String(picture.Format), "",
+                           QStringLiteral("An entry with a picture from a file"), "", false,
+                           file});
+    }
+    entries.push_back({QStringLiteral("Default"), "", QStringLiteral("No picture"), "", false,
+                       fx.Root + QStringLiteral("missing.ico")});
+    entries.push_back({QStringLiteral("Tool"), QStringLiteral("Tools")});
+    fx.WriteCatalogue(entries, QStringLiteral("From PNG"));
+    TfrmMain* main = fx.Open();
+    const TAppListModel* model = main->lvApps->Model();
+    QCOMPARE(model->rowCount(), 4);
+    for (int row = 0; row < 3; ++row) {
+        const QImage large = model->LargeImages()[row].toImage();
+        const QImage small = model->SmallImages()[row].toImage();
+        QCOMPARE(large.size(), QSize(32, 32));
+        QCOMPARE(small.size(), QSize(16, 16));
+        QCOMPARE(large.pixelColor(16, 16), pictures[row].Colour);
+        QCOMPARE(small.pixelColor(8, 8), pictures[row].Colour);
+    }
+    // The entry whose picture cannot be read shows the window's default pictures.
+    QCOMPARE(model->LargeImages()[3].toImage(),
+             main->DefaultPictures().Large().pixmap(QSize(32, 32)).toImage());
+
+    // Pictures of the window in every view, in English and German, for looking at.
+    const QString shots = qEnvironmentVariable("TARVIK_SCREENSHOTS");
+    if (shots.isEmpty())
+        return;
+    QDir().mkpath(shots);
+    main->resize(640, 360);
+    for (const char* language : {"en", "de"}) {
+        main->SetLanguageClick(nullptr, QLatin1String(language));
+        for (int style = 0; style < 4; ++style) {
+            main->SetViewStyle(style);
+            QTest::qWait(200);
+            QVERIFY(main->grab().save(shots + QStringLiteral("/main-%1-%2.png")
+                                                  .arg(QLatin1String(language))
+                                                  .arg(style)));
+        }
+    }
+    main->SetLanguageClick(nullptr, QStringLiteral("en"));
+}
+
+QTEST_MAIN(TestTarvikMain)
+#include "tst_tarvikmain.moc"
