@@ -27,12 +27,6 @@ QByteArray Bytes(const char (&text)[N])
     return QByteArray(text, N - 1);
 }
 
-void MakeExecutable(const QString& file)
-{
-    TestEnv::WriteFile(file, "#!/bin/sh\nexit 0\n");
-    QFile::setPermissions(file, QFile::permissions(file) | QFile::ExeOwner | QFile::ExeUser);
-}
-
 } // namespace
 
 class TestCatalogueFile : public QObject {
@@ -103,7 +97,7 @@ private slots:
     {
         HideSystemDosBox();
         const TProgramFolders folders = Folders();
-        MakeExecutable(folders.ProgPath + QStringLiteral("DOSBox-0.74-3/dosbox"));
+        QVERIFY(TestEnv::WriteExecutable(folders.ProgPath + QStringLiteral("DOSBox-0.74-3/dosbox"), "#!/bin/sh\nexit 0\n"));
         const TCatalogue cat = Load(folders);
         const QString loc = FHome->home() + QStringLiteral(".dosbox/");
         QCOMPARE(cat.BasicSettings.DosBoxPath, folders.ProgPath + QStringLiteral("DOSBox-0.74-3/"));
@@ -168,7 +162,7 @@ private slots:
         HideSystemDosBox();
         const TProgramFolders folders = Folders();
         const QString dosbox = folders.ProgPath + QStringLiteral("dosbox-0.74/");
-        MakeExecutable(dosbox + QStringLiteral("dosbox"));
+        QVERIFY(TestEnv::WriteExecutable(dosbox + QStringLiteral("dosbox"), "#!/bin/sh\nexit 0\n"));
         const QString loc = FHome->home() + QStringLiteral(".dosbox/");
         TestEnv::WriteFile(loc + QStringLiteral("dosbox-0.74.conf"),
                            "[sdl]\nfullscreen=true\n[dosbox]\nmemsize=32\n[cpu]\ncycles=max\n");

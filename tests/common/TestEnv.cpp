@@ -70,6 +70,13 @@ bool WriteFile(const QString& fileName, const QByteArray& data)
     return f.write(data) == data.size();
 }
 
+bool WriteExecutable(const QString& fileName, const QByteArray& data)
+{
+    return WriteFile(fileName, data)
+           && QFile::setPermissions(fileName, QFile::ReadOwner | QFile::WriteOwner
+                                                  | QFile::ExeOwner);
+}
+
 QByteArray ReadFile(const QString& fileName)
 {
     QFile f(fileName);

@@ -43,6 +43,8 @@ private:
 // Writes bytes to a file, creating the missing folders; returns false on failure.
 bool WriteFile(const QString& fileName, const QByteArray& data);
 QByteArray ReadFile(const QString& fileName);
+// Writes a script or program file that its owner may run.
+bool WriteExecutable(const QString& fileName, const QByteArray& data);
 
 // A one-colour square icon: stands in for the main window's default entry pictures.
 QIcon SolidIcon(int size, QColor colour = Qt::gray);

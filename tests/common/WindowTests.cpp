@@ -1,10 +1,15 @@
 #include "WindowTests.h"
 
+#include "TestEnv.h"
+#include "support/PathUtils.h"
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QWidget>
 #include <QtTest>
@@ -39,6 +44,35 @@ void SaveShot(QWidget* window, const QString& name)
         return;
     QDir().mkpath(folder);
     QVERIFY(window->grab().save(folder + u'/' + name + QStringLiteral(".png")));
+}
+
+void MakeRecorder(const QString& program, const QString& outFile)
+{
+    QVERIFY(WriteExecutable(program, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '"
+                                         + QFile::encodeName(outFile) + "'\n"));
+}
+
+void ChooseFiles(QWidget* window, TPickerSeen& seen, const QStringList& files)
+{
+    auto* picker = qobject_cast<QFileDialog*>(window);
+    QVERIFY(picker);
+    seen.Title = picker->windowTitle();
+    seen.Folder = AddTrailingDelimiter(picker->directory().absolutePath());
+    seen.Filters = picker->nameFilters();
+    seen.Mode = picker->fileMode();
+    if (files.isEmpty()) {
+        picker->reject();
+        return;
+    }
+    QString text = files.first();
+    if (files.size() > 1) {
+        QStringList quoted;
+        for (const QString& file : files)
+            quoted << u'"' + file + u'"';
+        text = quoted.join(u' ');
+    }
+    Child<QLineEdit>(picker, "fileNameEdit")->setText(text);
+    static_cast<QDialog*>(picker)->accept();
 }
 
 } // namespace TestEnv

@@ -1,5 +1,6 @@
 #pragma once
 // Helpers for tests that look into windows.
+#include <QFileDialog>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -26,5 +27,21 @@ QStringList CutTexts(QWidget* window);
 // Saves a picture of the window as <name>.png into the folder named by TARVIK_SHOT_DIR, when
 // that is set: the screenshots we look at come from the tests' own windows.
 void SaveShot(QWidget* window, const QString& name);
+
+// An executable that writes its arguments, one a line, into outFile: it stands in for the
+// editors and programs a window starts.
+void MakeRecorder(const QString& program, const QString& outFile);
+
+// What a file picker showed.
+struct TPickerSeen {
+    QString Title;
+    QString Folder; // with a trailing delimiter
+    QStringList Filters;
+    QFileDialog::FileMode Mode = QFileDialog::AnyFile;
+};
+
+// Notes what the file picker window shows, then chooses the files as a user types them
+// (several in double quotes); no files cancels it.
+void ChooseFiles(QWidget* window, TPickerSeen& seen, const QStringList& files);
 
 } // namespace TestEnv

@@ -37,6 +37,9 @@
 using TestEnv::TNextModal;
 
 using TestEnv::Child;
+using TestEnv::ChooseFiles;
+using TestEnv::MakeRecorder;
+using TestEnv::TPickerSeen;
 using TestEnv::CutTexts;
 using TestEnv::SaveShot;
 
@@ -91,45 +94,6 @@ QString MixerControls(QObject* window)
         .arg(Child<QSlider>(window, "tbLeft")->value())
         .arg(Child<QSlider>(window, "tbRight")->value())
         .arg(Check(window, "cbConnect")->isChecked() ? "connected" : "apart");
-}
-
-// An executable that writes its arguments, one a line, into outFile.
-void MakeRecorder(const QString& program, const QString& outFile)
-{
-    QVERIFY(TestEnv::WriteFile(program, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '"
-                                            + QFile::encodeName(outFile) + "'\n"));
-    QVERIFY(QFile::setPermissions(program, QFile::permissions(program) | QFile::ExeOwner));
-}
-
-struct TPickerSeen {
-    QString Title;
-    QString Folder;
-    QStringList Filters;
-    QFileDialog::FileMode Mode = QFileDialog::AnyFile;
-};
-
-// Looks at the next file picker, then chooses the files (none: cancels).
-void ChooseFiles(QWidget* window, TPickerSeen& seen, const QStringList& files)
-{
-    auto* picker = qobject_cast<QFileDialog*>(window);
-    QVERIFY(picker);
-    seen.Title = picker->windowTitle();
-    seen.Folder = AddTrailingDelimiter(picker->directory().absolutePath());
-    seen.Filters = picker->nameFilters();
-    seen.Mode = picker->fileMode();
-    if (files.isEmpty()) {
-        picker->reject();
-        return;
-    }
-    QString text = files.first();
-    if (files.size() > 1) {
-        QStringList quoted;
-        for (const QString& file : files)
-            quoted << u'"' + file + u'"';
-        text = quoted.join(u' ');
-    }
-    Child<QLineEdit>(picker, "fileNameEdit")->setText(text);
-    static_cast<QDialog*>(picker)->accept();
 }
 
 // Every text a window shows, keyed by control and kind.

@@ -31,6 +31,9 @@
 using TestEnv::TNextModal;
 
 using TestEnv::Child;
+using TestEnv::ChooseFiles;
+using TestEnv::MakeRecorder;
+using TestEnv::TPickerSeen;
 using TestEnv::CutTexts;
 using TestEnv::SaveShot;
 
@@ -46,36 +49,10 @@ void Click(QObject* window, const char* name)
     Child<QAbstractButton>(window, name)->click();
 }
 
-// An executable that writes its arguments, one a line, into outFile.
-void MakeRecorder(const QString& program, const QString& outFile)
-{
-    QVERIFY(TestEnv::WriteFile(program, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '"
-                                            + QFile::encodeName(outFile) + "'\n"));
-    QVERIFY(QFile::setPermissions(program, QFile::permissions(program) | QFile::ExeOwner));
-}
-
 // Chooses a file in the next file picker after checking it; an empty file cancels.
-struct TPickerSeen {
-    QString Title;
-    QString Folder;
-    QStringList Filters;
-    QFileDialog::FileMode Mode = QFileDialog::AnyFile;
-};
-
 void Choose(QWidget* window, TPickerSeen& seen, const QString& file)
 {
-    auto* picker = qobject_cast<QFileDialog*>(window);
-    QVERIFY(picker);
-    seen.Title = picker->windowTitle();
-    seen.Folder = AddTrailingDelimiter(picker->directory().absolutePath());
-    seen.Filters = picker->nameFilters();
-    seen.Mode = picker->fileMode();
-    if (file.isEmpty()) {
-        picker->reject();
-        return;
-    }
-    Child<QLineEdit>(picker, "fileNameEdit")->setText(file);
-    static_cast<QDialog*>(picker)->accept();
+    ChooseFiles(window, seen, file.isEmpty() ? QStringList() : QStringList{file});
 }
 
 // Every text a window shows, keyed by control and kind.

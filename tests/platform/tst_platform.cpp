@@ -24,14 +24,6 @@ using TestEnv::WriteFile;
 
 namespace {
 
-
-bool WriteScript(const QString& fileName, const QByteArray& text)
-{
-    return WriteFile(fileName, text)
-           && QFile::setPermissions(fileName, QFile::ReadOwner | QFile::WriteOwner
-                                                  | QFile::ExeOwner);
-}
-
 void SetModified(const QString& fileName, const QDateTime& time)
 {
     QFile f(fileName);
@@ -128,9 +120,9 @@ void TstPlatform::findDosBoxInProgramFolder()
     QVERIFY(QDir().mkpath(opt + "dosbox-0.50"));                    // no program inside
     QVERIFY(WriteFile(opt + "dosbox-0.60/dosbox", "not executable")); // not a program
     QVERIFY(WriteFile(opt + "dosbox-notes", "a file, not a folder"));
-    QVERIFY(WriteScript(opt + "DOSBox-0.74-3/dosbox", "#!/bin/sh\nexit 0\n"));
-    QVERIFY(WriteScript(opt + "dosbox-0.75/dosbox", "#!/bin/sh\nexit 0\n"));
-    QVERIFY(WriteScript(opt + "other/dosbox", "#!/bin/sh\nexit 0\n"));
+    QVERIFY(TestEnv::WriteExecutable(opt + "DOSBox-0.74-3/dosbox", "#!/bin/sh\nexit 0\n"));
+    QVERIFY(TestEnv::WriteExecutable(opt + "dosbox-0.75/dosbox", "#!/bin/sh\nexit 0\n"));
+    QVERIFY(TestEnv::WriteExecutable(opt + "other/dosbox", "#!/bin/sh\nexit 0\n"));
     // The program folder wins over the program on PATH.
     TEnvVar path("PATH", "/usr/bin:/bin");
 
@@ -175,7 +167,7 @@ void TstPlatform::findDosBoxNone()
 {
     TSandboxHome sandbox;
     QVERIFY(WriteFile(sandbox.home() + ".dosbox/dosbox-0.74-3.conf", "[sdl]\n"));
-    QVERIFY(WriteScript(sandbox.home() + "bin/notdosbox", "#!/bin/sh\n"));
+    QVERIFY(TestEnv::WriteExecutable(sandbox.home() + "bin/notdosbox", "#!/bin/sh\n"));
     TEnvVar path("PATH", sandbox.home() + "bin");
 
     const Platform::TDosBoxInstall found =
@@ -187,7 +179,7 @@ void TstPlatform::findDosBoxNone()
 void TstPlatform::findDosBoxVersionQueryDoesNotHang()
 {
     TSandboxHome sandbox;
-    QVERIFY(WriteScript(sandbox.home() + "bin/dosbox", "#!/bin/sh\nexec /bin/sleep 60\n"));
+    QVERIFY(TestEnv::WriteExecutable(sandbox.home() + "bin/dosbox", "#!/bin/sh\nexec /bin/sleep 60\n"));
     TEnvVar path("PATH", sandbox.home() + "bin");
 
     QElapsedTimer timer;
@@ -300,8 +292,8 @@ void TstPlatform::defaultTextEditor()
     QFETCH(QString, expected);
     TSandboxHome sandbox;
     const QString home = sandbox.home();
-    QVERIFY(WriteScript(home + "bin/my-editor", "#!/bin/sh\n"));
-    QVERIFY(WriteScript(home + "My Tools/edit", "#!/bin/sh\n"));
+    QVERIFY(TestEnv::WriteExecutable(home + "bin/my-editor", "#!/bin/sh\n"));
+    QVERIFY(TestEnv::WriteExecutable(home + "My Tools/edit", "#!/bin/sh\n"));
     if (!exec.isEmpty()) {
         QVERIFY(WriteFile(home + ".local/share/applications/my-editor.desktop",
                           "[Desktop Entry]\nType=Application\nName=My Editor\nExec="
