@@ -1,5 +1,6 @@
 // Loading and saving a catalogue of 10,000 entries, against the floor of reading and decoding
 // the same file.
+#include "BenchUtils.h"
 #include "catalogue/CatalogueFile.h"
 #include "mainwindow/ProgramWindows.h"
 #include "mainwindow/TarvikMain.h"
@@ -11,8 +12,6 @@
 #include <QPixmap>
 #include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 namespace {
 
@@ -75,13 +74,6 @@ TFixture& Fixture()
 {
     static TFixture fixture;
     return fixture;
-}
-
-void ReportPeakMemory(benchmark::State& state)
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["peak_rss_MiB"] = double(usage.ru_maxrss) / 1024.0;
 }
 
 void BM_ReadAndDecodeFloor(benchmark::State& state)
@@ -187,16 +179,10 @@ BENCHMARK(BM_SaveSettings)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     // The main window's start looks at the user's folders: keep the benchmark away from them.
     QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
     qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toUtf8());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    Fixture();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, [] { Fixture(); });
 }

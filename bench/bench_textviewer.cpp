@@ -1,5 +1,6 @@
 // The text viewer on a 50 MB DOS text in code page 437: reading and decoding against the floor
 // of reading the file's bytes, showing it in the window, and searching for a text near its end.
+#include "BenchUtils.h"
 #include "tools/ShowMemo.h"
 
 #include <QApplication>
@@ -11,8 +12,6 @@
 #include <QTemporaryDir>
 #include <QTextCursor>
 
-#include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 namespace {
 
@@ -48,13 +47,6 @@ TFixture& Fixture()
 {
     static TFixture fixture;
     return fixture;
-}
-
-void ReportPeakMemory(benchmark::State& state)
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["peak_rss_MiB"] = double(usage.ru_maxrss) / 1024.0;
 }
 
 QByteArray ReadAll(const QString& name)
@@ -159,11 +151,5 @@ BENCHMARK(BM_SearchNearEnd)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    Fixture();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, [] { Fixture(); });
 }
