@@ -16,6 +16,19 @@
 
 namespace TestEnv {
 
+TTableTranslator::TTableTranslator(
+    std::initializer_list<std::pair<const char*, const char*>> entries)
+{
+    for (const auto& [key, text] : entries)
+        FTexts.insert(QString::fromUtf8(key), QString::fromUtf8(text));
+}
+
+QString TTableTranslator::translate(const char* context, const char* sourceText,
+                                    const char* /*disambiguation*/, int /*n*/) const
+{
+    return FTexts.value(QString::fromUtf8(context) + u'|' + QString::fromUtf8(sourceText));
+}
+
 QStringList CutTexts(QWidget* window)
 {
     QStringList cut;

@@ -3,7 +3,12 @@
 #include <QFileDialog>
 #include <QObject>
 #include <QString>
+#include <QHash>
 #include <QStringList>
+#include <QTranslator>
+
+#include <initializer_list>
+#include <utility>
 
 class QWidget;
 
@@ -19,6 +24,19 @@ T* Child(QObject* window, const char* name)
         qFatal("no child %s", name);
     return child;
 }
+
+// A translator answering from a small table keyed "Context|English text": tests of the
+// retranslation itself, independent of the shipped catalogues.
+class TTableTranslator : public QTranslator {
+public:
+    TTableTranslator(std::initializer_list<std::pair<const char*, const char*>> entries);
+    QString translate(const char* context, const char* sourceText, const char* disambiguation,
+                      int n) const override;
+    bool isEmpty() const override { return false; }
+
+private:
+    QHash<QString, QString> FTexts;
+};
 
 // Names of the visible labels, buttons, group boxes and fixed lists of a window that are
 // narrower than their text needs.

@@ -21,23 +21,6 @@ using TestEnv::Child;
 
 namespace {
 
-// German answers for a few of the editor's own texts.
-class TGermanStub : public QTranslator {
-public:
-    QString translate(const char* context, const char* sourceText, const char*, int) const override
-    {
-        const QString key = QLatin1String(context) + u'|' + QString::fromUtf8(sourceText);
-        if (key == QLatin1String("TSelectFromListDialog|Add"))
-            return QStringLiteral("Hinzufügen");
-        if (key == QLatin1String("TSelectFromListDialog|Select item from list"))
-            return QStringLiteral("Eintrag aus Liste wählen");
-        if (key == QLatin1String("TSelectFromListDialog|Move item up"))
-            return QStringLiteral("Eintrag nach oben schieben");
-        return {};
-    }
-    bool isEmpty() const override { return false; }
-};
-
 QListWidget* List(QWidget* window)
 {
     return Child<QListWidget>(window, "lbxStringList");
@@ -438,7 +421,12 @@ void TestSelectFromList::panelLayout()
 void TestSelectFromList::retranslates()
 {
     TSelectFromListDialog dialog;
-    TGermanStub german;
+    // German answers for a few of the texts these windows set themselves.
+    TestEnv::TTableTranslator german({
+        {"TSelectFromListDialog|Add", "Hinzufügen"},
+        {"TSelectFromListDialog|Select item from list", "Eintrag aus Liste wählen"},
+        {"TSelectFromListDialog|Move item up", "Eintrag nach oben schieben"},
+    });
     QCoreApplication::installTranslator(&german);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Eintrag aus Liste wählen"));

@@ -1,5 +1,6 @@
 // The input box, the choice dialog, the pick list and the check group, driven as a user would.
 #include "ModalHelper.h"
+#include "WindowTests.h"
 #include "dialogs/CheckBoxes.h"
 #include "dialogs/InputString.h"
 #include "dialogs/ListSelectDlg.h"
@@ -20,21 +21,6 @@
 using TestEnv::TNextModal;
 
 namespace {
-
-// German answers for the texts these windows set themselves.
-class TGermanStub : public QTranslator {
-public:
-    QString translate(const char* context, const char* sourceText, const char*, int) const override
-    {
-        const QString key = QLatin1String(context) + u'|' + QString::fromUtf8(sourceText);
-        if (key == QLatin1String("TInputStringDialog|Edit text"))
-            return QStringLiteral("Text bearbeiten");
-        if (key == QLatin1String("TInputStringDialog|Cancel"))
-            return QStringLiteral("Abbrechen");
-        return {};
-    }
-    bool isEmpty() const override { return false; }
-};
 
 QPushButton* Button(QWidget* window, const QString& name)
 {
@@ -145,7 +131,11 @@ void TestSmallDialogs::inputRetranslates()
 {
     TInputStringDialog dialog;
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Edit text"));
-    TGermanStub german;
+    // German answers for a few of the texts these windows set themselves.
+    TestEnv::TTableTranslator german({
+        {"TInputStringDialog|Edit text", "Text bearbeiten"},
+        {"TInputStringDialog|Cancel", "Abbrechen"},
+    });
     QCoreApplication::installTranslator(&german);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Text bearbeiten"));

@@ -1,4 +1,5 @@
 #include "ModalHelper.h"
+#include "WindowTests.h"
 #include "support/MsgDialogs.h"
 
 #include "TestEnv.h"
@@ -52,26 +53,6 @@ TSeen Look(QWidget* window)
     seen.TitleWidth = TextWidthOf(seen.Title, box->font());
     return seen;
 }
-
-// Answers like a translation catalogue would, for the texts these dialogs show.
-class TGermanStub : public QTranslator {
-public:
-    QString translate(const char* context, const char* sourceText, const char* disambiguation,
-                      int n) const override
-    {
-        Q_UNUSED(disambiguation);
-        Q_UNUSED(n);
-        const QString key = QLatin1String(context) + u'|' + QLatin1String(sourceText);
-        if (key == QLatin1String("QPlatformTheme|&Yes"))
-            return QStringLiteral("&Ja");
-        if (key == QLatin1String("QPlatformTheme|&No"))
-            return QStringLiteral("&Nein");
-        if (key == QLatin1String("MessageDialog|Confirm"))
-            return QStringLiteral("Bestätigen");
-        return {};
-    }
-    bool isEmpty() const override { return false; }
-};
 
 } // namespace
 
@@ -277,7 +258,12 @@ void TestMsgDialogs::titleWidening()
 
 void TestMsgDialogs::translatedAtRunTime()
 {
-    TGermanStub german;
+    // German answers for a few of the texts these windows set themselves.
+    TestEnv::TTableTranslator german({
+        {"QPlatformTheme|&Yes", "&Ja"},
+        {"QPlatformTheme|&No", "&Nein"},
+        {"MessageDialog|Confirm", "Bestätigen"},
+    });
     QVERIFY(QCoreApplication::installTranslator(&german));
     TSeen seen;
     TNextModal answer([&](QWidget* window) {

@@ -30,24 +30,6 @@ using TestEnv::Child;
 
 namespace {
 
-class TGermanStub : public QTranslator {
-public:
-    QString translate(const char* context, const char* sourceText, const char*, int) const override
-    {
-        const QString key = QLatin1String(context) + u'|' + QString::fromUtf8(sourceText);
-        if (key == QLatin1String("TShellDirDialog|Show files"))
-            return QStringLiteral("Dateien anzeigen");
-        if (key == QLatin1String("TShellDirDialog|Computer"))
-            return QStringLiteral("Computer");
-        if (key == QLatin1String("TShellDirDialog|Delete folder"))
-            return QStringLiteral("Ordner löschen");
-        if (key == QLatin1String("TShellDirDialog| free of "))
-            return QStringLiteral(" frei von ");
-        return {};
-    }
-    bool isEmpty() const override { return false; }
-};
-
 QComboBox* Box(QWidget* window)
 {
     return Child<QComboBox>(window, "cbDirectory");
@@ -694,7 +676,13 @@ void TestShellDirDlg::fileList()
 void TestShellDirDlg::retranslates()
 {
     TShellDirDialog dialog;
-    TGermanStub german;
+    // German answers for a few of the texts these windows set themselves.
+    TestEnv::TTableTranslator german({
+        {"TShellDirDialog|Show files", "Dateien anzeigen"},
+        {"TShellDirDialog|Computer", "Computer"},
+        {"TShellDirDialog|Delete folder", "Ordner löschen"},
+        {"TShellDirDialog| free of ", " frei von "},
+    });
     QCoreApplication::installTranslator(&german);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
     QCOMPARE(Child<QCheckBox>(&dialog, "cxShowFiles")->text(), QStringLiteral("Dateien anzeigen"));
