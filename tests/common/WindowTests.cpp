@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QTabWidget>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +28,40 @@ QString TTableTranslator::translate(const char* context, const char* sourceText,
                                     const char* /*disambiguation*/, int /*n*/) const
 {
     return FTexts.value(QString::fromUtf8(context) + u'|' + QString::fromUtf8(sourceText));
+}
+
+QMap<QString, QString> WindowTexts(QWidget* window)
+{
+    QMap<QString, QString> texts;
+    texts.insert(QStringLiteral("title"), window->windowTitle());
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        const QString name = widget->objectName();
+        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")))
+            continue;
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            texts.insert(name, label->text());
+        else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            texts.insert(name, button->text());
+        else if (auto* group = qobject_cast<QGroupBox*>(widget))
+            texts.insert(name, group->title());
+        else if (auto* tabs = qobject_cast<QTabWidget*>(widget))
+            for (int i = 0; i < tabs->count(); ++i)
+                texts.insert(name + QString::number(i), tabs->tabText(i));
+        if (!widget->toolTip().isEmpty())
+            texts.insert(name + QStringLiteral(".hint"), widget->toolTip());
+    }
+    return texts;
+}
+
+QStringList UnchangedTexts(const QMap<QString, QString>& before,
+                           const QMap<QString, QString>& after, const QStringList& sameInBoth)
+{
+    QStringList unchanged;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (!sameInBoth.contains(it.value()) && after.value(it.key()) == it.value())
+            unchanged << it.key() + QStringLiteral(": ") + it.value();
+    }
+    return unchanged;
 }
 
 QStringList CutTexts(QWidget* window)

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QHash>
+#include <QMap>
 #include <QStringList>
 #include <QTranslator>
 
@@ -37,6 +38,14 @@ public:
 private:
     QHash<QString, QString> FTexts;
 };
+
+// Every text a window shows, keyed by control name and kind: the title, labels, buttons,
+// group titles, tab captions and hints.
+QMap<QString, QString> WindowTexts(QWidget* window);
+// The keys whose text is the same in both sets, apart from texts that read the same in
+// both languages.
+QStringList UnchangedTexts(const QMap<QString, QString>& before,
+                           const QMap<QString, QString>& after, const QStringList& sameInBoth);
 
 // Names of the visible labels, buttons, group boxes and fixed lists of a window that are
 // narrower than their text needs.

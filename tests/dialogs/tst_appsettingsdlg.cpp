@@ -99,24 +99,7 @@ QString MixerControls(QObject* window)
 // Every text a window shows, keyed by control and kind.
 QMap<QString, QString> Texts(QWidget* window)
 {
-    QMap<QString, QString> texts;
-    texts.insert(QStringLiteral("title"), window->windowTitle());
-    for (QWidget* widget : window->findChildren<QWidget*>()) {
-        const QString name = widget->objectName();
-        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")))
-            continue;
-        if (auto* label = qobject_cast<QLabel*>(widget))
-            texts.insert(name, label->text());
-        else if (auto* button = qobject_cast<QAbstractButton*>(widget))
-            texts.insert(name, button->text());
-        else if (auto* group = qobject_cast<QGroupBox*>(widget))
-            texts.insert(name, group->title());
-        else if (auto* tabs = qobject_cast<QTabWidget*>(widget))
-            for (int i = 0; i < tabs->count(); ++i)
-                texts.insert(name + QString::number(i), tabs->tabText(i));
-        if (!widget->toolTip().isEmpty())
-            texts.insert(name + QStringLiteral(".hint"), widget->toolTip());
-    }
+    QMap<QString, QString> texts = TestEnv::WindowTexts(window);
     // Boxes whose items are words.
     for (const char* name : {"cbChannels", "cbCycles"}) {
         QComboBox* box = Combo(window, name);
@@ -1158,11 +1141,7 @@ void TestAppSettingsDlg::germanTexts()
     ChangeLanguage(QStringLiteral("de"));
     const QMap<QString, QString> german = Texts(FDialog.get());
     QCOMPARE(german.value("title"), QStringLiteral("Einstellungen der DOS-Anwendung bearbeiten"));
-    for (auto it = english.cbegin(); it != english.cend(); ++it) {
-        if (!SameInGerman.contains(it.value()))
-            QVERIFY2(german.value(it.key()) != it.value(),
-                     qPrintable(it.key() + ": " + it.value()));
-    }
+    QCOMPARE(TestEnv::UnchangedTexts(english, german, SameInGerman), QStringList());
 
     // While open: the pickers' titles and the messages are German, and the switch back reaches
     // the open dialog with its chosen items.

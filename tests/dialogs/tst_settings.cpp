@@ -55,28 +55,6 @@ void Choose(QWidget* window, TPickerSeen& seen, const QString& file)
     ChooseFiles(window, seen, file.isEmpty() ? QStringList() : QStringList{file});
 }
 
-// Every text a window shows, keyed by control and kind.
-QMap<QString, QString> Texts(QWidget* window)
-{
-    QMap<QString, QString> texts;
-    texts.insert(QStringLiteral("title"), window->windowTitle());
-    for (QWidget* widget : window->findChildren<QWidget*>()) {
-        const QString name = widget->objectName();
-        if (name.isEmpty())
-            continue;
-        if (auto* label = qobject_cast<QLabel*>(widget))
-            texts.insert(name, label->text());
-        else if (auto* button = qobject_cast<QAbstractButton*>(widget))
-            texts.insert(name, button->text());
-        else if (auto* group = qobject_cast<QGroupBox*>(widget))
-            texts.insert(name, group->title());
-        if (!widget->toolTip().isEmpty())
-            texts.insert(name + QStringLiteral(".hint"), widget->toolTip());
-    }
-    texts.remove(QString());
-    return texts;
-}
-
 // Texts that read the same in German.
 const QStringList SameInGerman = {QStringLiteral("OK"), QString()};
 
@@ -610,18 +588,14 @@ void TestSettings::germanTexts()
 {
     SetDataFolder(QStringLiteral(TARVIK_BUILD_DATA_DIR));
     StoreLanguage() = false;
-    const QMap<QString, QString> english = Texts(FDialog.get());
+    const QMap<QString, QString> english = TestEnv::WindowTexts(FDialog.get());
     QCOMPARE(english.value("title"), QStringLiteral("Global settings"));
 
     // Hidden: the dialog follows the switch.
     ChangeLanguage(QStringLiteral("de"));
-    const QMap<QString, QString> german = Texts(FDialog.get());
+    const QMap<QString, QString> german = TestEnv::WindowTexts(FDialog.get());
     QCOMPARE(german.value("title"), QStringLiteral("Globale Einstellungen"));
-    for (auto it = english.cbegin(); it != english.cend(); ++it) {
-        if (!SameInGerman.contains(it.value()))
-            QVERIFY2(german.value(it.key()) != it.value(),
-                     qPrintable(it.key() + ": " + it.value()));
-    }
+    QCOMPARE(TestEnv::UnchangedTexts(english, german, SameInGerman), QStringList());
 
     // Open: messages come in German too, and the switch back reaches the open dialog.
     TBasicSettings settings = ValidSettings();
@@ -638,7 +612,7 @@ void TestSettings::germanTexts()
         QCOMPARE(question, QStringLiteral("Stammpfad der DOS-Anwendungen nicht gefunden!\n"
                                           "Einstellung anpassen?"));
         ChangeLanguage(QStringLiteral("en"));
-        QCOMPARE(Texts(window), english);
+        QCOMPARE(TestEnv::WindowTexts(window), english);
         Click(window, "CancelBtn");
     }));
 }
