@@ -86,11 +86,50 @@ Qt::ItemFlags TAppListModel::flags(const QModelIndex& index) const
 
 // --- views ---
 
-TAppIconView::TAppIconView(TAppListView* owner)
-    : QListView(owner)
+template <class TBase>
+TNotifyingView<TBase>::TNotifyingView(TAppListView* owner)
+    : TBase(owner)
     , FOwner(owner)
 {
-    setMouseTracking(true);
+    this->setMouseTracking(true);
+}
+
+template <class TBase>
+void TNotifyingView<TBase>::mouseReleaseEvent(QMouseEvent* event)
+{
+    TBase::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton)
+        FOwner->NotifyClick();
+}
+
+template <class TBase>
+void TNotifyingView<TBase>::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    TBase::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        FOwner->NotifyDblClick();
+}
+
+template <class TBase>
+void TNotifyingView<TBase>::mouseMoveEvent(QMouseEvent* event)
+{
+    TBase::mouseMoveEvent(event);
+    FOwner->NotifyHover(this->indexAt(event->position().toPoint()));
+}
+
+template <class TBase>
+void TNotifyingView<TBase>::leaveEvent(QEvent* event)
+{
+    TBase::leaveEvent(event);
+    FOwner->NotifyHover({});
+}
+
+template class TNotifyingView<QListView>;
+template class TNotifyingView<QTreeView>;
+
+TAppIconView::TAppIconView(TAppListView* owner)
+    : TNotifyingView<QListView>(owner)
+{
     setEditTriggers(NoEditTriggers);
     setSelectionMode(SingleSelection);
     setResizeMode(Adjust);
@@ -102,37 +141,9 @@ TAppIconView::TAppIconView(TAppListView* owner)
     setBatchSize(500);
 }
 
-void TAppIconView::mouseReleaseEvent(QMouseEvent* event)
-{
-    QListView::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton)
-        FOwner->NotifyClick();
-}
-
-void TAppIconView::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    QListView::mouseDoubleClickEvent(event);
-    if (event->button() == Qt::LeftButton)
-        FOwner->NotifyDblClick();
-}
-
-void TAppIconView::mouseMoveEvent(QMouseEvent* event)
-{
-    QListView::mouseMoveEvent(event);
-    FOwner->NotifyHover(indexAt(event->position().toPoint()));
-}
-
-void TAppIconView::leaveEvent(QEvent* event)
-{
-    QListView::leaveEvent(event);
-    FOwner->NotifyHover({});
-}
-
 TAppDetailView::TAppDetailView(TAppListView* owner)
-    : QTreeView(owner)
-    , FOwner(owner)
+    : TNotifyingView<QTreeView>(owner)
 {
-    setMouseTracking(true);
     setEditTriggers(NoEditTriggers);
     setSelectionMode(SingleSelection);
     setRootIsDecorated(false);
@@ -141,32 +152,6 @@ TAppDetailView::TAppDetailView(TAppListView* owner)
     setAllColumnsShowFocus(true);
     setSortingEnabled(false);
     setIconSize(QSize(16, 16));
-}
-
-void TAppDetailView::mouseReleaseEvent(QMouseEvent* event)
-{
-    QTreeView::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton)
-        FOwner->NotifyClick();
-}
-
-void TAppDetailView::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    QTreeView::mouseDoubleClickEvent(event);
-    if (event->button() == Qt::LeftButton)
-        FOwner->NotifyDblClick();
-}
-
-void TAppDetailView::mouseMoveEvent(QMouseEvent* event)
-{
-    QTreeView::mouseMoveEvent(event);
-    FOwner->NotifyHover(indexAt(event->position().toPoint()));
-}
-
-void TAppDetailView::leaveEvent(QEvent* event)
-{
-    QTreeView::leaveEvent(event);
-    FOwner->NotifyHover({});
 }
 
 // --- lvApps ---

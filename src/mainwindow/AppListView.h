@@ -54,10 +54,11 @@ private:
 
 class TAppListView;
 
-// The icon and list styles.
-class TAppIconView : public QListView {
+// A view that tells the list about clicks, double clicks and the item under the mouse.
+template <class TBase>
+class TNotifyingView : public TBase {
 public:
-    explicit TAppIconView(TAppListView* owner);
+    explicit TNotifyingView(TAppListView* owner);
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -69,19 +70,16 @@ private:
     TAppListView* FOwner;
 };
 
+// The icon and list styles.
+class TAppIconView : public TNotifyingView<QListView> {
+public:
+    explicit TAppIconView(TAppListView* owner);
+};
+
 // The details style.
-class TAppDetailView : public QTreeView {
+class TAppDetailView : public TNotifyingView<QTreeView> {
 public:
     explicit TAppDetailView(TAppListView* owner);
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-
-private:
-    TAppListView* FOwner;
 };
 
 // lvApps: both views over one model and one selection, only one of them shown.
