@@ -168,17 +168,6 @@ QStringList RunFilePicker(QWidget* parent, const QString& title, const QString& 
     return files;
 }
 
-void CenterOnScreen(QWidget* form)
-{
-    const QScreen* monitor = form->screen();
-    if (!monitor)
-        return;
-    const QRect area = monitor->availableGeometry();
-    const QSize size = form->size();
-    form->move(area.x() + (area.width() - size.width()) / 2,
-               area.y() + (area.height() - size.height()) / 2);
-}
-
 void StartTextEditor(const QString& editor, const QString& fileName)
 {
     // Each name is one argument whatever characters it holds; no shell reads them.

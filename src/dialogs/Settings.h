@@ -58,8 +58,6 @@ QIcon EditIcon(const QWidget* widget);
 // An image button's hint, also as the name screen readers announce.
 void SetHint(QWidget* button, const QString& hint);
 
-// Moves a window to the middle of the work area of its monitor.
-void CenterOnScreen(QWidget* form);
 
 // Starts the text editor with a file, without a shell and without waiting. Raises
 // EProcessError when the editor cannot be started.

@@ -39,16 +39,11 @@ protected:
 private:
     void Place()
     {
-        const QSize size = frameGeometry().size();
         if (FPosition.x() < 0 || FPosition.y() < 0) {
-            const QScreen* monitor = screen();
-            if (!monitor)
-                return;
-            const QRect area = monitor->availableGeometry();
-            move(area.x() + (area.width() - size.width()) / 2,
-                 area.y() + (area.height() - size.height()) / 2);
+            CenterOnScreen(this);
             return;
         }
+        const QSize size = frameGeometry().size();
         int x = FPosition.x();
         int y = FPosition.y();
         FitToMonitor(x, y, size.height(), size.width());

@@ -169,6 +169,18 @@ void AdjustFormPosition(QWidget* form)
     form->move(x, y);
 }
 
+void CenterOnScreen(QWidget* form, const QScreen* monitor)
+{
+    if (!monitor)
+        monitor = form->screen();
+    if (!monitor)
+        return;
+    const QRect area = monitor->availableGeometry();
+    const QSize size = form->frameGeometry().size();
+    form->move(area.x() + (area.width() - size.width()) / 2,
+               area.y() + (area.height() - size.height()) / 2);
+}
+
 void PlaceForm(QWidget* form, const QPoint& point, bool above)
 {
     if (!form)

@@ -43,6 +43,8 @@ void AdjustFormPosition(QWidget* form);
 // shown; otherwise its top-left corner (its bottom-left corner when above is set) goes to
 // point, moved into the work area by FitToMonitor.
 void PlaceForm(QWidget* form, const QPoint& point, bool above = false);
+// Centres the form (its frame) in the work area of the monitor, by default the one it is on.
+void CenterOnScreen(QWidget* form, const QScreen* monitor = nullptr);
 
 // The window over which forms placed at CenterPos are centred; without one they are centred
 // on their monitor.

@@ -39,19 +39,6 @@ constexpr int CloseWidth = 101;
 constexpr int ButtonHeight = 31;
 constexpr int CodePageColumns = 3;
 
-// Centred on the monitor of the main window (the primary one without a main window).
-void CenterOnScreen(QWidget* form)
-{
-    const QWidget* main = MainForm();
-    QScreen* screen = main ? main->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->availableGeometry();
-    const QSize size = form->frameGeometry().size();
-    form->move(area.left() + (area.width() - size.width()) / 2,
-               area.top() + (area.height() - size.height()) / 2);
-}
-
 } // namespace
 
 ETextConvertError::ETextConvertError(const QString& message)
@@ -240,7 +227,9 @@ void TTxtConvertDialog::Execute(const QString& ARootPath, int ACodePage)
     FRootPath = ARootPath;
     edFileName->clear();
     SelectCodePage(ACodePage);
-    CenterOnScreen(this);
+    // Centred on the monitor of the main window (the primary one without a main window).
+    const QWidget* main = MainForm();
+    CenterOnScreen(this, main ? main->screen() : QGuiApplication::primaryScreen());
     edFileName->setFocus();
     exec();
 }
