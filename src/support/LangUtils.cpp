@@ -35,17 +35,6 @@ TTranslationState& State()
     return state;
 }
 
-// File name and folder of a path in a path style; the folder keeps its trailing delimiter.
-QString FileNameOf(const QString& path, TPathStyle style)
-{
-    return path.sliced(path.lastIndexOf(PathDelimiter(style)) + 1);
-}
-
-QString FolderOf(const QString& path, TPathStyle style)
-{
-    return path.first(path.lastIndexOf(PathDelimiter(style)) + 1);
-}
-
 // The languages the program can name: the two-letter codes of the Windows primary languages it
 // knows. Hebrew is not among them.
 const QSet<QString>& KnownLanguageCodes()
@@ -275,21 +264,21 @@ TLanguageOptions ParseLanguageOptions(const QStringList& params, const QString& 
         return result;
     const QChar delimiter = PathDelimiter(style);
     if (ini.endsWith(delimiter)) {
-        result.CfgFile = ini + FileNameOf(cfgFile, style);
+        result.CfgFile = ini + ExtractFileName(cfgFile, style);
         return result;
     }
     const QString name = result.Portable
-        ? RemoveExtension(FileNameOf(ini, style), style) + QStringLiteral(".cfg")
-        : FileNameOf(cfgFile, style);
+        ? RemoveExtension(ExtractFileName(ini, style), style) + QStringLiteral(".cfg")
+        : ExtractFileName(cfgFile, style);
     QString folder;
     if (IsAbsolutePath(ini, style))
-        folder = FolderOf(ini, style);
+        folder = ExtractFilePath(ini, style);
     else if (result.Portable)
-        folder = ini.contains(delimiter) ? FolderOf(programPath + ini, style) : programPath;
+        folder = ini.contains(delimiter) ? ExtractFilePath(programPath + ini, style) : programPath;
     else if (ini.contains(delimiter))
-        folder = FolderOf(AddTrailingDelimiter(currentDir, style) + ini, style);
+        folder = ExtractFilePath(AddTrailingDelimiter(currentDir, style) + ini, style);
     else
-        folder = FolderOf(cfgFile, style);
+        folder = ExtractFilePath(cfgFile, style);
     result.CfgFile = AddTrailingDelimiter(folder, style) + name;
     return result;
 }
