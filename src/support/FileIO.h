@@ -1,0 +1,32 @@
+#pragma once
+// Writing a file in one piece, and the one error type for files that cannot be read or written.
+#include <QByteArray>
+#include <QString>
+#include <stdexcept>
+
+// A file could not be read, written, created or copied. The message is complete and ready to
+// show; the file name and the system's reason are kept beside it for callers that need them.
+class EFileError : public std::runtime_error {
+public:
+    explicit EFileError(const QString& message, const QString& fileName = QString(),
+                        const QString& reason = QString());
+    QString Message() const { return QString::fromUtf8(what()); }
+    const QString& FileName() const { return FFileName; }
+    // The system's reason ("No space left on device"); empty when none is known.
+    const QString& Reason() const { return FReason; }
+
+private:
+    QString FFileName;
+    QString FReason;
+};
+
+// Writes bytes to fileName: into a temporary file beside it that is renamed over it when
+// complete, so that a failure leaves the previous file whole. Where the folder takes no
+// temporary file (a shared file in a folder the user may not write), the file is written in
+// place instead. Returns false with the system's reason in *reason when the write failed.
+bool TryWriteFileAtomic(const QString& fileName, const QByteArray& bytes, QString* reason);
+
+// The same, raising EFileError on failure. messageFormat holds "%1" for the file name and
+// may hold "%2" for the system's reason.
+void WriteFileAtomic(const QString& fileName, const QByteArray& bytes,
+                     const QString& messageFormat);
