@@ -2,6 +2,7 @@
 // of reading the file's bytes, showing it in the window, and searching for a text near its end.
 #include "BenchUtils.h"
 #include "tools/ShowMemo.h"
+#include "tools/TextLoader.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -67,16 +68,14 @@ void BM_ReadBytesFloor(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * QFileInfo(Fixture().File).size());
 }
 
-// What ReadTextFile does before the text goes to the view.
+// What the viewer does before the text goes to the view.
 void BM_ReadAndDecode437(benchmark::State& state)
 {
     for (auto _ : state) {
-        QByteArray bytes = ReadAll(Fixture().File);
-        QString text;
-        int markSize = 0;
-        if (!DecodeViewerText(bytes, 437, text, markSize))
+        TViewerText loaded;
+        if (!ReadViewerText(Fixture().File, 437, loaded) || loaded.PageRefused)
             state.SkipWithError("437 refused");
-        benchmark::DoNotOptimize(text.constData());
+        benchmark::DoNotOptimize(loaded.Text.constData());
     }
     state.SetBytesProcessed(state.iterations() * QFileInfo(Fixture().File).size());
     ReportPeakMemory(state);

@@ -1,6 +1,6 @@
 // Arbitrary bytes as an INI file: loading must not crash, look-ups must agree with a plain scan
 // of the stored lines, and what the document writes must read back as the same document.
-#include "catalogue/IniFileUtils.h"
+#include "support/IniDocument.h"
 #include "support/TextEncoding.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 // Arbitrary bytes as the language list file, as the language configuration file and as a
 // command line: nothing may crash, and what comes out keeps the shape the program relies on.
-#include "catalogue/IniFileUtils.h"
+#include "support/IniDocument.h"
 #include "support/LangUtils.h"
 
 #include <cstdint>

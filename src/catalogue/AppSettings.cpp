@@ -1,10 +1,11 @@
 #include "catalogue/AppSettings.h"
 
-#include "catalogue/IniFileUtils.h"
 #include "platform/Platform.h"
 #include "support/FileCopy.h"
+#include "support/IniDocument.h"
 #include "support/PathUtils.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -76,6 +77,35 @@ TImgType ImgTypeFromExt(const QString& fileName)
 QString DefaultCommands(QChar hardDrv)
 {
     return QString(hardDrv) + QStringLiteral(":;\"CD \\\"");
+}
+
+QString GlobalMapperFile(const TBasicSettings& settings)
+{
+    return MakeAbsolutePath(ExtractFilePath(settings.ConfFile), settings.MapperFile);
+}
+
+QString DosProgramPath(const QString& path)
+{
+    QString result = path;
+    result.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    return result;
+}
+
+QString NativeProgramPath(const QString& path)
+{
+    QString result = path;
+    result.replace(QLatin1Char('\\'), PathDelimiter());
+    result.replace(QLatin1Char('/'), PathDelimiter());
+    return result;
+}
+
+QString ExistingRootPath(const QString& rootPath, const QString& userPath)
+{
+    for (const QString& folder : {rootPath, userPath}) {
+        if (!folder.isEmpty() && DirectoryExists(folder))
+            return AddTrailingDelimiter(folder);
+    }
+    return AddTrailingDelimiter(QDir::homePath());
 }
 
 // --- TDefaultPictures ---------------------------------------------------------------------

@@ -98,7 +98,7 @@ public:
     // name means the global configuration this entry falls back on.
     void LoadConfig(const QString& configFile = {});
     void ApplyConfig(const TDosBoxConfigValues& config);
-    // Copies the global configuration to configFile (raises ECopyError).
+    // Copies the global configuration to configFile (raises EFileError).
     void CopyConfig(const QString& configFile) const;
     void LoadIcons(const QString& fileName);
 
@@ -155,6 +155,19 @@ struct TBasicSettings {
     bool AutoStart = false;
     bool HideCon = false;
 };
+
+// The global mapper file, relative names taken from the folder of the global configuration.
+QString GlobalMapperFile(const TBasicSettings& settings);
+
+// A program path below an entry's folder in the form DOS reads (GAME\PLAY.EXE): "/" would be
+// a switch there. Both forms are accepted.
+QString DosProgramPath(const QString& path);
+// The same path in the form of this system's files (GAME/PLAY.EXE here).
+QString NativeProgramPath(const QString& path);
+
+// The root folder for DOS applications: rootPath when that folder exists, else the documents
+// folder userPath when it exists, else the home folder; with a trailing delimiter.
+QString ExistingRootPath(const QString& rootPath, const QString& userPath);
 
 // Values offered for an entry's memory size and CPU cycles.
 inline constexpr qint32 CyclesAuto = 0;

@@ -1,9 +1,10 @@
 #include "catalogue/CatalogueFile.h"
 
-#include "catalogue/IniFileUtils.h"
+#include "dosbox/DosBoxDiscovery.h"
 #include "platform/Platform.h"
+#include "platform/ShellUtils.h"
+#include "support/IniDocument.h"
 #include "support/PathUtils.h"
-#include "support/ShellUtils.h"
 #include "support/StringUtils.h"
 
 #include <QDir>
@@ -40,7 +41,8 @@ void ReadApp(const TIniDocument& ini, const QString& section, TDosBoxApp& app,
     app.IsoImage = ini.ReadBool(section, QStringLiteral("IsoImage"), true);
     app.HardDrv = ReadDrive(ini, section, QStringLiteral("HardDrive"), QLatin1Char('C'));
     app.CdDrv = ReadDrive(ini, section, QStringLiteral("CdRomDrive"), QLatin1Char('D'));
-    app.AppFile = ini.ReadString(section, QStringLiteral("Executable"), QString());
+    // Earlier files may hold the program path with "/": DOS takes it with "\" only.
+    app.AppFile = DosProgramPath(ini.ReadString(section, QStringLiteral("Executable"), QString()));
     app.Parameters = ini.ReadString(section, QStringLiteral("Parameters"), QString());
     app.Commands = UnwrapHash(ini.ReadString(section, QStringLiteral("Commands"),
                                              DefaultCommands(app.HardDrv.toUpper())));
@@ -53,7 +55,7 @@ void ReadApp(const TIniDocument& ini, const QString& section, TDosBoxApp& app,
     app.AppConfig = ini.ReadBool(section, QStringLiteral("AppConfig"), false);
     app.AppMapper = ini.ReadString(section, QStringLiteral("MapperFile"), QString());
     if (!app.AppMapper.isEmpty() && !FileExists(app.AppMapper))
-        app.AppMapper = MakeAbsolutePath(ExtractFilePath(settings.ConfFile), settings.MapperFile);
+        app.AppMapper = GlobalMapperFile(settings);
     app.FullScreen = ini.ReadBool(section, QStringLiteral("FullScreen"), app.FullScreen);
     app.AutoEnd = ini.ReadBool(section, QStringLiteral("AutoEnd"), true);
     app.AutoClose = ini.ReadBool(section, QStringLiteral("AutoClose"), false);
@@ -177,7 +179,7 @@ void LoadSettings(TCatalogue& catalogue, const TDefaultPictures* defaults)
     TProgramFolders& folders = catalogue.Folders;
     TBasicSettings& settings = catalogue.BasicSettings;
 
-    const Platform::TDosBoxInstall dosBox = Platform::FindDosBox(folders.ProgPath, folders.LocPath);
+    const TDosBoxInstall dosBox = FindDosBox(folders.ProgPath, folders.LocPath);
     catalogue.Apps.clear();
 
     QString fileName = folders.IniName;
@@ -193,6 +195,7 @@ void LoadSettings(TCatalogue& catalogue, const TDefaultPictures* defaults)
     placement.Top = ini->ReadInteger(SecConfig, QStringLiteral("Top"), DefaultWindowPos);
     placement.Height = ini->ReadInteger(SecConfig, QStringLiteral("Height"), DefaultWindowHeight);
     placement.Width = ini->ReadInteger(SecConfig, QStringLiteral("Width"), DefaultWindowWidth);
+    placement.ViewStyle = std::clamp(ini->ReadInteger(SecConfig, QStringLiteral("ViewStyle"), 0), 0, 3);
 
     settings.DosBoxPath = ReadNonEmpty(*ini, SecConfig, QStringLiteral("DosBoxPath"), dosBox.Folder);
     if (DirectoryExists(settings.DosBoxPath)) {
@@ -216,9 +219,10 @@ void LoadSettings(TCatalogue& catalogue, const TDefaultPictures* defaults)
     settings.TextEditor = ini->ReadString(SecConfig, QStringLiteral("Editor"), QString());
     FindTextEditor(settings.TextEditor);
 
-    settings.RootPath = ini->ReadString(SecConfig, QStringLiteral("RootPath"), folders.UserPath);
-    if (!DirectoryExists(settings.RootPath))
-        settings.RootPath = folders.UserPath;
+    // A missing folder (no documents folder, a removed root) would be the plain start's
+    // working folder: the documents folder, else the home folder, takes its place.
+    settings.RootPath = ExistingRootPath(
+        ini->ReadString(SecConfig, QStringLiteral("RootPath"), folders.UserPath), folders.UserPath);
     settings.KeyLayout = ini->ReadString(SecConfig, QStringLiteral("KeyboardLayout"), QString());
     settings.Codepage = ini->ReadInteger(SecConfig, QStringLiteral("Codepage"), 0);
     if (settings.Codepage == 0)
@@ -249,6 +253,7 @@ void SaveSettings(const TCatalogue& catalogue)
     ini->WriteInteger(SecConfig, QStringLiteral("Top"), placement.Top);
     ini->WriteInteger(SecConfig, QStringLiteral("Height"), placement.Height);
     ini->WriteInteger(SecConfig, QStringLiteral("Width"), placement.Width);
+    ini->WriteInteger(SecConfig, QStringLiteral("ViewStyle"), placement.ViewStyle);
     ini->WriteString(SecConfig, QStringLiteral("DosBoxPath"), settings.DosBoxPath);
     ini->WriteString(SecConfig, QStringLiteral("RootPath"), settings.RootPath);
     ini->WriteString(SecConfig, QStringLiteral("ConfFile"), settings.ConfFile);

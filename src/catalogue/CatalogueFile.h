@@ -20,6 +20,8 @@ struct TWindowPlacement {
     qint32 Top = DefaultWindowPos;
     qint32 Height = DefaultWindowHeight;
     qint32 Width = DefaultWindowWidth;
+    // The list's view style: 0 large icons, 1 small icons, 2 list, 3 details.
+    qint32 ViewStyle = 0;
 };
 
 // Folders derived at start, each ending with a delimiter, and the catalogue file's name.
@@ -55,7 +57,7 @@ struct TCatalogue {
 void LoadSettings(TCatalogue& catalogue, const TDefaultPictures* defaults);
 
 // Writes the global settings, the placement, the current entry and all entries into IniName,
-// keeping every other section and key. Raises EIniWriteError when the file cannot be written;
+// keeping every other section and key. Raises EFileError when the file cannot be written;
 // the previous file then stays whole.
 void SaveSettings(const TCatalogue& catalogue);
 

@@ -1,15 +1,15 @@
 #include "dialogs/AppSettingsDlg.h"
 
 #include "dialogs/CheckBoxes.h"
+#include "dialogs/DialogKit.h"
 #include "dialogs/SelectFromListDlg.h"
-#include "dialogs/Settings.h"
+#include "dialogs/ShellDirDlg.h"
 #include "launcher/Launcher.h"
 #include "support/MsgDialogs.h"
 #include "support/PathUtils.h"
 #include "support/Placement.h"
 #include "support/StringUtils.h"
 #include "support/WinDevUtils.h"
-#include "tools/ShellDirDlg.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -22,6 +22,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QStyle>
 #include <QTabWidget>
@@ -101,6 +103,26 @@ QStringList DriveListItems(const QList<TDriveProperties>& drives)
 int RoundVolume(int position)
 {
     return (position + 2) / 5 * 5;
+}
+
+QString DuplicateName(const QString& name, const TAppList& apps)
+{
+    if (name.isEmpty())
+        return name;
+    // "Keen (2)" is counted on from "Keen".
+    static const QRegularExpression numbered(QStringLiteral("^(.*) \\((\\d+)\\)$"));
+    const QRegularExpressionMatch match = numbered.match(name);
+    const QString base = match.hasMatch() ? match.captured(1) : name;
+    const auto taken = [&apps](const QString& candidate) {
+        return std::any_of(apps.begin(), apps.end(), [&candidate](const auto& app) {
+            return app->AppName.compare(candidate, Qt::CaseInsensitive) == 0;
+        });
+    };
+    for (int number = 2;; ++number) {
+        const QString candidate = base + QStringLiteral(" (%1)").arg(number);
+        if (!taken(candidate))
+            return candidate;
+    }
 }
 
 TAppSettingsDialog::TAppSettingsDialog(const TBasicSettings* settings, TShellDirDialog* dirDialog,
@@ -245,7 +267,7 @@ TAppSettingsDialog::TAppSettingsDialog(const TBasicSettings* settings, TShellDir
     layout->addWidget(pcSettings, 1);
     layout->addLayout(buttons);
 
-    connect(btbOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btbOK, &QPushButton::clicked, this, &TAppSettingsDialog::btbOKClick);
     connect(btbCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btPath, &QToolButton::clicked, this, &TAppSettingsDialog::btPathClick);
     connect(btRebuild, &QToolButton::clicked, this, &TAppSettingsDialog::btRebuildClick);
@@ -395,6 +417,10 @@ QWidget* TAppSettingsDialog::BuildAudioPage()
     connect(tbRight, &QSlider::valueChanged, this, &TAppSettingsDialog::tbRightChange);
     connect(lbMixerSettings, &QListWidget::itemClicked, this,
             &TAppSettingsDialog::lbMixerSettingsClick);
+    // The controls follow the line chosen with the keyboard too; the list's own changes while
+    // lines are added, moved or removed block this and show the line themselves.
+    connect(lbMixerSettings, &QListWidget::currentRowChanged, this,
+            &TAppSettingsDialog::ShowMixerItem);
     connect(bbAddMixer, &QPushButton::clicked, this, &TAppSettingsDialog::bbAddMixerClick);
     connect(bbRemMixer, &QPushButton::clicked, this, &TAppSettingsDialog::bbRemMixerClick);
     connect(bbClearMixer, &QToolButton::clicked, this, &TAppSettingsDialog::bbClearMixerClick);
@@ -508,6 +534,12 @@ bool TAppSettingsDialog::AppConfigChosen() const
     return rbAppSpecific->isChecked();
 }
 
+QString TAppSettingsDialog::OptionsConfigFile() const
+{
+    const QString own = AppConfigChosen() ? AppConfigFile() : QString();
+    return FileExists(own) ? own : QString();
+}
+
 void TAppSettingsDialog::ShowIcon()
 {
     if (NewIcons)
@@ -604,18 +636,9 @@ void TAppSettingsDialog::rgConfigClick()
     if (!isVisible() || !FDosBoxApp)
         return;
     RunGuarded([this] {
-        if (AppConfigChosen()) {
-            bbEditConfig->setEnabled(true);
-            if (DirectoryExists(edAppPath->text())) {
-                const QString file = AppConfigFile();
-                if (!FileExists(file))
-                    FDosBoxApp->CopyConfig(file);
-                FDosBoxApp->LoadConfig(file);
-            }
-        } else {
-            bbEditConfig->setEnabled(false);
-            FDosBoxApp->LoadConfig();
-        }
+        // A missing application configuration is copied on OK only: Cancel leaves no file.
+        bbEditConfig->setEnabled(AppConfigChosen());
+        FDosBoxApp->LoadConfig(OptionsConfigFile());
         ShowOptions();
     });
 }
@@ -640,7 +663,7 @@ void TAppSettingsDialog::bbEditConfigClick()
 void TAppSettingsDialog::bbResetClick()
 {
     RunGuarded([this] {
-        FDosBoxApp->LoadConfig(AppConfigChosen() ? AppConfigFile() : QString());
+        FDosBoxApp->LoadConfig(OptionsConfigFile());
         FDosBoxApp->AutoEnd = true;
         FDosBoxApp->AutoClose = false;
         ShowOptions();
@@ -673,9 +696,10 @@ void TAppSettingsDialog::btExeFileClick()
 {
     RunGuarded([this] {
         const QString folder = edAppPath->text();
-        const QString start = edExeFile->text().isEmpty()
-                                  ? folder
-                                  : AddPath(folder, ExtractFilePath(edExeFile->text()));
+        const QString start =
+            edExeFile->text().isEmpty()
+                ? folder
+                : AddPath(folder, ExtractFilePath(NativeProgramPath(edExeFile->text())));
         const QStringList files =
             RunFilePicker(this, tr("Select executable for startup"), start,
                           {{tr("Executables"), QStringLiteral("*.exe;*.com")},
@@ -684,7 +708,8 @@ void TAppSettingsDialog::btExeFileClick()
         if (files.isEmpty())
             return;
         if (IsSubPath(folder, files.first())) {
-            edExeFile->setText(MakeRelativePath(folder, files.first()));
+            // Stored as DOS reads it: SUB\PLAY.EXE.
+            edExeFile->setText(DosProgramPath(MakeRelativePath(folder, files.first())));
         } else {
             ErrorDialog(TryFormat(tr("The executable file must be located beneath the root "
                                      "path:\r\n%s\r\nPlease try again!"),

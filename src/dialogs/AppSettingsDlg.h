@@ -55,6 +55,11 @@ inline constexpr int MixerChannelCount = int(std::size(MixerChannelList));
 // 4 go up).
 int RoundVolume(int position);
 
+// The name proposed for a copy of an entry: "<name> (2)", or the next number no entry of apps
+// has (letter case ignored, as entries are found by name); a name that already ends in such a
+// number counts from its base name. An empty name stays empty.
+QString DuplicateName(const QString& name, const TAppList& apps);
+
 class TAppSettingsDialog : public TTranslatedWindow<QDialog> {
     Q_OBJECT
 public:
@@ -73,7 +78,9 @@ public:
     bool Execute(const QStringList& Categories, TDosBoxApp& DosBoxApp,
                  const QString& DefaultCategory);
 
-    // Rebuilds the list of physical CD drives and selects its first item.
+    // Rebuilds the list of physical CD drives. The drive the entry names stays in the list when
+    // no drive shows it now (another disc, no drive at all) and stays chosen if it was; else the
+    // first item is chosen.
     void UpdateDriveList();
     // Shows the image or the physical drive controls; without physical drives the image mode,
     // after telling the user.
@@ -88,6 +95,7 @@ protected:
     void retranslateUi() override;
 
 private slots:
+    void btbOKClick();
     void btPathClick();
     void btExeFileClick();
     void btIsoFileClick();
@@ -122,6 +130,15 @@ private:
     // The application's own configuration file in the path field's folder.
     QString AppConfigFile() const;
     bool AppConfigChosen() const;
+    // The configuration the options come from: the application's own when it is chosen and
+    // exists, else the global one (which OK copies for a chosen application configuration).
+    QString OptionsConfigFile() const;
+    // What OK needs before it may close: a name, something to mount for a CD mount. False
+    // after telling the user what is missing.
+    bool CheckEntry();
+    // Copies the global configuration for a chosen application configuration that is missing.
+    void CopyMissingAppConfig();
+    void SetCdMode(bool iso);
     void ShowIcon();
     void ResetMixerControls();
     void MoveMixerLine(int step);
@@ -133,6 +150,8 @@ private:
     std::unique_ptr<TDosBoxApp> FDosBoxApp;
     std::unique_ptr<TAppIcons> NewIcons;
     QString LastDrive;
+    // The physical drive the entry names, kept in the drive list while it is open.
+    QString FEntryCdDrive;
 
     QLabel* imgIcon;
     QLabel* lbAppName;

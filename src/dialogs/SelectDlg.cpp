@@ -93,7 +93,7 @@ void TSelectDialog::RemoveButtons()
 }
 
 int TSelectDialog::Execute(const QPoint& APos, const QString& ATitle, const QString& ACaption,
-                           TSelectDlgType DlgType, TCaptionFormat ACaptionFormat,
+                           TSelectDlgType DlgType, TFontStyles ACaptionFormat,
                            const QStringList& AButtons, const QString& AOption,
                            int ButtonWidth, int PreSelection, const QString& DefaultButton)
 {
@@ -107,10 +107,10 @@ int TSelectDialog::Execute(const QPoint& APos, const QString& ATitle, const QStr
 
     // The message; as wide as the three-button block at least.
     QFont captionFont = font();
-    captionFont.setBold(ACaptionFormat.testFlag(csBold));
-    captionFont.setItalic(ACaptionFormat.testFlag(csItalic));
-    captionFont.setUnderline(ACaptionFormat.testFlag(csUnderline));
-    captionFont.setStrikeOut(ACaptionFormat.testFlag(csStrikeOut));
+    captionFont.setBold(ACaptionFormat.testFlag(fsBold));
+    captionFont.setItalic(ACaptionFormat.testFlag(fsItalic));
+    captionFont.setUnderline(ACaptionFormat.testFlag(fsUnderline));
+    captionFont.setStrikeOut(ACaptionFormat.testFlag(fsStrikeOut));
     stCaption->setFont(captionFont);
     QString shown = ACaption;
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -192,7 +192,7 @@ int TSelectDialog::Execute(const QPoint& APos, const QString& ATitle, const QStr
 }
 
 int RunSelectDialog(const QString& ATitle, const QString& ACaption, TSelectDlgType DlgType,
-                    TCaptionFormat ACaptionFormat, const QStringList& AButtons,
+                    TFontStyles ACaptionFormat, const QStringList& AButtons,
                     const QString& AOption, int ButtonWidth, int PreSelection,
                     const QString& DefaultButton)
 {

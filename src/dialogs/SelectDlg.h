@@ -1,6 +1,7 @@
 #pragma once
 // A message with a row (or rows) of buttons made at each call, an optional check box and a
 // cancel button: the answer is the index of the button chosen.
+#include "support/FontStyles.h"
 #include "support/Retranslate.h"
 
 #include <QDialog>
@@ -19,11 +20,6 @@ class QPushButton;
 // The kinds of message; the picture shown follows the kind, the custom kind has none.
 enum class TSelectDlgType { Warning = 0, Error = 1, Information = 2, Confirmation = 3, Custom = 4 };
 
-// The font styles of the message.
-enum TCaptionStyle { csBold = 0x1, csItalic = 0x2, csUnderline = 0x4, csStrikeOut = 0x8 };
-Q_DECLARE_FLAGS(TCaptionFormat, TCaptionStyle)
-Q_DECLARE_OPERATORS_FOR_FLAGS(TCaptionFormat)
-
 // Added to the result when the option box was checked.
 inline constexpr int SelectOptionChecked = 256;
 
@@ -41,7 +37,7 @@ public:
     // Returns the index of the chosen button, plus 256 when the option box is checked; -1
     // when cancelled.
     int Execute(const QPoint& APos, const QString& ATitle, const QString& ACaption,
-                TSelectDlgType DlgType, TCaptionFormat ACaptionFormat, const QStringList& AButtons,
+                TSelectDlgType DlgType, TFontStyles ACaptionFormat, const QStringList& AButtons,
                 const QString& AOption, int ButtonWidth, int PreSelection,
                 const QString& DefaultButton);
 
@@ -64,6 +60,6 @@ private:
 
 // Runs a fresh choice dialog once, centred on the main window.
 int RunSelectDialog(const QString& ATitle, const QString& ACaption, TSelectDlgType DlgType,
-                    TCaptionFormat ACaptionFormat, const QStringList& AButtons,
+                    TFontStyles ACaptionFormat, const QStringList& AButtons,
                     const QString& AOption, int ButtonWidth, int PreSelection,
                     const QString& DefaultButton);

@@ -1,29 +1,23 @@
 #include "dialogs/Settings.h"
 
-#include "launcher/WinExecute.h"
+#include "dialogs/DialogKit.h"
+#include "dialogs/ShellDirDlg.h"
+#include "launcher/Launcher.h"
 #include "platform/Platform.h"
 #include "support/MsgDialogs.h"
 #include "support/PathUtils.h"
 #include "support/Placement.h"
 #include "support/StringUtils.h"
-#include "tools/ShellDirDlg.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
-#include <QFileDialog>
-#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
-#include <QSortFilterProxyModel>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -80,140 +74,6 @@ QString KeyLayoutForLanguage(int primaryLanguage)
 QString DetectKeyLayout()
 {
     return KeyLayoutForLanguage(Platform::KeyboardPrimaryLanguage());
-}
-
-// --- File picker ----------------------------------------------------------------------------
-
-namespace {
-
-// Shows folders and, while its filter is chosen, only the files that may be run.
-class TExecutableFilter : public QSortFilterProxyModel {
-public:
-    using QSortFilterProxyModel::QSortFilterProxyModel;
-
-    void SetActive(bool active)
-    {
-        if (FActive == active)
-            return;
-        FActive = active;
-        invalidateFilter();
-    }
-
-protected:
-    bool filterAcceptsRow(int row, const QModelIndex& parent) const override
-    {
-        if (!FActive)
-            return true;
-        const auto* model = qobject_cast<const QFileSystemModel*>(sourceModel());
-        if (!model)
-            return true;
-        const QFileInfo info = model->fileInfo(model->index(row, 0, parent));
-        return info.isDir() || info.isExecutable();
-    }
-
-private:
-    bool FActive = false;
-};
-
-// "*.exe;*.com" as Qt's "*.exe *.com"; "*.*" means every file, also one without extension.
-QString QtPatterns(const QString& patterns)
-{
-    QStringList parts;
-    for (const QString& pattern : patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-        parts << (pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern.trimmed());
-    return parts.join(QLatin1Char(' '));
-}
-
-} // namespace
-
-QStringList RunFilePicker(QWidget* parent, const QString& title, const QString& startFolder,
-                          const QList<TFileFilter>& filters, bool multi)
-{
-    QFileDialog dialog(parent, title, startFolder);
-    dialog.setObjectName(QStringLiteral("FilePicker"));
-    // Qt's own dialog: the desktop's dialog would speak the desktop's language, not ours.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(multi ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-    // No default extension: it would make files without one (common here) unselectable.
-    QStringList names;
-    int executables = -1;
-    for (const TFileFilter& filter : filters) {
-        if (filter.Executables && executables < 0)
-            executables = int(names.size());
-        names << filter.Name + QStringLiteral(" (") + QtPatterns(filter.Patterns)
-                     + QLatin1Char(')');
-    }
-    if (executables >= 0) {
-        // The pattern of a program filter says nothing; show the names alone.
-        dialog.setOption(QFileDialog::HideNameFilterDetails);
-        auto* proxy = new TExecutableFilter(&dialog);
-        dialog.setProxyModel(proxy);
-        // The box shows the names alone, and so does the text it reports.
-        const QString executableName = filters.at(executables).Name;
-        QObject::connect(&dialog, &QFileDialog::filterSelected, proxy,
-                         [proxy, executableName](const QString& filter) {
-                             proxy->SetActive(filter == executableName
-                                              || filter.startsWith(executableName
-                                                                   + QStringLiteral(" (")));
-                         });
-        proxy->SetActive(executables == 0);
-    }
-    dialog.setNameFilters(names);
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    QStringList files;
-    for (const QString& file : dialog.selectedFiles())
-        files << QDir::toNativeSeparators(file);
-    return files;
-}
-
-void StartTextEditor(const QString& editor, const QString& fileName)
-{
-    // Each name is one argument whatever characters it holds; no shell reads them.
-    QStringList args{editor};
-    if (!fileName.isEmpty())
-        args << fileName;
-    StartProcess(JoinCommandLine(args), QString());
-}
-
-// --- Controls of the settings dialogs ------------------------------------------------------
-
-QToolButton* MakeToolButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setIcon(parent->style()->standardIcon(icon));
-    return button;
-}
-
-QIcon EditIcon(const QWidget* widget)
-{
-    // The desktop's pencil where its icon theme has one.
-    return QIcon::fromTheme(QStringLiteral("document-edit"),
-                            widget->style()->standardIcon(QStyle::SP_FileDialogContentsView));
-}
-
-void SetHint(QWidget* button, const QString& hint)
-{
-    button->setToolTip(hint);
-    button->setAccessibleName(hint);
-}
-
-QLineEdit* MakeEdit(QWidget* parent, const char* name)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    return edit;
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, QWidget* buddy)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    if (buddy)
-        label->setBuddy(buddy);
-    return label;
 }
 
 // --- Global settings dialog -----------------------------------------------------------------
@@ -316,6 +176,9 @@ TDosBoxSetDialog::TDosBoxSetDialog(const TProgramFolders* folders, TShellDirDial
 
     cbConsole = new QCheckBox(this);
     cbConsole->setObjectName(QStringLiteral("cbConsole"));
+    // Offered only where DOSBox has a console window to hide.
+    if (!Platform::HasConsoleWindow())
+        cbConsole->hide();
     edEditor = MakeEdit(this, "edEditor");
     lbEditor = MakeLabel(this, "lbEditor", edEditor);
     btEditor = MakeToolButton(this, "btEditor", QStyle::SP_DialogOpenButton);
@@ -453,6 +316,8 @@ bool TDosBoxSetDialog::Execute(TBasicSettings& ASettings)
     ASettings.HideCon = cbConsole->isChecked();
     ASettings.TextEditor = edEditor->text();
     ASettings.AutoStart = cbAutoStart->isChecked();
+    // A DOSBox folder named without its configuration: DOSBox creates its own, which is named.
+    CompleteDosBoxConfig(ASettings);
     return true;
 }
 

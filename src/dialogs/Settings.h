@@ -1,15 +1,12 @@
 #pragma once
-// The global settings dialog, the keyboard layouts offered to DOSBox, and the file picker and
-// editor start the settings dialogs share.
+// The global settings dialog and the keyboard layouts offered to DOSBox.
 #include "catalogue/AppSettings.h"
 #include "catalogue/CatalogueFile.h"
 #include "support/CodePages.h"
 #include "support/Retranslate.h"
 
 #include <QDialog>
-#include <QIcon>
 #include <QList>
-#include <QStyle>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +19,7 @@ class QPushButton;
 class QRadioButton;
 class QToolButton;
 class TShellDirDialog;
+struct TFileFilter;
 
 // Position of the code page in DosCodePages(); 0 ("US (437)") when it is not there.
 int CodePageInfoIndex(qint32 codePage);
@@ -34,35 +32,6 @@ QString KeyLayoutForLanguage(int primaryLanguage);
 // The layout code for the user's keyboard language.
 QString DetectKeyLayout();
 
-// One filter of a file picker: its translated name and its patterns, ";"-separated as in
-// "*.exe;*.com" ("*.*" stands for every file). With Executables the filter shows executable
-// files instead of matching names (Linux programs have no extension).
-struct TFileFilter {
-    QString Name;
-    QString Patterns;
-    bool Executables = false;
-};
-
-// The program's file picker: opens existing files only, starting in startFolder, with the
-// filters in the given order. Qt's own dialog, so that it speaks the program's language on
-// every desktop. Returns the chosen files (several only with multi); empty when cancelled.
-QStringList RunFilePicker(QWidget* parent, const QString& title, const QString& startFolder,
-                          const QList<TFileFilter>& filters, bool multi = false);
-
-// Controls as the settings dialogs make them: named for tests and style sheets.
-QToolButton* MakeToolButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon);
-QLineEdit* MakeEdit(QWidget* parent, const char* name);
-QLabel* MakeLabel(QWidget* parent, const char* name, QWidget* buddy = nullptr);
-// The picture of buttons that open a file in the text editor.
-QIcon EditIcon(const QWidget* widget);
-// An image button's hint, also as the name screen readers announce.
-void SetHint(QWidget* button, const QString& hint);
-
-
-// Starts the text editor with a file, without a shell and without waiting. Raises
-// EProcessError when the editor cannot be started.
-void StartTextEditor(const QString& editor, const QString& fileName);
-
 // The global settings: where the DOS applications and DOSBox are, DOSBox's configuration,
 // mapper and language files, keyboard layout and code page, the text editor and two switches.
 class TDosBoxSetDialog : public TTranslatedWindow<QDialog> {
@@ -74,7 +43,8 @@ public:
     explicit TDosBoxSetDialog(const TProgramFolders* folders, TShellDirDialog* dirDialog = nullptr,
                               QWidget* parent = nullptr);
 
-    // Shows the settings; on OK writes every field back and returns true. Cancel leaves
+    // Shows the settings; on OK writes every field back and returns true (a named DOSBox
+    // folder without its configuration gets DOSBox's own, CompleteDosBoxConfig). Cancel leaves
     // ASettings as it was.
     bool Execute(TBasicSettings& ASettings);
 

@@ -3,10 +3,16 @@
 #include <QCoreApplication>
 #include <QFile>
 
-EFileWriteError::EFileWriteError(const QString& message)
-    : std::runtime_error(message.toStdString())
+namespace {
+
+// The message names the file and gives the system's reason after it.
+[[noreturn]] void Fail(const char* text, const QString& fileName, const QString& reason)
 {
+    throw EFileError(QCoreApplication::translate("TConfigList", text).arg(fileName, reason),
+                     fileName, reason);
 }
+
+} // namespace
 
 TConfigList::TConfigList(const QString& fileName) : FFilename(fileName) {}
 
@@ -43,23 +49,20 @@ QByteArray TConfigList::ToBytes() const
 void TConfigList::Save() const
 {
     const QByteArray data = ToBytes();
+    // Written in place, not through a temporary file: the run configuration is made anew for
+    // every start, so a broken one never outlives the failed start that reported it.
     QFile file(FFilename);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        throw EFileWriteError(QCoreApplication::translate("TConfigList",
-                                                          "Cannot create file \"%1\". %2")
-                                  .arg(FFilename, file.errorString()));
-    }
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        Fail(QT_TRANSLATE_NOOP("TConfigList", "Cannot create file \"%1\". %2"), FFilename,
+             file.errorString());
     if (file.write(data) != data.size() || !file.flush()) {
         const QString reason = file.errorString();
         file.close();
-        throw EFileWriteError(QCoreApplication::translate("TConfigList",
-                                                          "Error writing to file \"%1\". %2")
-                                  .arg(FFilename, reason));
+        Fail(QT_TRANSLATE_NOOP("TConfigList", "Error writing to file \"%1\". %2"), FFilename,
+             reason);
     }
     file.close();
-    if (file.error() != QFileDevice::NoError) {
-        throw EFileWriteError(QCoreApplication::translate("TConfigList",
-                                                          "Error writing to file \"%1\". %2")
-                                  .arg(FFilename, file.errorString()));
-    }
+    if (file.error() != QFileDevice::NoError)
+        Fail(QT_TRANSLATE_NOOP("TConfigList", "Error writing to file \"%1\". %2"), FFilename,
+             file.errorString());
 }

@@ -1,17 +1,10 @@
 #pragma once
 // The run configuration: a short DOSBox configuration file built line by line and written in
 // one piece.
+#include "support/FileIO.h"
+
 #include <QString>
 #include <QStringList>
-#include <stdexcept>
-
-// Raised when a file cannot be created or written; the message names the file and gives the
-// system's reason.
-class EFileWriteError : public std::runtime_error {
-public:
-    explicit EFileWriteError(const QString& message);
-    QString Message() const { return QString::fromUtf8(what()); }
-};
 
 // Lines in the order they were added. Free lines (the DOS commands of the autoexec section)
 // are appended with the list's own append().
@@ -29,7 +22,8 @@ public:
 
     // Every line followed by CR LF, as UTF-8 without a byte-order mark (DOSBox takes the
     // MOUNT path's bytes as they are, and file names here are UTF-8). Replaces an existing
-    // file; raises EFileWriteError when the file cannot be created or written.
+    // file; raises EFileError when the file cannot be created or written (the message names
+    // the file and gives the system's reason).
     void Save() const;
     // The bytes Save writes.
     QByteArray ToBytes() const;

@@ -1,6 +1,6 @@
 #include "launcher/Launcher.h"
 
-#include "launcher/WinExecute.h"
+#include "dosbox/DosBoxDiscovery.h"
 #include "platform/Platform.h"
 #include "support/FileCopy.h"
 #include "support/PathUtils.h"
@@ -20,14 +20,36 @@ QString KeyboardLayout(const TBasicSettings& settings)
 
 QString MountLine(const TDosBoxApp& app)
 {
-    return QStringLiteral("MOUNT ") + app.HardDrv + QLatin1Char(' ') + QuoteIfSpace(app.AppPath);
+    return QStringLiteral("MOUNT ") + app.HardDrv + QLatin1Char(' ') + DosBoxPathText(app.AppPath);
+}
+
+// The "%" of host paths doubled, as in DosBoxPathText.
+QString DoublePercent(const QString& text)
+{
+    QString result = text;
+    result.replace(QLatin1Char('%'), QStringLiteral("%%"));
+    return result;
 }
 
 } // namespace
 
-void TSystemProcessStarter::Start(const QString& commandLine, const QString& workFolder)
+void TSystemProcessStarter::Start(const TCommand& command, const QString& workFolder)
 {
-    FLastProcessId = StartProcess(commandLine, workFolder);
+    FLastProcessId = StartProcess(command, workFolder);
+}
+
+bool DosBoxCanMount(const QString& folder)
+{
+    return !folder.contains(QLatin1Char('"')) && !folder.contains(QLatin1Char('\r'))
+           && !folder.contains(QLatin1Char('\n'));
+}
+
+QString DosBoxPathText(const QString& path)
+{
+    const QString text = DoublePercent(path);
+    if (text.contains(QLatin1Char(' ')) || text.contains(QLatin1Char('\t')))
+        return QLatin1Char('"') + text + QLatin1Char('"');
+    return text;
 }
 
 QStringList SplitLauncherItems(const QString& text)
@@ -63,9 +85,15 @@ QString CdMountFolder(const QString& cdPath)
     return open < 0 ? cdPath : cdPath.mid(open + 1, close - open - 1);
 }
 
-QString BaseConfigFile(const TDosBoxApp& app, const TBasicSettings& settings)
+QString WantedConfigFile(const TDosBoxApp& app, const TBasicSettings& settings)
 {
     return app.AppConfig ? AddPath(app.AppPath, AppConfigName) : settings.ConfFile;
+}
+
+QString BaseConfigFile(const TDosBoxApp& app, const TBasicSettings& settings)
+{
+    const QString wanted = WantedConfigFile(app, settings);
+    return FileExists(wanted) ? wanted : settings.ConfFile;
 }
 
 QString RunConfigFile(const TDosBoxApp& app)
@@ -78,9 +106,24 @@ QString DosBoxProgramFile(const TBasicSettings& settings)
     return AddPath(settings.DosBoxPath, Platform::DosBoxExeName());
 }
 
-QString GlobalMapperFile(const TBasicSettings& settings)
+bool CompleteDosBoxConfig(TBasicSettings& settings)
 {
-    return MakeAbsolutePath(ExtractFilePath(settings.ConfFile), settings.MapperFile);
+    if (FileExists(settings.ConfFile) || !FileExists(DosBoxProgramFile(settings)))
+        return false;
+    const TDosBoxUserFiles files =
+        TDosBoxInstall{AddTrailingDelimiter(settings.DosBoxPath), QString()}.CreatePrimaryConfig();
+    if (files.ConfFile.isEmpty())
+        return false;
+    // A configuration the user keeps elsewhere is not replaced by DOSBox's own; an empty name
+    // or a name in DOSBox's own folder (an older version's file) is.
+    if (!settings.ConfFile.isEmpty()
+        && !SamePath(ExtractFilePath(settings.ConfFile), ExtractFilePath(files.ConfFile)))
+        return false;
+    settings.ConfFile = files.ConfFile;
+    settings.MapperFile = files.MapperFile;
+    if (!files.LangFile.isEmpty() || !FileExists(settings.LangFile))
+        settings.LangFile = files.LangFile;
+    return true;
 }
 
 TConfigList MakeRunConfig(const TDosBoxApp& app, const TBasicSettings& settings,
@@ -111,30 +154,33 @@ TConfigList MakeRunConfig(const TDosBoxApp& app, const TBasicSettings& settings,
     list.AddValue(QStringLiteral("keyboardlayout"), KeyboardLayout(settings));
 
     list.AddSection(QStringLiteral("autoexec"));
-    if (!app.MixerChannels.isEmpty()) {
-        for (const QString& item : SplitLauncherItems(app.MixerChannels))
-            list.append(QStringLiteral("MIXER ") + item);
-    }
     list.append(MountLine(app));
     if (app.MountCd) {
         if (app.IsoImage) {
             // The images are stored quoted where needed and each followed by a blank.
-            list.append(QStringLiteral("IMGMOUNT ") + app.CdDrv + QLatin1Char(' ') + app.CdPath
-                        + QStringLiteral(" -t cdrom"));
+            list.append(QStringLiteral("IMGMOUNT ") + app.CdDrv + QLatin1Char(' ')
+                        + DoublePercent(app.CdPath) + QStringLiteral(" -t cdrom"));
         } else {
             // A mount point may hold blanks (/media/user/MY DISC/); a drive root never did.
             const QString folder = CdMountFolder(app.CdPath);
             list.append(QStringLiteral("MOUNT ") + app.CdDrv + QLatin1Char(' ')
-                        + (folder == app.CdPath ? folder : QuoteIfSpace(folder))
+                        + (folder == app.CdPath ? DoublePercent(folder) : DosBoxPathText(folder))
                         + QStringLiteral(" -t cdrom"));
         }
+    }
+    // After the mounts: DOSBox makes the CD audio channel only when a CD image is mounted, and
+    // ignores a volume set for it before.
+    if (!app.MixerChannels.isEmpty()) {
+        for (const QString& item : SplitLauncherItems(app.MixerChannels))
+            list.append(QStringLiteral("MIXER ") + item);
     }
     for (const QString& command : SplitLauncherItems(app.Commands))
         list.append(command);
     if (!app.AppFile.isEmpty()) {
         const bool batch =
             GetExtension(app.AppFile).compare(QLatin1String("bat"), Qt::CaseInsensitive) == 0;
-        list.append((batch ? QStringLiteral("CALL ") : QString()) + app.AppFile
+        // DOS reads "/" as the start of a switch.
+        list.append((batch ? QStringLiteral("CALL ") : QString()) + DosProgramPath(app.AppFile)
                     + QLatin1Char(' ') + app.Parameters);
     }
     if (app.AutoEnd)
@@ -161,49 +207,77 @@ TConfigList MakeMapperConfig(const TDosBoxApp& app, const TBasicSettings& settin
 
 namespace {
 
-// " -conf" options for the base configuration (when it exists) and the run configuration.
-QString ConfOptions(const TDosBoxApp& app, const TBasicSettings& settings)
+// -conf options for the base configuration (when it exists) and the run configuration.
+QStringList ConfOptions(const TDosBoxApp& app, const TBasicSettings& settings)
 {
-    QString options;
+    QStringList options;
     const QString base = BaseConfigFile(app, settings);
     if (FileExists(base))
-        options += QStringLiteral(" -conf ") + QuoteIfSpace(base);
-    return options + QStringLiteral(" -conf ") + QuoteIfSpace(RunConfigFile(app));
+        options << QStringLiteral("-conf") << base;
+    return options << QStringLiteral("-conf") << RunConfigFile(app);
 }
 
 } // namespace
 
-QString RunCommandLine(const TDosBoxApp& app, const TBasicSettings& settings)
+TCommand RunCommand(const TDosBoxApp& app, const TBasicSettings& settings)
 {
-    QString line = QuoteIfSpace(DosBoxProgramFile(settings));
+    TCommand command{DosBoxProgramFile(settings), {}};
     if (settings.HideCon)
-        line += QStringLiteral(" -noconsole");
-    return line + ConfOptions(app, settings);
+        command.Arguments << QStringLiteral("-noconsole");
+    command.Arguments << ConfOptions(app, settings);
+    return command;
 }
 
-QString MapperCommandLine(const TDosBoxApp& app, const TBasicSettings& settings)
+TCommand MapperCommand(const TDosBoxApp& app, const TBasicSettings& settings)
 {
-    return QuoteIfSpace(DosBoxProgramFile(settings)) + QStringLiteral(" -startmapper")
-        + ConfOptions(app, settings);
+    return {DosBoxProgramFile(settings),
+            QStringList{QStringLiteral("-startmapper")} + ConfOptions(app, settings)};
 }
 
-QString DosBoxCommandLine(const TBasicSettings& settings)
+TCommand DosBoxCommand(const TBasicSettings& settings)
 {
-    QString line = QuoteIfSpace(DosBoxProgramFile(settings));
+    TCommand command{DosBoxProgramFile(settings), {}};
     if (FileExists(settings.LangFile))
-        line += QStringLiteral(" -lang ") + QuoteIfSpace(settings.LangFile);
+        command.Arguments << QStringLiteral("-lang") << settings.LangFile;
     if (FileExists(settings.ConfFile))
-        line += QStringLiteral(" -conf ") + QuoteIfSpace(settings.ConfFile);
+        command.Arguments << QStringLiteral("-conf") << settings.ConfFile;
     if (!settings.KeyLayout.isEmpty())
-        line += QStringLiteral(" -c ") + QuoteIfSpace(QStringLiteral("KEYB ") + settings.KeyLayout);
-    return line;
+        command.Arguments << QStringLiteral("-c") << QStringLiteral("KEYB ") + settings.KeyLayout;
+    return command;
 }
 
 TLauncher::TLauncher(TLauncherUi& ui, TProcessStarter& starter) : FUi(ui), FStarter(starter) {}
 
-bool TLauncher::ConfirmMissingBaseConfig()
+void TLauncher::CompleteSettings(TBasicSettings& settings)
 {
-    return FUi.Confirm(tr("Basic configuration file not found! Start application anyway?"));
+    if (CompleteDosBoxConfig(settings))
+        FUi.SettingsChanged();
+}
+
+bool TLauncher::ConfirmConfig(const QString& configFile)
+{
+    if (FileExists(configFile))
+        return true;
+    if (configFile.isEmpty())
+        return FUi.Confirm(tr("Basic configuration file not found! Start application anyway?"));
+    return FUi.Confirm(
+        tr("Basic configuration file not found:\n%1\nStart application anyway?").arg(configFile));
+}
+
+bool TLauncher::CheckAppFolder(const TDosBoxApp& app)
+{
+    // Without a folder the files would land in whatever folder the program was started from.
+    if (!DirectoryExists(app.AppPath)) {
+        FUi.ShowError(tr("Application path not found:\n%1").arg(app.AppPath));
+        return false;
+    }
+    if (!DosBoxCanMount(app.AppPath)) {
+        FUi.ShowError(tr("DOSBox cannot mount the folder\n%1\nbecause its name holds a double "
+                         "quote or a line break. Please rename the folder.")
+                          .arg(app.AppPath));
+        return false;
+    }
+    return true;
 }
 
 bool TLauncher::CheckDosBoxProgram(const TBasicSettings& settings)
@@ -215,17 +289,15 @@ bool TLauncher::CheckDosBoxProgram(const TBasicSettings& settings)
     return false;
 }
 
-bool TLauncher::Run(TDosBoxApp& app, const TBasicSettings& settings)
+bool TLauncher::Run(TDosBoxApp& app, TBasicSettings& settings)
 {
-    // The entry's own configuration may be missing; the global one then still counts.
-    const bool baseFound = FileExists(BaseConfigFile(app, settings))
-        || (app.AppConfig && FileExists(settings.ConfFile));
-    if (!baseFound && !ConfirmMissingBaseConfig())
+    CompleteSettings(settings);
+    // A missing own configuration is asked about as the global one is; going on, the global
+    // one is passed in its place.
+    if (!ConfirmConfig(WantedConfigFile(app, settings)))
         return false;
-    if (!DirectoryExists(app.AppPath)) {
-        FUi.ShowError(tr("Application path not found:\n%1").arg(app.AppPath));
+    if (!CheckAppFolder(app))
         return false;
-    }
 
     QString mapperFile;
     if (FileExists(app.AppMapper)) {
@@ -239,19 +311,23 @@ bool TLauncher::Run(TDosBoxApp& app, const TBasicSettings& settings)
     MakeRunConfig(app, settings, mapperFile).Save();
     if (!CheckDosBoxProgram(settings))
         return false;
-    FStarter.Start(RunCommandLine(app, settings), app.AppPath);
+    FStarter.Start(RunCommand(app, settings), app.AppPath);
     return app.AutoClose;
 }
 
-void TLauncher::StartMapper(TDosBoxApp& app, const TBasicSettings& settings)
+void TLauncher::StartMapper(TDosBoxApp& app, TBasicSettings& settings)
 {
-    if (!FileExists(BaseConfigFile(app, settings)) && !ConfirmMissingBaseConfig())
+    CompleteSettings(settings);
+    if (!ConfirmConfig(WantedConfigFile(app, settings)))
+        return;
+    if (!CheckAppFolder(app))
         return;
 
     const QString globalMapper = GlobalMapperFile(settings);
     if (app.AppMapper.isEmpty() || SamePath(app.AppMapper, globalMapper)) {
         const QString ownMapper = AddPath(app.AppPath, AppMapperName);
-        if (FileExists(globalMapper))
+        // The entry's own file holds what the user mapped before: never replaced.
+        if (FileExists(globalMapper) && !FileExists(ownMapper))
             CopyFileTS(globalMapper, ownMapper, -1, CopyBufferSize);
         // Only after a successful copy: a failed one leaves the entry as it was.
         app.AppMapper = ownMapper;
@@ -260,12 +336,16 @@ void TLauncher::StartMapper(TDosBoxApp& app, const TBasicSettings& settings)
     MakeMapperConfig(app, settings).Save();
     if (!CheckDosBoxProgram(settings))
         return;
-    FStarter.Start(MapperCommandLine(app, settings), app.AppPath);
+    FStarter.Start(MapperCommand(app, settings), app.AppPath);
 }
 
-void TLauncher::StartDosBox(const TBasicSettings& settings)
+void TLauncher::StartDosBox(TBasicSettings& settings)
 {
+    CompleteSettings(settings);
     if (!CheckDosBoxProgram(settings))
         return;
-    FStarter.Start(DosBoxCommandLine(settings), settings.RootPath);
+    // The root folder may have gone since it was chosen; DOSBox then starts in the documents
+    // or the home folder instead of failing.
+    FStarter.Start(DosBoxCommand(settings),
+                   ExistingRootPath(settings.RootPath, Platform::ShellFolder(5)));
 }

@@ -3,6 +3,7 @@
 // DOS prompt.
 #include "catalogue/AppSettings.h"
 #include "launcher/ConfigWriter.h"
+#include "launcher/WinExecute.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -16,19 +17,22 @@ public:
     // A Yes/No question with Yes as the default button; true for Yes.
     virtual bool Confirm(const QString& message) = 0;
     virtual void ShowError(const QString& message) = 0;
+    // The command completed the global settings (DOSBox's own configuration was created and
+    // named in them): they are to be saved now, whatever the start brings.
+    virtual void SettingsChanged() = 0;
 };
 
 // How the commands start DOSBox. Failures are raised (EProcessError), never reported here.
 class TProcessStarter {
 public:
     virtual ~TProcessStarter() = default;
-    virtual void Start(const QString& commandLine, const QString& workFolder) = 0;
+    virtual void Start(const TCommand& command, const QString& workFolder) = 0;
 };
 
 // Starts through StartProcess and keeps the id of the last process started.
 class TSystemProcessStarter : public TProcessStarter {
 public:
-    void Start(const QString& commandLine, const QString& workFolder) override;
+    void Start(const TCommand& command, const QString& workFolder) override;
     qint64 LastProcessId() const { return FLastProcessId; }
 
 private:
@@ -48,14 +52,29 @@ QStringList SplitLauncherItems(const QString& text);
 // list's text ("GAMES (/media/cdrom/)"); a text without parentheses as it stands.
 QString CdMountFolder(const QString& cdPath);
 
-// The entry's own dosbox.conf when it asks for one, else the global configuration.
+// Whether DOSBox can take the host folder in a MOUNT line: it reads no double quote inside a
+// quoted name, and a line break would end the line.
+bool DosBoxCanMount(const QString& folder);
+// A host path as DOSBox reads it in its autoexec section: in double quotes when it holds a
+// blank or a tab, each "%" doubled (the section is run as a batch file, where "%" starts a
+// variable).
+QString DosBoxPathText(const QString& path);
+
+// The configuration the entry asks for: its own dosbox.conf with AppConfig, else the global one.
+QString WantedConfigFile(const TDosBoxApp& app, const TBasicSettings& settings);
+// The configuration passed to DOSBox before the run configuration: the entry's own when it
+// asks for one and that file exists, else the global one.
 QString BaseConfigFile(const TDosBoxApp& app, const TBasicSettings& settings);
 // The run configuration in the entry's folder.
 QString RunConfigFile(const TDosBoxApp& app);
 // The DOSBox program in the DOSBox folder.
 QString DosBoxProgramFile(const TBasicSettings& settings);
-// The global mapper file, relative names taken from the folder of the global configuration.
-QString GlobalMapperFile(const TBasicSettings& settings);
+
+// Where the global configuration is missing and DOSBox is in the DOSBox folder, has DOSBox
+// create its own configuration and names it in the settings, with the key mapper and language
+// files beside it. A missing configuration the user named elsewhere stays named. True when the
+// settings changed.
+bool CompleteDosBoxConfig(TBasicSettings& settings);
 
 // The run configuration of an entry with the mapper file chosen for it (empty: none).
 TConfigList MakeRunConfig(const TDosBoxApp& app, const TBasicSettings& settings,
@@ -63,13 +82,13 @@ TConfigList MakeRunConfig(const TDosBoxApp& app, const TBasicSettings& settings,
 // The run configuration for the key mapper (the entry's AppMapper already chosen).
 TConfigList MakeMapperConfig(const TDosBoxApp& app, const TBasicSettings& settings);
 
-QString RunCommandLine(const TDosBoxApp& app, const TBasicSettings& settings);
-QString MapperCommandLine(const TDosBoxApp& app, const TBasicSettings& settings);
-QString DosBoxCommandLine(const TBasicSettings& settings);
+TCommand RunCommand(const TDosBoxApp& app, const TBasicSettings& settings);
+TCommand MapperCommand(const TDosBoxApp& app, const TBasicSettings& settings);
+TCommand DosBoxCommand(const TBasicSettings& settings);
 
 // The three ways of starting DOSBox. Expected conditions end a command with a question or an
-// error message through the UI; unexpected failures (EFileWriteError, ECopyError,
-// EProcessError) propagate to the caller, and nothing is started after them.
+// error message through the UI; unexpected failures (EFileError, EProcessError) propagate to
+// the caller, and nothing is started after them.
 class TLauncher {
     Q_DECLARE_TR_FUNCTIONS(TLauncher)
 
@@ -77,16 +96,21 @@ public:
     TLauncher(TLauncherUi& ui, TProcessStarter& starter);
 
     // Writes the run configuration and starts the entry. May clear an AppMapper that names no
-    // existing file. Returns true when the caller has to close the main window (AutoClose).
-    bool Run(TDosBoxApp& app, const TBasicSettings& settings);
+    // existing file, and may complete the global settings (CompleteDosBoxConfig). Returns true
+    // when the caller has to close the main window (AutoClose).
+    bool Run(TDosBoxApp& app, TBasicSettings& settings);
     // Gives the entry a mapper file of its own where it has none and starts DOSBox's key
     // mapper for it.
-    void StartMapper(TDosBoxApp& app, const TBasicSettings& settings);
+    void StartMapper(TDosBoxApp& app, TBasicSettings& settings);
     // DOSBox at the DOS prompt with the global settings only.
-    void StartDosBox(const TBasicSettings& settings);
+    void StartDosBox(TBasicSettings& settings);
 
 private:
-    bool ConfirmMissingBaseConfig();
+    void CompleteSettings(TBasicSettings& settings);
+    // True when the configuration exists or the user goes on without it.
+    bool ConfirmConfig(const QString& configFile);
+    // False (after the error message) when the entry's folder is missing or cannot be mounted.
+    bool CheckAppFolder(const TDosBoxApp& app);
     // False (after the error message) when the DOSBox program is missing.
     bool CheckDosBoxProgram(const TBasicSettings& settings);
 

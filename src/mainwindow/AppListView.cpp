@@ -1,6 +1,7 @@
 #include "mainwindow/AppListView.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 TAppListModel::TAppListModel(QObject* parent)
@@ -106,7 +107,8 @@ template <class TBase>
 void TNotifyingView<TBase>::mouseDoubleClickEvent(QMouseEvent* event)
 {
     TBase::mouseDoubleClickEvent(event);
-    if (event->button() == Qt::LeftButton)
+    // Empty space holds nothing to run, whatever is selected.
+    if (event->button() == Qt::LeftButton && this->indexAt(event->position().toPoint()).isValid())
         FOwner->NotifyDblClick();
 }
 
@@ -114,14 +116,44 @@ template <class TBase>
 void TNotifyingView<TBase>::mouseMoveEvent(QMouseEvent* event)
 {
     TBase::mouseMoveEvent(event);
-    FOwner->NotifyHover(this->indexAt(event->position().toPoint()));
+    FMouseInside = true;
+    FMousePos = event->position().toPoint();
+    FOwner->NotifyHover(this->indexAt(FMousePos));
 }
 
 template <class TBase>
 void TNotifyingView<TBase>::leaveEvent(QEvent* event)
 {
     TBase::leaveEvent(event);
+    FMouseInside = false;
     FOwner->NotifyHover({});
+}
+
+template <class TBase>
+void TNotifyingView<TBase>::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        if (FOwner->SelectedRow() >= 0)
+            FOwner->NotifyKey(Qt::Key_Return);
+        event->accept();
+        return;
+    }
+    if (plain && key == Qt::Key_Delete) {
+        FOwner->NotifyKey(Qt::Key_Delete);
+        event->accept();
+        return;
+    }
+    TBase::keyPressEvent(event);
+}
+
+template <class TBase>
+void TNotifyingView<TBase>::scrollContentsBy(int dx, int dy)
+{
+    TBase::scrollContentsBy(dx, dy);
+    if (FMouseInside)
+        FOwner->NotifyHover(this->indexAt(FMousePos));
 }
 
 template class TNotifyingView<QListView>;
@@ -177,9 +209,6 @@ TAppListView::TAppListView(QWidget* parent)
     FIconView->setPalette(palette);
     FDetailView->setPalette(palette);
 
-    static constexpr int Widths[TAppListModel::ColumnCount] = {100, 150, 100, 100, 200, 200, 200};
-    for (int i = 0; i < TAppListModel::ColumnCount; ++i)
-        FDetailView->header()->resizeSection(i, Widths[i]);
     FDetailView->header()->setSectionsMovable(false);
     FDetailView->header()->setStretchLastSection(false);
 
@@ -187,7 +216,15 @@ TAppListView::TAppListView(QWidget* parent)
     addWidget(FDetailView);
     connect(FIconView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { emit SelectionChanged(); });
-    connect(FModel, &QAbstractItemModel::modelReset, this, [this] { FHoverRow = -2; });
+    connect(FModel, &QAbstractItemModel::modelReset, this, [this] {
+        FHoverRow = -2;
+        if (FViewStyle == vsReport)
+            FitColumns();
+    });
+    connect(FModel, &QAbstractItemModel::headerDataChanged, this, [this] {
+        if (FViewStyle == vsReport)
+            FitColumns();
+    });
     SetViewStyle(vsIcon);
 }
 
@@ -232,9 +269,33 @@ void TAppListView::SetViewStyle(int style)
     FIconView->setWrapping(true);
     FIconView->setResizeMode(QListView::Adjust);
     setCurrentWidget(CurrentView());
-    CurrentView()->scrollToTop();
     if (FViewStyle == vsSmallIcon)
         Arrange();
+    if (FViewStyle == vsReport)
+        FitColumns();
+    ScrollToSelection();
+}
+
+void TAppListView::ScrollToSelection()
+{
+    const int row = SelectedRow();
+    if (row < 0) {
+        CurrentView()->scrollToTop();
+        return;
+    }
+    // Icons are laid out in batches; one beyond the first batch has no place to scroll to
+    // until the layout is complete.
+    if (CurrentView() == FIconView && row >= FIconView->batchSize()) {
+        FIconView->setLayoutMode(QListView::SinglePass);
+        FIconView->doItemsLayout();
+        FIconView->setLayoutMode(QListView::Batched);
+    }
+    CurrentView()->scrollTo(FModel->index(row, 0));
+}
+
+void TAppListView::FitColumns()
+{
+    FDetailView->header()->resizeSections(QHeaderView::ResizeToContents);
 }
 
 int TAppListView::SelectedRow() const
@@ -254,7 +315,7 @@ void TAppListView::SelectRow(int row)
     const QModelIndex index = FModel->index(row, 0);
     SelectionModel()->setCurrentIndex(
         index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    CurrentView()->scrollTo(index);
+    ScrollToSelection();
 }
 
 void TAppListView::Arrange()

@@ -54,7 +54,8 @@ private:
 
 class TAppListView;
 
-// A view that tells the list about clicks, double clicks and the item under the mouse.
+// A view that tells the list about clicks, double clicks on items, the keys that run
+// commands and the item under the mouse.
 template <class TBase>
 class TNotifyingView : public TBase {
 public:
@@ -65,9 +66,14 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    // Scrolling moves other items under a resting mouse pointer.
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     TAppListView* FOwner;
+    bool FMouseInside = false;
+    QPoint FMousePos; // in the viewport
 };
 
 // The icon and list styles.
@@ -98,21 +104,30 @@ public:
     QAbstractItemView* CurrentView() const;
 
     int ViewStyle() const { return FViewStyle; }
+    // Switches the style; the selected item stays selected and is scrolled into view.
     void SetViewStyle(int style);
     // Row of the selected item, -1 when none is selected.
     int SelectedRow() const;
     void SelectRow(int row);
+    // Scrolls the selected item into view (the top without a selection).
+    void ScrollToSelection();
     // Arranges the icons again (default arrangement).
     void Arrange();
+    // Sizes the details view's columns to their captions and texts.
+    void FitColumns();
 
     // Called by the views after they handled the event.
     void NotifyClick() { emit ItemClick(); }
     void NotifyDblClick() { emit ItemDblClick(); }
     void NotifyHover(const QModelIndex& index);
+    void NotifyKey(int key) { emit CommandKey(key); }
 
 signals:
     void ItemClick();
+    // A double click on an item (never on empty space).
     void ItemDblClick();
+    // Enter (Qt::Key_Return) with an item selected, or Delete, pressed in a view.
+    void CommandKey(int key);
     // The row under the mouse pointer, -1 over no item.
     void HoverRow(int row);
     void SelectionChanged();

@@ -4,7 +4,7 @@
 #include "dialogs/SelectFromListDlg.h"
 #include "dialogs/Settings.h"
 #include "mainwindow/TarvikMain.h"
-#include "tools/ShellDirDlg.h"
+#include "dialogs/ShellDirDlg.h"
 #include "tools/ShowMemo.h"
 #include "tools/TxtConvertDlg.h"
 

@@ -4,10 +4,12 @@
 #include "dialogs/Settings.h"
 #include "mainwindow/MainImages.h"
 #include "platform/Platform.h"
+#include "platform/QuitSignals.h"
+#include "platform/ShellUtils.h"
+#include "support/FileIO.h"
 #include "support/MsgDialogs.h"
 #include "support/PathUtils.h"
 #include "support/Placement.h"
-#include "support/ShellUtils.h"
 #include "support/StringUtils.h"
 #include "support/VersionInfo.h"
 #include "tools/ShowMemo.h"
@@ -15,6 +17,7 @@
 #include "tools/WebBrowser.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -22,16 +25,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenuBar>
+#include <QScopedValueRollback>
+#include <QSessionManager>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <vector>
+
 namespace {
 
 const QLatin1String ManualSection("HtmlManual");
-const QLatin1String ContactAddress("tarvik@example.org");
 
 // Captions of the details view's columns.
 const char* const ColumnCaptions[TAppListModel::ColumnCount] = {
@@ -79,6 +85,12 @@ void TMessageDialogUi::ShowError(const QString& message)
     ErrorDialog(message);
 }
 
+void TMessageDialogUi::SettingsChanged()
+{
+    if (OnSettingsChanged)
+        OnSettingsChanged();
+}
+
 // --- creation ---
 
 TfrmMain::TfrmMain(const QStringList& params, QWidget* parent)
@@ -90,6 +102,8 @@ TfrmMain::TfrmMain(const QStringList& params, QWidget* parent)
         QIcon(ImageOfSize(ProgramImage(QStringLiteral("default-app-32"), QStyle::SP_ComputerIcon), 32)),
         QIcon(ImageOfSize(ProgramImage(QStringLiteral("default-app-16"), QStyle::SP_ComputerIcon), 16)));
     setWindowIcon(ProgramImage(QStringLiteral("tarvik"), QStyle::SP_DesktopIcon));
+    // A failed save is reported and does not stop the start that completed the settings.
+    FUi.OnSettingsChanged = [this] { RunGuarded([this] { SaveCatalogue(); }); };
 
     CreateActions();
 
@@ -141,6 +155,11 @@ TfrmMain::TfrmMain(const QStringList& params, QWidget* parent)
     connect(lvApps, &TAppListView::ItemClick, this, [this] { RunGuarded([this] { lvAppsClick(); }); });
     connect(lvApps, &TAppListView::ItemDblClick, this,
             [this] { RunGuarded([this] { lvAppsDblClick(); }); });
+    connect(lvApps, &TAppListView::CommandKey, this, [this](int key) {
+        QAction* command = key == Qt::Key_Delete ? actRemProgram : actRun;
+        if (command->isEnabled())
+            command->trigger();
+    });
     connect(lvApps, &TAppListView::SelectionChanged, this, &TfrmMain::lvAppsSelectItem);
     connect(lvApps, &TAppListView::HoverRow, this, &TfrmMain::lvAppsMouseMove);
     connect(lvApps, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
@@ -149,8 +168,6 @@ TfrmMain::TfrmMain(const QStringList& params, QWidget* parent)
 
     resize(DefaultWindowWidth, DefaultWindowHeight);
     retranslateUi();
-    // The design-time title; the first showing replaces it.
-    setWindowTitle(tr("Manage DOSBox applications"));
 
     FCatalogue.Folders = GetProgramFolders(params);
     const TVersionTexts version =
@@ -170,6 +187,15 @@ TfrmMain::TfrmMain(const QStringList& params, QWidget* parent)
 
     FHtManWin = new TWebBrowserWin();
     UpdateSelectionCommands();
+
+    // A kill, Ctrl+C or the end of the session loses nothing a normal close would save.
+    FQuitSignals = std::make_unique<TQuitSignals>();
+    connect(FQuitSignals.get(), &TQuitSignals::QuitRequested, this, &TfrmMain::QuitRequested);
+#if QT_CONFIG(sessionmanager)
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(gui, &QGuiApplication::commitDataRequest, this,
+                [this](QSessionManager&) { SaveForSessionEnd(); });
+#endif
 }
 
 TfrmMain::~TfrmMain()
@@ -203,10 +229,10 @@ void TfrmMain::CreateActions()
         {&actSettings, "actSettings", "settings", QStyle::SP_FileDialogDetailedView, {}, &TfrmMain::actSettingsExecute},
         {&actInfo, "actInfo", "about", QStyle::SP_MessageBoxInformation, {}, &TfrmMain::actInfoExecute},
         {&actHelpFile, "actHelpFile", "help", QStyle::SP_DialogHelpButton, {}, &TfrmMain::actHelpFileExecute},
-        {&actNewProgram, "actNewProgram", "new", QStyle::SP_FileIcon, {}, &TfrmMain::actNewProgramExecute},
-        {&actEditProgram, "actEditProgram", "edit", QStyle::SP_FileDialogContentsView, {}, &TfrmMain::actEditProgramExecute},
+        {&actNewProgram, "actNewProgram", "new", QStyle::SP_FileIcon, QKeySequence(Qt::CTRL | Qt::Key_N), &TfrmMain::actNewProgramExecute},
+        {&actEditProgram, "actEditProgram", "edit", QStyle::SP_FileDialogContentsView, QKeySequence(Qt::Key_F2), &TfrmMain::actEditProgramExecute},
         {&actDuplicate, "actDuplicate", "duplicate", QStyle::SP_FileLinkIcon, {}, &TfrmMain::actDuplicateExecute},
-        {&actRemProgram, "actRemProgram", "remove", QStyle::SP_TrashIcon, {}, &TfrmMain::actRemProgramExecute},
+        {&actRemProgram, "actRemProgram", "remove", QStyle::SP_TrashIcon, QKeySequence(Qt::Key_Delete), &TfrmMain::actRemProgramExecute},
         {&actLargeIcons, "actLargeIcons", "view-large-icons", QStyle::SP_FileDialogListView, QKeySequence(Qt::Key_F5), &TfrmMain::actLargeIconsExecute},
         {&actSmallIcons, "actSmallIcons", "view-small-icons", QStyle::SP_FileDialogListView, QKeySequence(Qt::Key_F6), &TfrmMain::actSmallIconsExecute},
         {&actList, "actList", "view-list", QStyle::SP_FileDialogListView, QKeySequence(Qt::Key_F7), &TfrmMain::actListExecute},
@@ -239,6 +265,34 @@ void TfrmMain::CreateActions()
         FViewGroup->addAction(action);
     }
     actLargeIcons->setChecked(true);
+
+    // Tab switching has no menu item; its keys work wherever the focus is in the window.
+    const struct {
+        QAction** Action;
+        const char* Name;
+        QList<QKeySequence> Keys;
+        void (TfrmMain::*Handler)();
+    } tabSteps[] = {
+        {&actNextTab, "actNextTab",
+         {QKeySequence(Qt::CTRL | Qt::Key_PageDown), QKeySequence(Qt::CTRL | Qt::Key_Tab)},
+         &TfrmMain::actNextTabExecute},
+        {&actPrevTab, "actPrevTab",
+         {QKeySequence(Qt::CTRL | Qt::Key_PageUp), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)},
+         &TfrmMain::actPrevTabExecute},
+    };
+    for (const auto& step : tabSteps) {
+        auto* action = new QAction(this);
+        action->setObjectName(QLatin1String(step.Name));
+        action->setShortcuts(step.Keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        const auto handler = step.Handler;
+        connect(action, &QAction::triggered, this, [this, handler] {
+            RunGuarded([this, handler] { (this->*handler)(); });
+        });
+        addAction(action);
+        *step.Action = action;
+    }
 }
 
 void TfrmMain::CreateMenus()
@@ -336,70 +390,147 @@ void TfrmMain::retranslateUi()
     itmView->setTitle(tr("&View"));
     itmAction->setTitle(tr("&Action"));
     itmHelp->setTitle(tr("&Help"));
+    tbMain->setWindowTitle(tr("Toolbar"));
     QStringList headers;
     for (const char* caption : ColumnCaptions)
         headers << tr(caption);
     lvApps->Model()->SetHeaders(headers);
-    if (FShown)
-        SetTitle();
+    SetTitle();
 }
 
 void TfrmMain::SetTitle()
 {
-    setWindowTitle(tr("Run DOSBox applications") + QStringLiteral(" (") + ProgramInfo().Comments +
-                   QLatin1Char(')'));
+    setWindowTitle(tr("Tarvik — Run DOSBox applications"));
 }
 
 // --- showing and closing ---
+
+void TfrmMain::setVisible(bool visible)
+{
+    if (visible && !FLoaded) {
+        FLoaded = true;
+        RunGuarded([this] { LoadCatalogue(); });
+    }
+    TTranslatedWindow<QMainWindow>::setVisible(visible);
+}
 
 void TfrmMain::showEvent(QShowEvent* event)
 {
     TTranslatedWindow<QMainWindow>::showEvent(event);
     if (!FShown) {
         FShown = true;
-        RunGuarded([this] { FormShow(); });
+        // After the window has appeared: a question at start belongs in front of it.
+        QMetaObject::invokeMethod(this, [this] { RunGuarded([this] { FormShow(); }); },
+                                  Qt::QueuedConnection);
     }
+}
+
+void TfrmMain::LoadCatalogue()
+{
+    LoadSettings(FCatalogue, FDefaults.get());
+    // Before the window exists on the screen a move places its frame's corner, which is what
+    // closing stores. A place on no monitor any more gives a centred window.
+    const TWindowPlacement& place = FCatalogue.Placement;
+    const QRect start = StartPlacement(QRect(place.Left, place.Top, place.Width, place.Height));
+    resize(start.size());
+    move(start.topLeft());
+
+    QString lastCategory;
+    bool found = false;
+    {
+        const QScopedValueRollback<bool> changing(FChangingTabs, true);
+        for (const auto& app : FCatalogue.Apps) {
+            IncCategory(CategoryOf(*app));
+            if (!found && SameText(app->AppName, FCatalogue.CurApp)) {
+                found = true;
+                lastCategory = CategoryOf(*app);
+            }
+        }
+    }
+
+    ManualWindow()->LoadFromIni(IniName(), ManualSection);
+    if (tcCats->count() > 0)
+        SetCurrentTab(found ? qMax(0, FCategories.IndexOf(lastCategory)) : 0);
+    ShowAppList(FCatalogue.CurApp);
+    SetViewStyle(place.ViewStyle);
 }
 
 void TfrmMain::FormShow()
 {
-    SetTitle();
-    LoadSettings(FCatalogue, FDefaults.get());
-    const TWindowPlacement& place = FCatalogue.Placement;
-    move(place.Left, place.Top);
-    resize(place.Width, place.Height);
-
-    QString lastCategory;
-    bool found = false;
-    FChangingTabs = true;
-    for (const auto& app : FCatalogue.Apps) {
-        IncCategory(CategoryOf(*app));
-        if (!found && SameText(app->AppName, FCatalogue.CurApp)) {
-            found = true;
-            lastCategory = CategoryOf(*app);
-        }
-    }
-    FChangingTabs = false;
-
-    ManualWindow()->LoadFromIni(IniName(), ManualSection);
-    actRun->setEnabled(false);
-    if (tcCats->count() > 0)
-        SetCurrentTab(found ? qMax(0, FindTab(lastCategory)) : 0);
-    if (!DirectoryExists(FCatalogue.BasicSettings.DosBoxPath) && FDosBoxSetDialog)
-        FDosBoxSetDialog->Execute(FCatalogue.BasicSettings);
-    SetViewStyle(TAppListView::vsIcon);
-    ShowAppList(FCatalogue.CurApp);
+    if (FClosed)
+        return;
+    // The dialog may have DOSBox create its configuration: the settings naming it are kept.
+    if (!DirectoryExists(FCatalogue.BasicSettings.DosBoxPath) && FDosBoxSetDialog
+        && FDosBoxSetDialog->Execute(FCatalogue.BasicSettings))
+        SaveCatalogue();
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event)
 {
+    if (FClosed) {
+        event->accept();
+        return;
+    }
     if (!FormCloseQuery()) {
         event->ignore();
         return;
     }
     event->accept();
+    FClosed = true;
     FormClose();
     TTranslatedWindow<QMainWindow>::closeEvent(event);
+    emit FormClosed();
+}
+
+void TfrmMain::moveEvent(QMoveEvent* event)
+{
+    TTranslatedWindow<QMainWindow>::moveEvent(event);
+    if (windowState() == Qt::WindowNoState || windowState() == Qt::WindowActive)
+        FFrameOffset = geometry().topLeft() - frameGeometry().topLeft();
+}
+
+QMenu* TfrmMain::createPopupMenu()
+{
+    return nullptr;
+}
+
+void TfrmMain::SaveForSessionEnd()
+{
+    if (FClosed)
+        return;
+    const auto report = [](const char* what, const std::exception& error) {
+        qWarning("Tarvik: %s: %s", what, error.what());
+    };
+    try {
+        SaveCatalogue();
+    } catch (const std::exception& error) {
+        report("the catalogue was not saved", error);
+    }
+    try {
+        UpdateAutoStart();
+    } catch (const std::exception& error) {
+        report("the start-up entry was not updated", error);
+    }
+    if (FHtManWin) {
+        try {
+            FHtManWin->SavePlacement();
+        } catch (const std::exception& error) {
+            report("the manual window's placement was not saved", error);
+        }
+    }
+}
+
+void TfrmMain::QuitRequested()
+{
+    if (FClosed)
+        return;
+    SaveForSessionEnd();
+    FClosed = true;
+    hide();
+    if (FHtManWin) {
+        FHtManWin->close();
+        delete FHtManWin.data();
+    }
     emit FormClosed();
 }
 
@@ -425,15 +556,27 @@ void TfrmMain::FormClose()
 
 void TfrmMain::SaveCatalogue()
 {
-    if (FShown) {
-        const QRect frame = isMaximized() || isMinimized() ? normalGeometry() : geometry();
-        const QPoint corner = isMaximized() || isMinimized() ? frame.topLeft() : pos();
-        FCatalogue.Placement.Left = corner.x();
-        FCatalogue.Placement.Top = corner.y();
-        FCatalogue.Placement.Width = frame.width();
-        FCatalogue.Placement.Height = frame.height();
-    }
+    StorePlacement();
     SaveSettings(FCatalogue);
+}
+
+void TfrmMain::StorePlacement()
+{
+    if (!FLoaded)
+        return;
+    TWindowPlacement& place = FCatalogue.Placement;
+    place.ViewStyle = ViewStyle();
+    if (!FShown)
+        return;
+    // The frame's corner and the client area's size: what the first showing restores.
+    const bool normal = !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized |
+                                           Qt::WindowFullScreen));
+    const QRect client = normal ? geometry() : normalGeometry();
+    const QPoint corner = normal ? frameGeometry().topLeft() : client.topLeft() - FFrameOffset;
+    place.Left = corner.x();
+    place.Top = corner.y();
+    place.Width = client.width();
+    place.Height = client.height();
 }
 
 QString TfrmMain::AutoStartFile()
@@ -454,7 +597,7 @@ void TfrmMain::UpdateAutoStart()
     if (FCatalogue.BasicSettings.AutoStart) {
         QDir().mkpath(QFileInfo(link).absolutePath());
         // A failure to write the entry is not reported.
-        CreateShellLink(link, Platform::ExecutableFile(), QString(), ProgramPath(),
+        CreateShellLink(link, ExecutableFile(), QString(), ProgramPath(),
                         FProgVersName, false);
     }
 }
@@ -475,71 +618,47 @@ TWebBrowserWin* TfrmMain::ManualWindow()
 
 QString TfrmMain::DefaultCategory()
 {
-    return tr("Miscellaneous");
+    return TCategoryTabs::DefaultCategory();
 }
 
 QString TfrmMain::CategoryOf(const TDosBoxApp& app)
 {
-    return app.Category.isEmpty() ? DefaultCategory() : app.Category;
-}
-
-int TfrmMain::FindTab(const QString& category) const
-{
-    for (size_t i = 0; i < FTabs.size(); ++i)
-        if (SameText(FTabs[i].Name, category))
-            return int(i);
-    return -1;
+    return TCategoryTabs::CategoryOf(app);
 }
 
 QStringList TfrmMain::TabTexts() const
 {
-    QStringList texts;
-    for (const TCategoryTab& tab : FTabs)
-        texts << tab.Name;
-    return texts;
+    return FCategories.Names();
 }
 
 int TfrmMain::TabCount(int index) const
 {
-    return index >= 0 && index < int(FTabs.size()) ? FTabs[size_t(index)].Count : 0;
+    return FCategories.EntryCount(index);
 }
 
 int TfrmMain::IncCategory(const QString& category)
 {
-    int index = FindTab(category);
-    if (index >= 0) {
-        ++FTabs[size_t(index)].Count;
-        return index;
+    const TCategoryTabs::TAddResult added = FCategories.Add(category);
+    if (added.Created) {
+        const QScopedValueRollback<bool> changing(FChangingTabs, true);
+        tcCats->insertTab(added.Index, TCategoryTabs::Caption(category));
     }
-    const bool changing = FChangingTabs;
-    FChangingTabs = true;
-    FTabs.push_back({category, 1});
-    // A "&" in a category name is text, not an access key.
-    index = tcCats->addTab(QString(category).replace(QLatin1Char('&'), QStringLiteral("&&")));
-    FChangingTabs = changing;
-    return index;
+    return added.Index;
 }
 
 void TfrmMain::DecCategory(const QString& category)
 {
-    const int index = FindTab(category);
-    if (index < 0)
+    const int removed = FCategories.Remove(category);
+    if (removed < 0)
         return;
-    if (--FTabs[size_t(index)].Count > 0)
-        return;
-    const bool changing = FChangingTabs;
-    FChangingTabs = true;
-    FTabs.erase(FTabs.begin() + index);
-    tcCats->removeTab(index);
-    FChangingTabs = changing;
+    const QScopedValueRollback<bool> changing(FChangingTabs, true);
+    tcCats->removeTab(removed);
 }
 
 void TfrmMain::SetCurrentTab(int index)
 {
-    const bool changing = FChangingTabs;
-    FChangingTabs = true;
+    const QScopedValueRollback<bool> changing(FChangingTabs, true);
     tcCats->setCurrentIndex(index);
-    FChangingTabs = changing;
 }
 
 void TfrmMain::ShowAppList(const QString& name)
@@ -547,18 +666,16 @@ void TfrmMain::ShowAppList(const QString& name)
     lvApps->Model()->Clear();
     const bool hasTabs = tcCats->count() > 0;
     tcCats->setVisible(hasTabs);
-    const QString defaultCategory = DefaultCategory();
     const QString filter = hasTabs && tcCats->currentIndex() >= 0
-                               ? FTabs[size_t(tcCats->currentIndex())].Name
-                               : defaultCategory;
-    const bool filterIsDefault = SameText(filter, defaultCategory);
+                               ? FCategories.Name(tcCats->currentIndex())
+                               : DefaultCategory();
 
     std::vector<TAppListItem> items;
     QList<QPixmap> large;
     QList<QPixmap> small;
     for (size_t i = 0; i < FCatalogue.Apps.size(); ++i) {
         TDosBoxApp& app = *FCatalogue.Apps[i];
-        if (!SameText(app.Category, filter) && !(app.Category.isEmpty() && filterIsDefault))
+        if (!TCategoryTabs::BelongsTo(app, filter))
             continue;
         QPixmap largeImage = app.Icons.LargeImage();
         if (largeImage.isNull())
@@ -578,12 +695,11 @@ void TfrmMain::ShowAppList(const QString& name)
             selected = int(row);
             break;
         }
-    if (selected >= 0)
-        FCatalogue.CurApp = items[size_t(selected)].Texts.value(0);
-    else
-        FCatalogue.CurApp.clear();
     if (selected < 0 && !items.empty())
         selected = 0;
+    // The entry shown selected is the current one, which closing stores.
+    if (selected >= 0)
+        FCatalogue.CurApp = items[size_t(selected)].Texts.value(0);
     lvApps->Model()->SetItems(std::move(items), std::move(large), std::move(small));
     lvApps->SelectRow(selected);
     UpdateSelectionCommands();
@@ -611,9 +727,30 @@ int TfrmMain::GetCurrentIndex() const
 
 void TfrmMain::UpdateSelectionCommands()
 {
-    const bool selected = lvApps->SelectedRow() >= 0;
-    for (QAction* action : {actRun, actEditProgram, actRemProgram, actShowMan, actMapper})
+    const int index = GetCurrentIndex();
+    const bool selected = index >= 0;
+    for (QAction* action : {actRun, actEditProgram, actDuplicate, actRemProgram, actMapper})
         action->setEnabled(selected);
+    actShowMan->setEnabled(selected && !FCatalogue.Apps[size_t(index)]->ManFile.isEmpty());
+}
+
+void TfrmMain::actNextTabExecute()
+{
+    StepTab(1);
+}
+
+void TfrmMain::actPrevTabExecute()
+{
+    StepTab(-1);
+}
+
+void TfrmMain::StepTab(int step)
+{
+    const int count = tcCats->count();
+    if (count < 2)
+        return;
+    // Through the user's own tab bar, as a click on a tab would.
+    tcCats->setCurrentIndex((tcCats->currentIndex() + step + count) % count);
 }
 
 void TfrmMain::tcCatsChange()
@@ -632,17 +769,18 @@ void TfrmMain::lvAppsClick()
 
 void TfrmMain::lvAppsDblClick()
 {
-    const int row = lvApps->SelectedRow();
-    if (row >= 0) {
-        FCatalogue.CurApp = lvApps->Model()->Item(row).Texts.value(0);
+    // Only a double click on an item comes here, and its first click selected that item.
+    if (lvApps->SelectedRow() >= 0)
         actRunExecute();
-    } else {
-        ShowAppList(FCatalogue.CurApp);
-    }
 }
 
 void TfrmMain::lvAppsSelectItem()
 {
+    // Whatever selects an entry (mouse, keys, a command) makes it the current one; a click on
+    // empty space clears the selection only until lvAppsClick brings the current entry back.
+    const int row = lvApps->SelectedRow();
+    if (row >= 0)
+        FCatalogue.CurApp = lvApps->Model()->Item(row).Texts.value(0);
     UpdateSelectionCommands();
 }
 
@@ -683,8 +821,7 @@ void TfrmMain::actExitExecute()
 QString TfrmMain::AboutText() const
 {
     return FProgVersName + QStringLiteral(" - ") + FProgVersDate + QStringLiteral("\r\n") +
-           ProgramInfo().Copyright + QStringLiteral("\r\n") + QStringLiteral("E-Mail: ") +
-           ContactAddress;
+           ProgramInfo().Copyright;
 }
 
 void TfrmMain::actInfoExecute()
@@ -700,17 +837,26 @@ QString TfrmMain::HelpFileName()
 void TfrmMain::actHelpFileExecute()
 {
     const QString file = HelpFileName();
-    if (!QFileInfo(file).isFile())
-        ErrorDialog(CursorPos(), tr("Help file not found!"));
-    else if (!ShellOpen(file))
-        ErrorDialog(CursorPos(), tr("Help not available on this system!"));
+    if (!QFileInfo(file).isFile()) {
+        ErrorDialog(tr("Help file not found!"));
+        return;
+    }
+    if (ShellOpen(file))
+        return;
+    // Without a web browser the program's own HTML window shows the guide; it reports itself
+    // when it cannot.
+    ManualWindow()->Execute(this, tr("Tarvik documentation"), file, QString(), false,
+                            QKeySequence(Qt::Key_F1));
 }
 
 bool TfrmMain::ShellOpen(const QString& fileName)
 {
     if (OnShellOpen)
         return OnShellOpen(fileName);
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+    // The desktop's opener reports success as soon as it starts, also when no program for
+    // the file's type is there to show it.
+    return Platform::HasDefaultApplication(fileName) &&
+           QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
 }
 
 void TfrmMain::SetLanguageClick(QObject* sender, const TLangCodeString& language)
@@ -721,16 +867,21 @@ void TfrmMain::SetLanguageClick(QObject* sender, const TLangCodeString& language
         return;
     const QString oldDefault = DefaultCategory();
     FLanguages->SetSelectedLanguageCode(code);
-    ChangeLanguage(code);
+    // The windows switch also when the choice cannot be stored; the user learns that after.
+    QString writeError;
+    try {
+        ChangeLanguage(code);
+    } catch (const EFileError& error) {
+        writeError = QString::fromUtf8(error.what());
+    }
     FLanguages->LoadLanguageNames(CurrentLangCode());
     FLanguages->SetSelectedLanguageCode(CurrentLangCode());
     SetTitle();
-    const int index = FindTab(oldDefault);
-    if (index >= 0) {
-        FTabs[size_t(index)].Name = DefaultCategory();
-        tcCats->setTabText(index, QString(DefaultCategory()).replace(QLatin1Char('&'),
-                                                                     QStringLiteral("&&")));
-    }
+    const int index = FCategories.Rename(oldDefault, DefaultCategory());
+    if (index >= 0)
+        tcCats->setTabText(index, TCategoryTabs::Caption(DefaultCategory()));
+    if (!writeError.isEmpty())
+        ErrorDialog(writeError);
 }
 
 void TfrmMain::actSettingsExecute()
@@ -809,7 +960,7 @@ void TfrmMain::actRemProgramExecute()
         return;
     const QString caption = FCatalogue.Apps[size_t(index)]->AppName;
     if (!ConfirmDialog(CenterPos,
-                       TryFormat(tr("Remove application \"%s\" from panel?"), {caption})))
+                       TryFormat(tr("Remove application \"%s\" from the list?"), {caption})))
         return;
     const int tabsBefore = tcCats->count();
     DecCategory(CategoryOf(*FCatalogue.Apps[size_t(index)]));

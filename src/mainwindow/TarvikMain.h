@@ -3,6 +3,7 @@
 #include "catalogue/CatalogueFile.h"
 #include "launcher/Launcher.h"
 #include "mainwindow/AppListView.h"
+#include "mainwindow/CategoryTabs.h"
 #include "support/LangUtils.h"
 #include "support/Retranslate.h"
 
@@ -11,7 +12,6 @@
 
 #include <functional>
 #include <memory>
-#include <vector>
 
 class QAction;
 class QActionGroup;
@@ -19,6 +19,7 @@ class QMenu;
 class QTabBar;
 class QToolBar;
 class TAppSettingsDialog;
+class TQuitSignals;
 class TDosBoxSetDialog;
 class TShowTextDialog;
 class TTxtConvertDialog;
@@ -29,6 +30,9 @@ class TMessageDialogUi : public TLauncherUi {
 public:
     bool Confirm(const QString& message) override;
     void ShowError(const QString& message) override;
+    void SettingsChanged() override;
+    // Saves the catalogue when the launcher completed the global settings.
+    std::function<void()> OnSettingsChanged;
 };
 
 class TfrmMain : public TTranslatedWindow<QMainWindow> {
@@ -50,6 +54,8 @@ public:
     int ViewStyle() const;
     // Catalogue index of the selected item, -1 when none is selected.
     int GetCurrentIndex() const;
+    // One more, one less entry of a category: its tab appears with the first entry and goes
+    // with the last. IncCategory returns the category's tab.
     int IncCategory(const QString& category);
     void DecCategory(const QString& category);
     // The tab texts (category names) in tab order, and the count of each.
@@ -115,6 +121,9 @@ public:
     QAction* actDosBox = nullptr;
     QAction* actConvertText = nullptr;
     QAction* actMapper = nullptr;
+    // Ctrl+PgDn / Ctrl+Tab and Ctrl+PgUp / Ctrl+Shift+Tab anywhere in the window.
+    QAction* actNextTab = nullptr;
+    QAction* actPrevTab = nullptr;
 
 signals:
     // The window has closed (after saving): the program ends.
@@ -139,6 +148,16 @@ public slots:
     void actListExecute();
     void actDetailsExecute();
     void SetLanguageClick(QObject* sender, const TLangCodeString& language);
+    // The next or previous category tab, from the last one to the first and back.
+    void actNextTabExecute();
+    void actPrevTabExecute();
+
+    // The session ends: everything a normal close saves is saved, and the program goes on
+    // until it is told to end. Nobody can answer a message now: errors go to the error output.
+    void SaveForSessionEnd();
+    // The system asked the program to end (a signal): saved as at the session's end, then the
+    // windows close and FormClosed is sent.
+    void QuitRequested();
 
     void tcCatsChange();
     void lvAppsClick();
@@ -148,31 +167,35 @@ public slots:
 
 protected:
     void retranslateUi() override;
+    // The first showing reads the catalogue and places the window before the window system
+    // sees it, so that the stored corner is the frame's, as it is saved.
+    void setVisible(bool visible) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    // No menu of the toolbar's visibility: a hidden toolbar would have no way back.
+    QMenu* createPopupMenu() override;
 
 private:
     void CreateActions();
     void CreateMenus();
+    void LoadCatalogue();
     void FormShow();
     bool FormCloseQuery();
     void FormClose();
     void SetTitle();
     // The catalogue with the window's current placement.
     void SaveCatalogue();
+    // The window's placement and view style into the catalogue.
+    void StorePlacement();
     void SetCurrentTab(int index);
-    int FindTab(const QString& category) const;
+    void StepTab(int step);
     void UpdateSelectionCommands();
     TWebBrowserWin* ManualWindow();
 
-    struct TCategoryTab {
-        QString Name;
-        int Count = 0;
-    };
-
     TCatalogue FCatalogue;
     std::unique_ptr<TDefaultPictures> FDefaults;
-    std::vector<TCategoryTab> FTabs; // parallel to tcCats
+    TCategoryTabs FCategories; // mirrored into tcCats
     QString FProgVersName;
     QString FProgVersDate;
     QPointer<TWebBrowserWin> FHtManWin;
@@ -184,7 +207,12 @@ private:
     TAppSettingsDialog* FAppSettingsDialog = nullptr;
     TShowTextDialog* FShowTextDialog = nullptr;
     TTxtConvertDialog* FTxtConvertDialog = nullptr;
+    std::unique_ptr<TQuitSignals> FQuitSignals;
+    // The frame's corner relative to the client area's while the window is in its normal state.
+    QPoint FFrameOffset;
+    bool FLoaded = false;
     bool FShown = false;
+    // Set while the window itself changes tcCats, whose currentChanged is then no user's choice.
     bool FChangingTabs = false;
     bool FClosed = false;
 };

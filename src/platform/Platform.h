@@ -1,6 +1,8 @@
 #pragma once
 // The operating-system layer: everything the program needs from the system that is not plain
-// Qt. One header, one implementation per system (posix/, win/).
+// Qt. One header, one implementation per system (posix/, win/), a file per facility there.
+// The program's own names for these facilities (GetShellFolder, CreateShellLink,
+// RecycleDirectory …) are in ShellUtils.h beside this file.
 #include <QIcon>
 #include <QLocale>
 #include <QString>
@@ -8,8 +10,7 @@
 
 namespace Platform {
 
-// Absolute path of the running program file.
-QString ExecutableFile();
+// --- Folders ---
 
 // Path of a special folder (documents 5, start-up 7, roaming application data 26, program
 // files 38) without trailing delimiter; empty when the system has none.
@@ -21,32 +22,28 @@ QString LocalAppDataFolder();
 QString DosBoxConfigSubFolder();
 // File name of the DOSBox program inside its folder ("dosbox" on Linux, "DosBox.exe" on Windows).
 QString DosBoxExeName();
+// The folder in which the desktop mounts network shares (gvfs below the user's runtime folder
+// on Linux), without trailing delimiter; empty when the system has none.
+QString NetworkFolder();
+
+// --- Start-up entry ---
+
 // Start-up shortcut file name extension without the dot ("desktop" on Linux, "lnk" on Windows).
 QString ShortcutExtension();
-
-// A DOSBox installation found on this system.
-struct TDosBoxInstall {
-    QString Folder;  // with trailing delimiter; empty when none was found
-    QString Version; // such as 0.74-3; may be empty
-};
-// Looks for DOSBox: folders dosbox-* below progPath holding the program (version from the
-// folder name), else the folder of the program on PATH with the version from the newest
-// dosbox-*.conf in locPath + DosBoxConfigSubFolder(), else from "dosbox -version".
-TDosBoxInstall FindDosBox(const QString& progPath, const QString& locPath);
-
-// Writes a start-up shortcut (an XDG autostart entry on Linux). 0 on success, negative on failure.
+// Writes a start-up shortcut (an XDG autostart entry on Linux): 0 on success, -1 when its
+// folder cannot be made, -2 when the file cannot be written.
 int WriteShortcut(const QString& linkFile, const QString& target, const QString& arguments,
                   const QString& workFolder, const QString& description);
 // Reads the values of a start-up shortcut; false when it cannot be read.
 bool ReadShortcut(const QString& linkFile, QString& target, QString& arguments,
                   QString& workFolder, QString& description);
 
+// --- Trash ---
+
 // Moves a folder to the trash; 0 on success, negative on failure.
 int MoveToTrash(const QString& folder);
 
-// The folder in which the desktop mounts network shares (gvfs below the user's runtime folder
-// on Linux), without trailing delimiter; empty when the system has none.
-QString NetworkFolder();
+// --- File-type icons ---
 
 // The icon the desktop shows for a file of this kind; a null icon when there is none.
 // Needs a QGuiApplication; with a QApplication the style's generic icons serve as fallback.
@@ -55,8 +52,28 @@ QIcon FileTypeIcon(const QString& fileName);
 // application/x-executable).
 QString FileTypeMimeName(const QString& fileName);
 
-// The executable of the desktop's default application for plain text files; empty when none.
+// --- Default editor ---
+
+// The executable of the desktop's default application for plain text files, or of another
+// application for them that needs no terminal when the default one does; empty when none.
 QString DefaultTextEditor();
+// Whether the desktop starts the program in a terminal (its desktop entry says so): started
+// without one, such a program ends at once.
+bool RunsInTerminal(const QString& program);
+// The desktop's terminal: its program and the arguments that come before the command it is to
+// run (x-terminal-emulator -e); empty when there is none.
+QStringList TerminalCommand();
+// Whether the desktop has a default application for files of this one's type (an HTML file
+// without a web browser has none).
+bool HasDefaultApplication(const QString& fileName);
+
+// --- Console ---
+
+// Whether the programs this one starts get a console window of their own that can be hidden
+// (DOSBox's -noconsole); false where there is none.
+bool HasConsoleWindow();
+
+// --- Keyboard language ---
 
 // Windows primary-language number of the user's keyboard / system locale (7 German, 9 English …).
 int KeyboardPrimaryLanguage();

@@ -13,8 +13,6 @@
 #include <system_error>
 #include <vector>
 
-ECopyError::ECopyError(const QString& message) : std::runtime_error(message.toStdString()) {}
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -50,9 +48,12 @@ QFile::Permissions OwnPermissions(const QString& fileName)
     return QFile::permissions(fileName) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
 }
 
-QString Message(const char* text, const QString& fileName)
+// The message names the file concerned; the system's reason goes beside it where there is one.
+[[noreturn]] void Fail(const char* text, const QString& fileName,
+                       const QString& reason = QString())
 {
-    return QCoreApplication::translate("FileCopy", text).arg(fileName);
+    throw EFileError(QCoreApplication::translate("FileCopy", text).arg(fileName), fileName,
+                     reason);
 }
 
 } // namespace
@@ -112,7 +113,7 @@ void CopyFileTS(const QString& source, const QString& destination, int attribute
         return;
     // 2.
     if (!QFileInfo(source).isFile() || destination.isEmpty())
-        throw ECopyError(Message(QT_TRANSLATE_NOOP("FileCopy", "File not found: \"%1\""), source));
+        Fail(QT_TRANSLATE_NOOP("FileCopy", "File not found: \"%1\""), source);
 
     // 3. A buffer size below one byte would never end the read loop.
     const qint64 size = qBound<qint64>(1, bufferSize, MaxBufferSize);
@@ -125,57 +126,62 @@ void CopyFileTS(const QString& source, const QString& destination, int attribute
     // result is the system's.
     QFile src(source);
     if (!src.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw ECopyError(Message(QT_TRANSLATE_NOOP("FileCopy", "Error opening \"%1\""), source));
+        Fail(QT_TRANSLATE_NOOP("FileCopy", "Error opening \"%1\""), source, src.errorString());
 
     QFile dst(destination);
     // Every error of steps 5 to 9 closes what is open before it leaves.
-    auto fail = [&](const char* text, const QString& fileName) {
+    // The reason is taken before: closing may clear it.
+    auto fail = [&](const char* text, const QString& fileName, const QString& reason) {
         src.close();
         dst.close();
-        throw ECopyError(Message(text, fileName));
+        Fail(text, fileName, reason);
     };
 
     // 5. A read-only destination has to become writable before it can be replaced.
     if (QFileInfo(destination).isFile()
-        && !QFile::setPermissions(destination, OwnPermissions(destination) | QFile::WriteOwner))
-        fail(QT_TRANSLATE_NOOP("FileCopy", "Error creating \"%1\""), destination);
+        && !dst.setPermissions(OwnPermissions(destination) | QFile::WriteOwner))
+        fail(QT_TRANSLATE_NOOP("FileCopy", "Error creating \"%1\""), destination,
+             dst.errorString());
 
     // 6.
     if (!dst.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        fail(QT_TRANSLATE_NOOP("FileCopy", "Error creating \"%1\""), destination);
+        fail(QT_TRANSLATE_NOOP("FileCopy", "Error creating \"%1\""), destination,
+             dst.errorString());
 
     // 7. The first short read is the end of the file: a size that is a multiple of the
     // buffer ends with a read of 0 bytes.
     for (;;) {
         const qint64 got = src.read(buffer.data(), size);
         if (got < 0)
-            fail(QT_TRANSLATE_NOOP("FileCopy", "Error reading from \"%1\""), source);
+            fail(QT_TRANSLATE_NOOP("FileCopy", "Error reading from \"%1\""), source,
+                 src.errorString());
         if (got > 0 && dst.write(buffer.data(), got) != got)
-            fail(QT_TRANSLATE_NOOP("FileCopy", "Error writing to \"%1\""), destination);
+            fail(QT_TRANSLATE_NOOP("FileCopy", "Error writing to \"%1\""), destination,
+                 dst.errorString());
         if (got < size)
             break;
     }
 
     // 8.
     if (src.size() != dst.size())
-        fail(QT_TRANSLATE_NOOP("FileCopy", "Error reading from \"%1\""), source);
+        fail(QT_TRANSLATE_NOOP("FileCopy", "Error reading from \"%1\""), source, QString());
 
     // 9. QFile::close reports through error(); it keeps a failed flush too.
     src.close();
     if (src.error() != QFileDevice::NoError)
-        fail(QT_TRANSLATE_NOOP("FileCopy", "Error closing \"%1\""), source);
+        fail(QT_TRANSLATE_NOOP("FileCopy", "Error closing \"%1\""), source, src.errorString());
     dst.close();
     if (dst.error() != QFileDevice::NoError)
-        throw ECopyError(
-            Message(QT_TRANSLATE_NOOP("FileCopy", "Error closing \"%1\""), destination));
+        Fail(QT_TRANSLATE_NOOP("FileCopy", "Error closing \"%1\""), destination,
+             dst.errorString());
 
     // 10.
-    if (SetFileTimeStamp(destination, timeStamp) != 0)
-        throw ECopyError(Message(
-            QT_TRANSLATE_NOOP("FileCopy", "Error setting timestamps of \"%1\""), destination));
+    if (const int error = SetFileTimeStamp(destination, timeStamp); error != 0)
+        Fail(QT_TRANSLATE_NOOP("FileCopy", "Error setting timestamps of \"%1\""), destination,
+             QString::fromStdString(std::system_category().message(error)));
 
     // 11. On POSIX the attributes are the permission bits.
-    if (!QFile::setPermissions(destination, QFile::Permissions(attributes)))
-        throw ECopyError(Message(
-            QT_TRANSLATE_NOOP("FileCopy", "Error setting attributes of \"%1\""), destination));
+    if (!dst.setPermissions(QFile::Permissions(attributes)))
+        Fail(QT_TRANSLATE_NOOP("FileCopy", "Error setting attributes of \"%1\""), destination,
+             dst.errorString());
 }

@@ -1,7 +1,6 @@
 #include "support/LangUtils.h"
 
-#include "catalogue/IniFileUtils.h"
-#include "support/ShellUtils.h"
+#include "support/IniDocument.h"
 #include "support/StringUtils.h"
 #include "support/TextEncoding.h"
 
@@ -358,11 +357,32 @@ void SaveLanguageSetting(const TLangCodeString& code)
 
 void ChangeLanguage(const TLangCodeString& code)
 {
-    SaveLanguageSetting(code);
+    // The windows follow the user's choice first: a setting that cannot be stored must not
+    // leave the menu in one language and the windows in another.
+    CurrentLangCode() = NormalizeLangCode(code);
     UseLanguage(code);
     // Qt posts LanguageChange to the windows; delivered now, every window speaks the new
     // language when this returns, and its owner can rebuild what it fills in at run time.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    SaveLanguageSetting(code);
+}
+
+QStringList TranslationsInAllLanguages(const QString& domain, const char* context,
+                                       const char* sourceText)
+{
+    QStringList texts;
+    const QByteArray key = TMoTranslator::MakeKey(context, sourceText, nullptr);
+    const QStringList codes = QDir(DataFolder() + QStringLiteral("locale"))
+                                  .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& code : codes) {
+        TMoCatalogue catalogue;
+        if (!catalogue.LoadFromFile(CatalogueFileName(code, domain)))
+            continue;
+        const QString text = catalogue.Lookup(key);
+        if (!text.isEmpty() && !texts.contains(text))
+            texts.append(text);
+    }
+    return texts;
 }
 
 // --- The language list ---

@@ -152,13 +152,19 @@ TLangCodeString LanguageCodeOfUiLanguage(const QString& uiLanguage);
 // --- Switching ---
 
 // Sets CurrentLangCode() and, when StoreLanguage() holds, writes it as "LangID" into the
-// language configuration file, keeping everything else in it. Raises EIniWriteError when the
+// language configuration file, keeping everything else in it. Raises EFileError when the
 // file cannot be written.
 void SaveLanguageSetting(const TLangCodeString& code);
-// Switches the interface language while the program runs: SaveLanguageSetting, then the
-// language's catalogues, then every window's retranslateUi() (done when this returns). When
-// the setting cannot be written the EIniWriteError leaves before the windows change.
+// Switches the interface language while the program runs: the language's catalogues, every
+// window's retranslateUi() (done when this returns), then SaveLanguageSetting. When the
+// setting cannot be written the windows have switched all the same, and the EFileError
+// leaves afterwards for the caller to report.
 void ChangeLanguage(const TLangCodeString& code);
+// The translations of a text in every language whose catalogue of the domain the data
+// folder holds (locale/<code>/LC_MESSAGES/<domain>.mo), each once; the English source is not
+// among them.
+QStringList TranslationsInAllLanguages(const QString& domain, const char* context,
+                                       const char* sourceText);
 
 // --- The language list ---
 

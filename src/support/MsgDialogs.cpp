@@ -40,7 +40,15 @@ private:
     void Place()
     {
         if (FPosition.x() < 0 || FPosition.y() < 0) {
-            CenterOnScreen(this);
+            // Over the window the message is about, inside its monitor; on the monitor when
+            // no window is active.
+            const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+            const QScreen* monitor = owner ? owner->screen() : nullptr;
+            if (owner && owner->isVisible() && monitor)
+                move(CenterOver(owner->frameGeometry(), frameGeometry().size(),
+                                monitor->availableGeometry(), monitor->logicalDotsPerInch()));
+            else
+                CenterOnScreen(this);
             return;
         }
         const QSize size = frameGeometry().size();

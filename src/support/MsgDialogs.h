@@ -16,8 +16,9 @@ enum class TMsgDlgType { mtInformation, mtError, mtConfirmation };
 QString MsgDlgCaption(TMsgDlgType type);
 
 // Shows the dialog and returns the button pressed. defaultButton is the default for Yes/No
-// questions; a set with OK always has OK as default. At CenterPos the dialog is centred on
-// its monitor, elsewhere its corner goes to position, moved into the work area. A title,
+// questions; a set with OK always has OK as default. At CenterPos the dialog is centred over
+// the active window (inside its monitor's work area), on its monitor when none is active;
+// elsewhere its corner goes to position, moved into the work area. A title,
 // when given, is the caption, and the dialog is made wide enough to show it whole.
 QMessageBox::StandardButton MessageDialogAt(const QString& title, const QString& text,
                                             TMsgDlgType type,

@@ -1,9 +1,10 @@
 #include "support/PathUtils.h"
 
-#include "platform/Platform.h"
-
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 
@@ -38,6 +39,14 @@ qsizetype ExtensionDot(const QString& name, TPathStyle style)
     if (dot < 0 || dot < name.lastIndexOf(PathDelimiter(style)))
         return -1;
     return dot;
+}
+
+// "/a//" gives "/a"; the root stays "/".
+QString WithoutTrailingSlashes(QString path)
+{
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return path;
 }
 
 } // namespace
@@ -123,7 +132,8 @@ QString ShortenPath(const QString& path, int maxLength, TPathStyle style)
         return path;
     const QChar delim = PathDelimiter(style);
     const QString tail = QStringLiteral("...") + path.right(maxLength - 2);
-    // Zero-based indexes here: the description's p0 + 1 and p1 + 1.
+    // p0 and p1 are the zero-based positions of the delimiters that open the part cut out
+    // and the last name kept.
     const qsizetype p1 = path.lastIndexOf(delim, path.size() - 2);
     if (p1 < 0)
         return tail;
@@ -234,16 +244,27 @@ bool SamePath(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+QString ExecutableFile()
+{
+    // The link works before a QCoreApplication exists; systems without it have Qt's answer.
+    const QString target = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    if (!target.isEmpty())
+        return target;
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationFilePath();
+    return {};
+}
+
 const QString& ProgramPath()
 {
     static const QString path = AddTrailingDelimiter(
-        QDir::toNativeSeparators(QFileInfo(Platform::ExecutableFile()).absolutePath()));
+        QDir::toNativeSeparators(QFileInfo(ExecutableFile()).absolutePath()));
     return path;
 }
 
 const QString& ProgramName()
 {
-    static const QString name = RemoveExtension(QFileInfo(Platform::ExecutableFile()).fileName());
+    static const QString name = RemoveExtension(QFileInfo(ExecutableFile()).fileName());
     return name;
 }
 
@@ -251,4 +272,27 @@ QString& AppSubFolder()
 {
     static QString folder;
     return folder;
+}
+
+QString RoamingAppDataFolder()
+{
+    // Qt's configuration folder is $XDG_CONFIG_HOME, else ~/.config, on freedesktop systems.
+    // Qt takes a relative XDG_CONFIG_HOME as it is; the base directory rules say to ignore it.
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (!QDir::isAbsolutePath(folder))
+        return WithoutTrailingSlashes(QDir::homePath()) + QStringLiteral("/.config");
+    return WithoutTrailingSlashes(folder);
+}
+
+QString GetAppDataPath(const QString& subfolder, bool create)
+{
+    const QString base = RoamingAppDataFolder();
+    if (base.isEmpty())
+        return ProgramPath();
+    const QString path = AddTrailingDelimiter(base) + subfolder;
+    // An unusable profile must not leave the program without a folder for its files.
+    if (create && !QDir().mkpath(path))
+        return ProgramPath();
+    return path;
 }

@@ -52,8 +52,18 @@ bool DirectoryExists(const QString& path);
 // Paths compared as the program compares them: ignoring letter case.
 bool SamePath(const QString& a, const QString& b);
 
+// Absolute path of the running program file; works before a QCoreApplication exists where the
+// system links the running program into its process file system.
+QString ExecutableFile();
 // Program-wide values: the program's folder (with a trailing delimiter) and its base name.
 const QString& ProgramPath();
 const QString& ProgramName();
 // The program's own subfolder below the application-data folder; empty in this program.
 QString& AppSubFolder();
+
+// The roaming application-data folder (the user's configuration folder, $XDG_CONFIG_HOME or
+// ~/.config on Linux) without trailing delimiter. Read from the environment on every call.
+QString RoamingAppDataFolder();
+// The roaming application-data folder with a trailing delimiter, followed by subfolder;
+// created with its parents when asked; ProgramPath() when it cannot be had.
+QString GetAppDataPath(const QString& subfolder, bool create);

@@ -199,6 +199,50 @@ void PlaceForm(QWidget* form, const QPoint& point, bool above)
     form->move(x, y);
 }
 
+QPoint CenterOver(const QRect& owner, const QSize& size, const QRect& workArea,
+                  qreal dotsPerInch)
+{
+    const QPoint corner(owner.x() + (owner.width() - size.width()) / 2,
+                        owner.y() + (owner.height() - size.height()) / 2);
+    return FitToWorkArea(corner, size, workArea, dotsPerInch);
+}
+
+bool TitleBarReachable(const QRect& stored, const QList<QRect>& monitors)
+{
+    // A title bar is about 20 pixels high; a grip 20 pixels in from either end leaves room for
+    // the window's buttons and borders.
+    const int y = stored.top() + 10;
+    const int grip = qMin(20, stored.width() / 2);
+    const QPoint points[] = {{stored.left() + grip, y},
+                             {stored.left() + stored.width() / 2, y},
+                             {stored.left() + stored.width() - 1 - grip, y}};
+    for (const QRect& monitor : monitors)
+        for (const QPoint& point : points)
+            if (monitor.contains(point))
+                return true;
+    return false;
+}
+
+QRect StartPlacement(const QRect& stored, const QList<QRect>& monitors,
+                     const QRect& primaryWorkArea)
+{
+    if (TitleBarReachable(stored, monitors) || primaryWorkArea.isEmpty())
+        return stored;
+    const QSize size = stored.size().boundedTo(primaryWorkArea.size());
+    return {primaryWorkArea.x() + (primaryWorkArea.width() - size.width()) / 2,
+            primaryWorkArea.y() + (primaryWorkArea.height() - size.height()) / 2, size.width(),
+            size.height()};
+}
+
+QRect StartPlacement(const QRect& stored)
+{
+    QList<QRect> monitors;
+    for (const QScreen* screen : QGuiApplication::screens())
+        monitors.append(screen->geometry());
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    return StartPlacement(stored, monitors, primary ? primary->availableGeometry() : QRect());
+}
+
 void SetMainForm(QWidget* form)
 {
     TheMainForm = form;

@@ -13,8 +13,8 @@ class QFontMetrics;
 class QScreen;
 class QWidget;
 
-// Passed as a position: no position wanted, the window is centred (message dialogs on the
-// screen, other windows over the main window).
+// Passed as a position: no position wanted, the window is centred (message dialogs over the
+// active window, other windows over the main window).
 inline constexpr QPoint CenterPos{-1, -1};
 
 // n pixels at 96 dots per inch at the given dots per inch, rounded.
@@ -45,6 +45,22 @@ void AdjustFormPosition(QWidget* form);
 void PlaceForm(QWidget* form, const QPoint& point, bool above = false);
 // Centres the form (its frame) in the work area of the monitor, by default the one it is on.
 void CenterOnScreen(QWidget* form, const QScreen* monitor = nullptr);
+
+// The rectangle of the given size centred over the owner's rectangle, moved into the work area
+// by FitToWorkArea: a dialog that belongs to a window opens over it.
+QPoint CenterOver(const QRect& owner, const QSize& size, const QRect& workArea,
+                  qreal dotsPerInch);
+// Whether a window whose frame's corner and size are stored can be taken by its title bar: a
+// point of its top strip (near its left end, in the middle or near its right end) lies on one
+// of the monitors.
+bool TitleBarReachable(const QRect& stored, const QList<QRect>& monitors);
+// Where a window with a stored placement opens: the stored rectangle when its title bar lies
+// on one of the monitors, else the stored size (at most the work area's) centred in the work
+// area of the primary monitor. A monitor was removed or the resolution changed since.
+QRect StartPlacement(const QRect& stored, const QList<QRect>& monitors,
+                     const QRect& primaryWorkArea);
+// The same with the monitors of this system.
+QRect StartPlacement(const QRect& stored);
 
 // The window over which forms placed at CenterPos are centred; without one they are centred
 // on their monitor.

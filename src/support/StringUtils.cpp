@@ -101,40 +101,48 @@ QString ReadNxtQuotedStr(QString& text, QChar delimiter, QChar quote)
     return result;
 }
 
-namespace {
-
-// A whole number as Delphi's Val reads it: leading blanks, an optional sign, then decimal
-// digits or "$"/"0x" and hexadecimal digits, nothing after them.
-std::optional<qint64> ParseInt(const QString& s)
+std::optional<qint64> ParseWholeNumber(QStringView text, int bits, TZeroXRule zeroX)
 {
+    const qsizetype n = text.size();
     qsizetype i = 0;
-    while (i < s.size() && s.at(i) == QLatin1Char(' '))
-        ++i;
-    bool negative = false;
-    if (i < s.size() && (s.at(i) == QLatin1Char('-') || s.at(i) == QLatin1Char('+'))) {
-        negative = s.at(i) == QLatin1Char('-');
-        ++i;
-    }
     int base = 10;
-    if (i < s.size() && s.at(i) == QLatin1Char('$')) {
+    bool negative = false;
+    if (zeroX == TZeroXRule::zxAtStart && n >= 2 && text[0] == u'0'
+        && (text[1] == u'x' || text[1] == u'X')) {
+        // The INI rule: "0x" stands for "$" as the very first characters, nothing before it.
         base = 16;
-        ++i;
-    } else if (i + 1 < s.size() && s.at(i) == QLatin1Char('0')
-               && (s.at(i + 1) == QLatin1Char('x') || s.at(i + 1) == QLatin1Char('X'))) {
-        base = 16;
-        i += 2;
+        i = 2;
+    } else {
+        while (i < n && text[i] == u' ')
+            ++i;
+        if (i < n && (text[i] == u'-' || text[i] == u'+')) {
+            negative = text[i] == u'-';
+            ++i;
+        }
+        if (i < n && text[i] == u'$') {
+            base = 16;
+            ++i;
+        } else if (zeroX == TZeroXRule::zxAfterSign && i + 1 < n && text[i] == u'0'
+                   && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
+            base = 16;
+            i += 2;
+        }
     }
-    if (i >= s.size())
+    if (i >= n)
         return std::nullopt;
 
-    quint64 value = 0;
-    // Decimal numbers must fit qint64 (one more for the negative end); hexadecimal ones may use
-    // all 64 bits and are taken as two's complement, as Delphi does ($FFFFFFFFFFFFFFFF is -1).
+    // Decimal numbers must fit the signed range (one more for the negative end); hexadecimal
+    // ones may use all the bits and are taken as two's complement, as Delphi does
+    // ($FFFFFFFF is -1 as a 32-bit number).
+    const bool wide = bits == 64;
     const quint64 limit = base == 16
-                              ? std::numeric_limits<quint64>::max()
-                              : quint64(std::numeric_limits<qint64>::max()) + (negative ? 1 : 0);
-    for (; i < s.size(); ++i) {
-        const char16_t c = s.at(i).unicode();
+                              ? (wide ? std::numeric_limits<quint64>::max() : 0xFFFFFFFFu)
+                              : quint64(wide ? std::numeric_limits<qint64>::max()
+                                             : std::numeric_limits<qint32>::max())
+                                    + (negative ? 1 : 0);
+    quint64 value = 0;
+    for (; i < n; ++i) {
+        const char16_t c = text[i].unicode();
         int digit;
         if (c >= u'0' && c <= u'9')
             digit = c - u'0';
@@ -148,9 +156,13 @@ std::optional<qint64> ParseInt(const QString& s)
             return std::nullopt;
         value = value * quint64(base) + quint64(digit);
     }
-    // Unsigned negation and the cast wrap as two's complement; both are well defined in C++20.
-    return static_cast<qint64>(negative ? quint64(0) - value : value);
+    // Unsigned negation and the casts wrap as two's complement; all well defined in C++20.
+    if (negative)
+        value = quint64(0) - value;
+    return wide ? static_cast<qint64>(value) : qint64(qint32(quint32(value)));
 }
+
+namespace {
 
 QString Quoted(const QString& text)
 {
@@ -166,7 +178,7 @@ qint64 ReadNxtInt(QString& text, QChar delimiter, qint64 defaultValue)
     text = RemoveLeadChars(text, QLatin1Char(' '));
     if (text.isEmpty())
         return defaultValue;
-    return ParseInt(ReadNxtStr(text, delimiter)).value_or(defaultValue);
+    return ParseWholeNumber(ReadNxtStr(text, delimiter)).value_or(defaultValue);
 }
 
 QString QuoteIfNeeded(const QString& text, const QString& chars)

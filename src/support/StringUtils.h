@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <optional>
+
 enum class TTextChange { tcNone, tcLower, tcUpper };
 
 // The text changed as the change says, following the user's locale.
@@ -23,6 +25,18 @@ QString ReadNxtQuotedStr(QString& text, QChar delimiter, QChar quote);
 // The next item as a whole number (decimal, "$" or "0x" hexadecimal, optional sign);
 // default when the text is empty or the item is not a number. The item is removed either way.
 qint64 ReadNxtInt(QString& text, QChar delimiter, qint64 defaultValue);
+
+// Where "0x" may mark a hexadecimal number ("$" may always, after the blanks and the sign).
+enum class TZeroXRule {
+    zxAfterSign, // after the leading blanks and the sign, as Delphi's Val reads numbers
+    zxAtStart,   // only as the text's first two characters, as INI files read numbers
+};
+// A whole number as Delphi's Val reads it: leading blanks, an optional sign, then decimal
+// digits or "$"/"0x" and hexadecimal digits, nothing after them. bits is 32 or 64: a decimal
+// number must fit the signed range of that width, a hexadecimal one may use all its bits and
+// wraps as two's complement ($FFFFFFFF is -1 with 32 bits). None when the text is no number.
+std::optional<qint64> ParseWholeNumber(QStringView text, int bits = 64,
+                                       TZeroXRule zeroX = TZeroXRule::zxAfterSign);
 
 // Empty stays empty; when the text contains any of chars (or chars is empty) it is enclosed in
 // double quotes with inner double quotes doubled; otherwise unchanged.

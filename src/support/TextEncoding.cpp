@@ -303,7 +303,24 @@ bool TryDecodeCodePage(const QByteArray& data, int codePage, QString& text)
     }
 }
 
-QByteArray EncodeCodePage(const QString& text, int codePage)
+namespace {
+
+// Notes every character the converter cannot hold, then lets ICU put its substitute in.
+void U_CALLCONV NoteLoss(const void* context, UConverterFromUnicodeArgs* args,
+                         const UChar* codeUnits, int32_t length, UChar32 codePoint,
+                         UConverterCallbackReason reason, UErrorCode* err)
+{
+    if (reason == UCNV_UNASSIGNED || reason == UCNV_ILLEGAL || reason == UCNV_IRREGULAR) {
+        auto* loss = static_cast<TEncodeLoss*>(const_cast<void*>(context));
+        ++loss->Count;
+        const QString ch = QString::fromUcs4(reinterpret_cast<const char32_t*>(&codePoint), 1);
+        if (!loss->Sample.contains(ch) && loss->Sample.toUcs4().size() < TEncodeLoss::SampleSize)
+            loss->Sample += ch;
+    }
+    UCNV_FROM_U_CALLBACK_SUBSTITUTE(nullptr, args, codeUnits, length, codePoint, reason, err);
+}
+
+QByteArray Encode(const QString& text, int codePage, TEncodeLoss* loss)
 {
     TConverter cnv = OpenConverter(codePage);
     if (!cnv || text.isEmpty())
@@ -312,6 +329,12 @@ QByteArray EncodeCodePage(const QString& text, int codePage)
     // Pages whose units are wider than one byte refuse a one-byte "?"; they need no
     // substitute for Unicode text anyway.
     ucnv_setSubstChars(cnv.get(), "?", 1, &err);
+    if (loss) {
+        err = U_ZERO_ERROR;
+        ucnv_setFromUCallBack(cnv.get(), NoteLoss, loss, nullptr, nullptr, &err);
+        if (U_FAILURE(err))
+            return {};
+    }
     std::vector<char> bytes;
     std::vector<int32_t> offsets;
     const auto* units = reinterpret_cast<const UChar*>(text.constData());
@@ -326,6 +349,19 @@ QByteArray EncodeCodePage(const QString& text, int codePage)
             bytes[i] = char(units[from]);
     }
     return QByteArray(bytes.data(), qsizetype(bytes.size()));
+}
+
+} // namespace
+
+QByteArray EncodeCodePage(const QString& text, int codePage)
+{
+    return Encode(text, codePage, nullptr);
+}
+
+QByteArray EncodeCodePage(const QString& text, int codePage, TEncodeLoss& loss)
+{
+    loss = TEncodeLoss();
+    return Encode(text, codePage, &loss);
 }
 
 bool IsValidUtf8(const QByteArray& data)

@@ -26,6 +26,16 @@ bool TryDecodeCodePage(const QByteArray& data, int codePage, QString& text);
 // available.
 QByteArray EncodeCodePage(const QString& text, int codePage);
 
+// The characters an encoding could not hold: how many there were, and the first few different
+// ones (at most SampleSize).
+struct TEncodeLoss {
+    static constexpr int SampleSize = 5;
+    qsizetype Count = 0;
+    QString Sample;
+};
+// EncodeCodePage that also tells which characters became "?" (lone surrogates count too).
+QByteArray EncodeCodePage(const QString& text, int codePage, TEncodeLoss& loss);
+
 // Strict UTF-8: no overlong forms, no surrogates, nothing beyond U+10FFFF, no cut sequence.
 bool IsValidUtf8(const QByteArray& data);
 // Text without a mark: UTF-8 when the bytes are valid UTF-8, else the ANSI code page

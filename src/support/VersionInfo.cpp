@@ -1,6 +1,6 @@
 #include "support/VersionInfo.h"
 
-#include "platform/Platform.h"
+#include "support/PathUtils.h"
 #include "support/StringUtils.h"
 
 #include <QCoreApplication>
@@ -13,7 +13,7 @@ namespace {
 bool IsProgramFile(const QString& fileName)
 {
     const QFileInfo file(fileName);
-    const QFileInfo program(Platform::ExecutableFile());
+    const QFileInfo program(ExecutableFile());
     if (!file.exists())
         return false;
     const QString canonical = file.canonicalFilePath();
@@ -71,7 +71,7 @@ QString MakeVersionText(int components, const QString& defaultText)
 {
     QString version = ProgramInfo().Version;
     if (version.isEmpty())
-        version = GetFileVersionText(Platform::ExecutableFile(), defaultText);
+        version = GetFileVersionText(ExecutableFile(), defaultText);
     return QCoreApplication::translate("VersionInfo", "Version") + u' '
         + CutVersionComponents(version, components);
 }
@@ -80,7 +80,7 @@ TVersionTexts InitVersion(const QString& name, const QString& fallbackVersion,
                           const QString& fallbackCopyright, int components)
 {
     TFileVersionInfo& info = ProgramInfo();
-    const QString programFile = Platform::ExecutableFile();
+    const QString programFile = ExecutableFile();
     if (ReadFileVersionInfo(programFile, info)) {
         if (info.InternalName.isEmpty())
             info.InternalName = name;

@@ -1,33 +1,29 @@
 #include "tools/ShowMemo.h"
 
 #include "dialogs/ListSelectDlg.h"
+#include "support/FileFilter.h"
+#include "support/FileIO.h"
 #include "support/MsgDialogs.h"
 #include "support/PathUtils.h"
 #include "support/Placement.h"
 #include "support/TextEncoding.h"
+#include "tools/TextLoader.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
-#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPageLayout>
 #include <QPainter>
-#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -35,13 +31,9 @@
 #include <QStyle>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTextLayout>
-#include <QThread>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -54,19 +46,6 @@ constexpr int CloseButtonWidth = 131;
 constexpr int DesignedWidth = 845;
 constexpr int DesignedHeight = 512;
 constexpr int LinePanelWidth = 200;
-
-// Texts up to this many characters are laid out at once; the view itself only lays out what
-// it shows, and laying out everything costs about 15 µs per line.
-constexpr int SyncLayoutChars = 256 * 1024;
-// One background slice of laying out, in milliseconds.
-constexpr int LayoutSliceMs = 20;
-
-constexpr qint64 MaxFileSize = 2147483647;
-
-QString ViewerText(const char* text)
-{
-    return QCoreApplication::translate("TShowTextDialog", text);
-}
 
 // A tool button picture drawn from text, so that no image files are needed.
 QIcon GlyphIcon(const QString& text, const QColor& colour, bool bold = false)
@@ -128,52 +107,6 @@ QPushButton* MakeButton(QWidget* parent, const char* name, int width)
     return button;
 }
 
-// "All|*.*|Texts|*.txt;*.doc" as Qt's "All (*);;Texts (*.txt *.doc)".
-QString QtFileFilter(const QString& filter)
-{
-    const QStringList parts = filter.split(u'|');
-    QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QStringList patterns = parts.at(i + 1).split(u';', Qt::SkipEmptyParts);
-        for (QString& pattern : patterns) {
-            pattern = pattern.trimmed();
-            // "*.*" means every file, also those without an extension.
-            if (pattern == QLatin1String("*.*"))
-                pattern = QStringLiteral("*");
-        }
-        filters.append(QStringLiteral("%1 (%2)").arg(parts.at(i), patterns.join(u' ')));
-    }
-    return filters.join(QLatin1String(";;"));
-}
-
-bool IsUtf16Page(int codePage)
-{
-    return codePage == 1200 || codePage == 1201;
-}
-
-// The length of the encoding's own byte-order mark at the start of data, 0 when none.
-int OwnMarkSize(const QByteArray& data, int codePage)
-{
-    switch (codePage) {
-    case 65001:
-        return data.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    case 1200:
-        return data.startsWith("\xFF\xFE") ? 2 : 0;
-    case 1201:
-        return data.startsWith("\xFE\xFF") ? 2 : 0;
-    default:
-        return 0;
-    }
-}
-
-void RemoveZeroBytes(QByteArray& data)
-{
-    // Most files have none: finding that out costs one memchr.
-    if (data.isEmpty() || !std::memchr(data.constData(), 0, size_t(data.size())))
-        return;
-    data.removeIf([](char ch) { return ch == 0; });
-}
-
 class TWaitCursor {
 public:
     TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -182,198 +115,7 @@ public:
     TWaitCursor& operator=(const TWaitCursor&) = delete;
 };
 
-// Printing onto a printer: the painter works in tenths of a millimetre.
-class TPainterCanvas : public TPrintCanvas {
-public:
-    TPainterCanvas(QPainter& painter, QPrinter& printer)
-        : FPainter(painter)
-        , FPrinter(printer)
-    {
-        FPainter.setBackgroundMode(Qt::OpaqueMode);
-        FPainter.setBackground(Qt::white);
-        FPainter.setPen(QPen(Qt::black, 3));
-    }
-
-    void SetFont(const QFont& font) override
-    {
-        FPainter.setFont(font);
-        FMetrics = std::make_unique<QFontMetricsF>(font);
-    }
-    qreal TextWidth(const QString& text) override { return FMetrics->horizontalAdvance(text); }
-    void TextOut(int x, int y, const QString& text) override
-    {
-        FPainter.drawText(QPointF(x, y + FMetrics->ascent()), text);
-    }
-    void HorizontalLine(int x1, int x2, int y) override { FPainter.drawLine(x1, y, x2, y); }
-    void NewPage() override { FPrinter.newPage(); }
-
-private:
-    QPainter& FPainter;
-    QPrinter& FPrinter;
-    std::unique_ptr<QFontMetricsF> FMetrics;
-};
-
 } // namespace
-
-ETextFileError::ETextFileError(const QString& message)
-    : std::runtime_error(message.toStdString())
-{
-}
-
-// --- Reading ---
-
-bool DecodeViewerText(QByteArray& data, int codePage, QString& text, int& markSize)
-{
-    text.clear();
-    markSize = 0;
-    // UTF-16 carries a zero byte in every Latin character: there the zero characters go after
-    // decoding instead of the zero bytes before it.
-    const bool utf16 = IsUtf16Page(codePage) ||
-                       (codePage <= 0 && (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF")));
-    if (!utf16)
-        RemoveZeroBytes(data);
-
-    int page = codePage;
-    if (codePage <= 0) {
-        if (data.startsWith("\xEF\xBB\xBF"))
-            page = 65001;
-        else if (data.startsWith("\xFF\xFE"))
-            page = 1200;
-        else if (data.startsWith("\xFE\xFF"))
-            page = 1201;
-        else {
-            text = Decode8Bit(data);
-            return true;
-        }
-    }
-    markSize = OwnMarkSize(data, page);
-    const QByteArray body =
-        QByteArray::fromRawData(data.constData() + markSize, data.size() - markSize);
-    if (!TryDecodeCodePage(body, page, text))
-        return false;
-    if (utf16)
-        text.remove(QChar(0));
-    return true;
-}
-
-// --- Printing ---
-
-int PrintFontHeight(int pointSize)
-{
-    return qRound(pointSize * 3.53);
-}
-
-QFont MakePrintFont(const QString& name, int height, TFontStyles style)
-{
-    QFont font(name);
-    // Characters the named font lacks (box drawing in "Courier New" on Linux) come from a
-    // monospace font of the same width.
-    font.setFamilies({name, QStringLiteral("DejaVu Sans Mono")});
-    font.setStyleHint(QFont::TypeWriter);
-    font.setPixelSize(std::max(1, height));
-    font.setBold(style.testFlag(fsBold));
-    font.setItalic(style.testFlag(fsItalic));
-    font.setUnderline(style.testFlag(fsUnderline));
-    font.setStrikeOut(style.testFlag(fsStrikeOut));
-    // Widths are measured once and drawn at the printer's resolution: unhinted widths scale.
-    font.setHintingPreference(QFont::PreferNoHinting);
-    return font;
-}
-
-QStringList BreakPrintLine(const QString& line, const std::function<bool(const QString&)>& fits)
-{
-    static const QString More = QStringLiteral("* ");
-    QStringList rows;
-    QString s = line;
-    QString prefix;
-    while (!s.isEmpty() && !fits(prefix + s)) {
-        QString row;
-        for (;;) {
-            qsizetype k = -1;
-            for (const QChar ch : {QChar(u' '), QChar(u'\\'), QChar(u'}')}) {
-                const qsizetype at = s.indexOf(ch);
-                if (at >= 0 && (k < 0 || at < k))
-                    k = at;
-            }
-            if (k >= 0 && fits(prefix + row + s.left(k + 1))) {
-                row += s.left(k + 1);
-                s.remove(0, k + 1);
-                continue;
-            }
-            break;
-        }
-        if (row.isEmpty()) {
-            while (!s.isEmpty() && fits(prefix + row + s.at(0))) {
-                row += s.at(0);
-                s.remove(0, 1);
-            }
-            // Not even one character fits beside the prefix: print it anyway, or the line
-            // would never end.
-            if (row.isEmpty()) {
-                row = s.left(1);
-                s.remove(0, 1);
-            }
-        }
-        rows.append(prefix + row);
-        prefix = More;
-    }
-    if (!s.isEmpty() || rows.isEmpty())
-        rows.append(prefix + s);
-    return rows;
-}
-
-void PrintTextRows(TPrintCanvas& canvas, const QStringList& lines,
-                   const TPrinterSettings& settings, int pageWidth, int pageHeight,
-                   const QString& title, const QString& fileName)
-{
-    const TPrintMargins& margins = settings.Margins;
-    const int h = PrintFontHeight(settings.FontSize);
-    const int step = h + 3;
-    const int bottom = pageHeight - margins.Bottom;
-    const int right = pageWidth - margins.Right;
-    const int usable = right - margins.Left;
-    int y = margins.Top;
-    int page = 0;
-    TFontStyles style = settings.FontStyle;
-    canvas.SetFont(MakePrintFont(settings.FontName, h, style));
-
-    const auto pageStep = [&] {
-        if (y >= bottom) {
-            y = margins.Top;
-            canvas.NewPage();
-        }
-        if (y != margins.Top)
-            return;
-        ++page;
-        canvas.SetFont(MakePrintFont(settings.FontName, h, style | fsBold));
-        canvas.TextOut(margins.Left, y, title);
-        const QString pageText = ViewerText("Page: %1").arg(page);
-        canvas.TextOut(right - qRound(canvas.TextWidth(pageText)), y, pageText);
-        y += step;
-        const QString filePrefix = ViewerText("File: ");
-        canvas.TextOut(margins.Left, y,
-                       filePrefix + ShortenPath(fileName, 80 - int(filePrefix.size())));
-        y += step;
-        canvas.HorizontalLine(margins.Left, right, y);
-        style = {};
-        canvas.SetFont(MakePrintFont(settings.FontName, h, style));
-        y += 20;
-    };
-    const auto fits = [&](const QString& text) { return canvas.TextWidth(text) < usable; };
-
-    for (const QString& line : lines) {
-        pageStep();
-        const QStringList rows = BreakPrintLine(line, fits);
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            if (i > 0)
-                pageStep();
-            canvas.TextOut(margins.Left, y, rows.at(i));
-            y += step;
-        }
-    }
-}
-
-// --- The window ---
 
 TShowTextDialog::TShowTextDialog(QWidget* parent)
     : TTranslatedWindow<QDialog>(parent)
@@ -467,9 +209,12 @@ TShowTextDialog::TShowTextDialog(QWidget* parent)
     FFindDialog = new TFindDialog(this);
     FListSelectDialog = new TListSelectDialog(this);
     FListSelectDialog->SetOnSelect([this](int value) { CodePageSelected(value); });
-    FLayoutTimer = new QTimer(this);
-    FLayoutTimer->setInterval(0);
-    connect(FLayoutTimer, &QTimer::timeout, this, &TShowTextDialog::LayoutStep);
+    FLoader = new TTextLoader(memText);
+    connect(FLoader, &TTextLoader::LayoutFinished, this, &TShowTextDialog::UpdateLineIndicator);
+    connect(FLoader, &TTextLoader::DocumentReplaced, this, [this](QTextDocument* document) {
+        connect(document, &QTextDocument::contentsChanged, this,
+                &TShowTextDialog::UpdateLineIndicator);
+    });
 
     const auto guard = [this](void (TShowTextDialog::*command)()) {
         return [this, command] { RunGuarded([this, command] { (this->*command)(); }); };
@@ -501,7 +246,6 @@ TShowTextDialog::TShowTextDialog(QWidget* parent)
     // The window's keys come first, whichever of its controls has the focus.
     installEventFilter(this);
     memText->installEventFilter(this);
-    memText->viewport()->installEventFilter(this);
     for (QPushButton* button : pnToolBar->findChildren<QPushButton*>())
         button->installEventFilter(this);
 
@@ -645,16 +389,16 @@ void TShowTextDialog::ShowFile(const QString& name)
                               tr("Error loading file: \"%1\"").arg(name));
         return;
     }
-    if (memText->document()->characterCount() <= SyncLayoutChars)
+    if (memText->document()->characterCount() <= TTextLoader::SyncLayoutChars)
         FinishLayout();
 
     // The caret goes to line LPos when the text has more lines than that, else to the end.
     QTextBlock block;
     int lineInBlock = 0;
     bool toLine = false;
-    if (FLPos > 0 && LocateLine(FLPos, block, lineInBlock))
+    if (FLPos > 0 && FLoader->LocateLine(FLPos, block, lineInBlock))
         toLine = !(!block.next().isValid() && block.length() <= 1);
-    if (toLine && LocateLine(FLPos - 1, block, lineInBlock)) {
+    if (toLine && FLoader->LocateLine(FLPos - 1, block, lineInBlock)) {
         SetCaret(block.position() + block.layout()->lineAt(lineInBlock).textStart(), true);
     } else {
         SetCaret(memText->document()->characterCount() - 1, true);
@@ -667,78 +411,21 @@ void TShowTextDialog::ShowFile(const QString& name)
 bool TShowTextDialog::ReadTextFile(const QString& name)
 {
     TextName = name;
-    QString text;
-    {
-        QFile file(name);
-        if (!file.open(QIODevice::ReadOnly))
-            throw ETextFileError(tr("Cannot open file \"%1\". %2").arg(name, file.errorString()));
-        if (file.size() > MaxFileSize)
-            return false;
-        QByteArray data = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            throw ETextFileError(tr("Cannot open file \"%1\". %2").arg(name, file.errorString()));
-
-        int markSize = 0;
-        if (!DecodeViewerText(data, FCodePage, text, markSize)) {
-            ErrorDialog(BottomRightPos(btCodePage),
-                        tr("Invalid code page - Windows default is used!"));
-            FCodePage = AnsiCodePage();
-            const QByteArray body =
-                QByteArray::fromRawData(data.constData() + markSize, data.size() - markSize);
-            text = DecodeCodePage(body, FCodePage);
-            if (text.isEmpty() && !body.isEmpty())
-                text = QString::fromLatin1(body);
-        }
+    TViewerText loaded;
+    if (!ReadViewerText(name, FCodePage, loaded))
+        return false;
+    if (loaded.PageRefused) {
+        ErrorDialog(BottomRightPos(btCodePage),
+                    tr("Invalid code page - Windows default is used!"));
+        FCodePage = loaded.CodePage;
     }
     TWaitCursor wait;
     memText->setUpdatesEnabled(false);
-    SetViewerText(text);
+    FLoader->SetText(loaded.Text);
     memText->setUpdatesEnabled(true);
-    text.clear();
-    StartLayout();
+    loaded.Text.clear();
+    FLoader->StartLayout();
     return true;
-}
-
-// Filling the text area's document with a manual of many megabytes takes seconds; a text
-// document may be built on another thread and handed over, so that is where it happens.
-qsizetype TShowTextDialog::ThreadedFillChars = 4 * 1024 * 1024;
-
-void TShowTextDialog::SetViewerText(const QString& text)
-{
-    if (text.size() < ThreadedFillChars) {
-        memText->setPlainText(text);
-        return;
-    }
-    const QTextDocument* current = memText->document();
-    const QFont font = current->defaultFont();
-    const QTextOption option = current->defaultTextOption();
-    const qreal margin = current->documentMargin();
-    QThread* const guiThread = thread();
-    QTextDocument* filled = nullptr;
-    const std::unique_ptr<QThread> worker(QThread::create([&] {
-        auto* document = new QTextDocument;
-        document->setDocumentLayout(new QPlainTextDocumentLayout(document));
-        document->setDefaultFont(font);
-        document->setDefaultTextOption(option);
-        document->setDocumentMargin(margin);
-        document->setUndoRedoEnabled(false);
-        document->setPlainText(text);
-        document->moveToThread(guiThread);
-        filled = document;
-    }));
-    QEventLoop loop;
-    connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
-    worker->start();
-    // The window repaints meanwhile; what the user types waits until the text is there.
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    worker->wait();
-    // The editor deletes only the document it made itself; an earlier one of ours goes here.
-    const QPointer<QTextDocument> previous = memText->document();
-    filled->setParent(memText);
-    memText->setDocument(filled);
-    if (previous && previous->parent() == memText)
-        delete previous;
-    connect(filled, &QTextDocument::contentsChanged, this, &TShowTextDialog::UpdateLineIndicator);
 }
 
 void TShowTextDialog::btOpenClick()
@@ -749,9 +436,9 @@ void TShowTextDialog::btOpenClick()
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     if (!TextName.isEmpty())
         dialog.setDirectory(QFileInfo(TextName).absolutePath());
-    const QString filter = QtFileFilter(FFilter);
-    if (!filter.isEmpty())
-        dialog.setNameFilter(filter);
+    const QStringList filters = QtNameFilters(FFilter);
+    if (!filters.isEmpty())
+        dialog.setNameFilters(filters);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     ReadTextFile(dialog.selectedFiles().constFirst());
@@ -785,108 +472,29 @@ void TShowTextDialog::CodePageSelected(int codePage)
 
 // --- Lines ---
 
-void TShowTextDialog::EnsureLaidOut(const QTextBlock& block)
-{
-    if (!block.isValid() || block.layout()->lineCount() > 0)
-        return;
-    // The view's own layout does it, so the lines are the ones the user sees.
-    memText->document()->documentLayout()->blockBoundingRect(block);
-}
-
-bool TShowTextDialog::LocateLine(int line, QTextBlock& block, int& lineInBlock)
-{
-    if (line < 0)
-        return false;
-    for (QTextBlock b = memText->document()->firstBlock(); b.isValid(); b = b.next()) {
-        EnsureLaidOut(b);
-        const int first = b.firstLineNumber();
-        if (line < first + b.lineCount()) {
-            block = b;
-            lineInBlock = line - first;
-            return true;
-        }
-    }
-    return false;
-}
-
-void TShowTextDialog::StartLayout()
-{
-    FLayoutBlock = 0;
-    FLayoutTimer->start();
-}
-
-void TShowTextDialog::LayoutStep()
-{
-    QElapsedTimer clock;
-    clock.start();
-    QTextBlock block = memText->document()->findBlockByNumber(FLayoutBlock);
-    int done = 0;
-    while (block.isValid()) {
-        EnsureLaidOut(block);
-        block = block.next();
-        if ((++done & 63) == 0 && clock.elapsed() >= LayoutSliceMs)
-            break;
-    }
-    if (block.isValid()) {
-        FLayoutBlock = block.blockNumber();
-        return;
-    }
-    FLayoutTimer->stop();
-    UpdateLineIndicator();
-}
-
 void TShowTextDialog::FinishLayout()
 {
-    for (QTextBlock b = memText->document()->firstBlock(); b.isValid(); b = b.next())
-        EnsureLaidOut(b);
-    FLayoutTimer->stop();
+    FLoader->FinishLayout();
 }
 
 bool TShowTextDialog::LayoutPending() const
 {
-    return FLayoutTimer->isActive();
+    return FLoader->LayoutPending();
 }
 
 int TShowTextDialog::DisplayLineCount()
 {
-    return memText->document()->lineCount();
+    return FLoader->DisplayLineCount();
 }
 
 int TShowTextDialog::LineOfPosition(int position)
 {
-    QTextDocument* document = memText->document();
-    QTextBlock block = document->findBlock(position);
-    if (!block.isValid())
-        block = document->lastBlock();
-    EnsureLaidOut(block);
-    const QTextLine line = block.layout()->lineForTextPosition(position - block.position());
-    return block.firstLineNumber() + (line.isValid() ? line.lineNumber() : 0);
+    return FLoader->LineOfPosition(position);
 }
 
 QStringList TShowTextDialog::DisplayLines(int first, int last)
 {
-    FinishLayout();
-    QStringList lines;
-    if (first > last)
-        return lines;
-    for (QTextBlock block = memText->document()->findBlockByLineNumber(first); block.isValid();
-         block = block.next()) {
-        const int firstLine = block.firstLineNumber();
-        if (firstLine > last)
-            break;
-        const QString text = block.text();
-        const QTextLayout* layout = block.layout();
-        for (int i = 0; i < layout->lineCount(); ++i) {
-            const int number = firstLine + i;
-            if (number < first)
-                continue;
-            if (number > last)
-                break;
-            const QTextLine line = layout->lineAt(i);
-            lines.append(text.mid(line.textStart(), line.textLength()));
-        }
-    }
-    return lines;
+    return FLoader->DisplayLines(first, last);
 }
 
 QString TShowTextDialog::LineIndicator() const
@@ -989,11 +597,6 @@ bool TShowTextDialog::eventFilter(QObject* watched, QEvent* event)
                 RunGuarded([this] { DeleteSelectedText(false); });
             UpdateLineIndicator();
         }
-        break;
-    case QEvent::Resize:
-        // A new width wraps the lines anew once the view has taken it.
-        if (watched == memText->viewport())
-            StartLayout();
         break;
     default:
         break;
@@ -1135,11 +738,7 @@ void TShowTextDialog::WriteTextArea(bool withMark)
     bytes.append(text.toUtf8());
 
     // Written whole or not at all: a failed write keeps the file as it was.
-    QSaveFile file(TextName);
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw ETextFileError(
-            tr("Cannot write file \"%1\". %2").arg(TextName, file.errorString()));
+    WriteFileAtomic(TextName, bytes, tr("Cannot write file \"%1\". %2"));
 }
 
 void TShowTextDialog::EraseFile()
@@ -1167,7 +766,7 @@ void TShowTextDialog::btFontClick()
     if (font.pointSize() > 0)
         font.setPointSize(std::clamp(font.pointSize(), 6, 24));
     memText->setFont(font);
-    StartLayout();
+    FLoader->StartLayout();
     UpdateLineIndicator();
 }
 
@@ -1230,30 +829,18 @@ void TShowTextDialog::PrintLines(bool AskPrinter, bool SelectedOnly)
     const auto done = qScopeGuard([this] { FPrinting = false; });
     TWaitCursor wait;
 
-    printer.setPageOrientation(PrinterSettings.Orientation == TPrintOrientation::poLandscape
-                                   ? QPageLayout::Landscape
-                                   : QPageLayout::Portrait);
-    const QRectF area = printer.pageLayout().paintRect(QPageLayout::Millimeter);
-    int height = qRound(area.height() * 10);
-    int width = qRound(area.width() * 10);
-    if (height <= 0 || width <= 0) {
-        height = 2900;
-        width = 2000;
-    }
     printer.setDocName(windowTitle());
-    QPainter painter;
-    if (!painter.begin(&printer))
-        throw ETextFileError(tr("Printing could not be started."));
-    // The page is drawn in tenths of a millimetre.
-    const qreal scale = printer.resolution() / 254.0;
-    painter.scale(scale, scale);
-    TPainterCanvas canvas(painter, printer);
-    PrintLinesTo(canvas, width, height, SelectedOnly);
-    painter.end();
+    PrintTextOnPrinter(printer, PrintedLines(SelectedOnly), PrinterSettings, FTitle, TextName);
 }
 
 void TShowTextDialog::PrintLinesTo(TPrintCanvas& canvas, int pageWidth, int pageHeight,
                                    bool SelectedOnly)
+{
+    PrintTextRows(canvas, PrintedLines(SelectedOnly), PrinterSettings, pageWidth, pageHeight,
+                  FTitle, TextName);
+}
+
+QStringList TShowTextDialog::PrintedLines(bool SelectedOnly)
 {
     FinishLayout();
     int first = 0;
@@ -1267,6 +854,5 @@ void TShowTextDialog::PrintLinesTo(TPrintCanvas& canvas, int pageWidth, int page
         first = LineOfPosition(cursor.selectionStart());
         last = LineOfPosition(cursor.selectionEnd());
     }
-    PrintTextRows(canvas, DisplayLines(first, last), PrinterSettings, pageWidth, pageHeight,
-                  FTitle, TextName);
+    return DisplayLines(first, last);
 }

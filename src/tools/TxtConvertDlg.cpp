@@ -1,6 +1,7 @@
 #include "tools/TxtConvertDlg.h"
 
 #include "support/CodePages.h"
+#include "support/FileFilter.h"
 #include "support/MsgDialogs.h"
 #include "support/PathUtils.h"
 #include "support/Placement.h"
@@ -19,7 +20,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QStyle>
 #include <QToolButton>
@@ -40,11 +40,6 @@ constexpr int ButtonHeight = 31;
 constexpr int CodePageColumns = 3;
 
 } // namespace
-
-ETextConvertError::ETextConvertError(const QString& message)
-    : std::runtime_error(message.toStdString())
-{
-}
 
 QString WithDosLineEnds(const QString& text)
 {
@@ -79,14 +74,16 @@ QString ConvertedFileName(const QString& source, int codePage)
 
 void ConvertFile(const QString& Source, const QString& Target, int CodePage)
 {
+    const auto readError = [&Source](const QString& reason) {
+        return EFileError(TTxtConvertDialog::tr("Error reading \"%1\": %2").arg(Source, reason),
+                          Source, reason);
+    };
     QFile input(Source);
     if (!input.open(QIODevice::ReadOnly))
-        throw ETextConvertError(TTxtConvertDialog::tr("Error reading \"%1\": %2")
-                                    .arg(Source, input.errorString()));
+        throw readError(input.errorString());
     const QByteArray data = input.readAll();
     if (input.error() != QFileDevice::NoError)
-        throw ETextConvertError(TTxtConvertDialog::tr("Error reading \"%1\": %2")
-                                    .arg(Source, input.errorString()));
+        throw readError(input.errorString());
     input.close();
 
     TTextMark mark = TTextMark::tmNone;
@@ -94,26 +91,27 @@ void ConvertFile(const QString& Source, const QString& Target, int CodePage)
     // A file that says it is UTF-8 and is not would come out with replacement characters
     // in place of its letters: better no target at all.
     if (mark == TTextMark::tmUtf8 && !IsValidUtf8(data.sliced(3)))
-        throw ETextConvertError(
+        throw EFileError(
             TTxtConvertDialog::tr(
                 "\"%1\" begins with a UTF-8 byte-order mark but is not valid UTF-8 text.")
-                .arg(Source));
+                .arg(Source),
+            Source);
 
+    // The target cannot be written in that code page.
+    const auto noCodePage = [&Target, CodePage] {
+        return EFileError(TTxtConvertDialog::tr("Code page %1 is not available.").arg(CodePage),
+                          Target);
+    };
     if (!IsCodePageAvailable(CodePage))
-        throw ETextConvertError(
-            TTxtConvertDialog::tr("Code page %1 is not available.").arg(CodePage));
+        throw noCodePage();
     const QString dosText = WithDosLineEnds(text);
     const QByteArray bytes = EncodeCodePage(dosText, CodePage);
     if (bytes.isEmpty() && !dosText.isEmpty())
-        throw ETextConvertError(
-            TTxtConvertDialog::tr("Code page %1 is not available.").arg(CodePage));
+        throw noCodePage();
 
-    // Written beside the target and renamed over it: a failure never leaves half a file.
-    QSaveFile output(Target);
-    if (!output.open(QIODevice::WriteOnly) || output.write(bytes) != bytes.size()
-        || !output.commit())
-        throw ETextConvertError(TTxtConvertDialog::tr("Error writing to \"%1\": %2")
-                                    .arg(Target, output.errorString()));
+    // Written beside the target and renamed over it: a failure leaves the previous target whole
+    // (a folder that takes no new file gets the target written in place).
+    WriteFileAtomic(Target, bytes, TTxtConvertDialog::tr("Error writing to \"%1\": %2"));
 }
 
 TTxtConvertDialog::TTxtConvertDialog(QWidget* parent)
@@ -199,8 +197,7 @@ void TTxtConvertDialog::retranslateUi()
 
 QString TTxtConvertDialog::AllFilesFilter() const
 {
-    // "*" rather than "*.*": file names here need not have an extension.
-    return tr("All") + QStringLiteral(" (*)");
+    return QtNameFilters(tr("All") + QStringLiteral("|*.*")).constFirst();
 }
 
 void TTxtConvertDialog::SelectCodePage(int codePage)

@@ -1,13 +1,12 @@
 #pragma once
 // Converting a text file written on Windows or Linux (UTF-8, UTF-16 or the ANSI code page) into
 // one of the DOS code pages, so that a DOS program in DOSBox can read it.
+#include "support/FileIO.h"
 #include "support/Retranslate.h"
 
 #include <QDialog>
 #include <QList>
 #include <QString>
-
-#include <stdexcept>
 
 class QButtonGroup;
 class QGroupBox;
@@ -17,18 +16,12 @@ class QPushButton;
 class QRadioButton;
 class QToolButton;
 
-// A conversion that could not be done: the source cannot be read or decoded, the code page is
-// not available or the target cannot be written. The message names the file and the cause.
-class ETextConvertError : public std::runtime_error {
-public:
-    explicit ETextConvertError(const QString& message);
-    QString Message() const { return QString::fromUtf8(what()); }
-};
-
 // Reads Source (a byte-order mark decides the encoding; without one UTF-8 when the bytes are
 // valid UTF-8, else the ANSI code page) and writes its lines to Target in CodePage, every line
 // followed by CR LF, without a mark, "?" for characters the page lacks. An existing target is
-// replaced. Raises ETextConvertError and leaves the target untouched when anything fails.
+// replaced. Raises EFileError and leaves the target untouched when anything fails: the source
+// cannot be read or decoded, the code page is not available or the target cannot be written;
+// the message names the file and the cause.
 void ConvertFile(const QString& Source, const QString& Target, int CodePage);
 
 // The text with every line ending in CR LF; lines end at CR LF, a lone LF or a lone CR. An

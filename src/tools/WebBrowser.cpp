@@ -1,6 +1,6 @@
 #include "tools/WebBrowser.h"
 
-#include "catalogue/IniFileUtils.h"
+#include "support/IniDocument.h"
 #include "support/MsgDialogs.h"
 #include "support/Placement.h"
 #include "support/TextEncoding.h"

@@ -50,7 +50,7 @@ public:
     // 2 maximised).
     void LoadFromIni(const QString& AIniname, const QString& ASection);
     // Writes "State", and the position and size when the window is in its normal state, into
-    // that section, keeping the rest of the file. Raises EIniWriteError.
+    // that section, keeping the rest of the file. Raises EFileError.
     void SavePlacement();
 
     // Shows URL (a path or an address, see ManualUrl) with the caption Title. An empty ShCut

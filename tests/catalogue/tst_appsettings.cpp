@@ -246,7 +246,7 @@ private slots:
         try {
             orphan.CopyConfig(Path("copy/x.conf"));
             QFAIL("copying a missing configuration must fail");
-        } catch (const ECopyError& e) {
+        } catch (const EFileError& e) {
             QCOMPARE(e.Message(), QStringLiteral("File not found: \"%1\"").arg(Path("copy/missing.conf")));
         }
     }

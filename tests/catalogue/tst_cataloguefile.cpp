@@ -1,6 +1,6 @@
 // The catalogue file: first-run defaults, every key on loading and saving, and bad input.
 #include "catalogue/CatalogueFile.h"
-#include "catalogue/IniFileUtils.h"
+#include "support/IniDocument.h"
 #include "support/PathUtils.h"
 
 #include "TestEnv.h"
@@ -402,7 +402,7 @@ private slots:
         try {
             SaveSettings(cat);
             QFAIL("saving into a file below a regular file must fail");
-        } catch (const EIniWriteError& e) {
+        } catch (const EFileError& e) {
             QCOMPARE(e.Message(), QStringLiteral("Error writing to \"%1\"").arg(cat.Folders.IniName));
         }
         QCOMPARE(TestEnv::ReadFile(Folders().IniName), before);

@@ -11,7 +11,7 @@
 #include "support/PathUtils.h"
 #include "support/StringUtils.h"
 #include "support/WinDevUtils.h"
-#include "tools/ShellDirDlg.h"
+#include "dialogs/ShellDirDlg.h"
 
 #include <QCheckBox>
 #include <QComboBox>

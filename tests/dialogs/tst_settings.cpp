@@ -8,7 +8,7 @@
 #include "platform/Platform.h"
 #include "support/LangUtils.h"
 #include "support/PathUtils.h"
-#include "tools/ShellDirDlg.h"
+#include "dialogs/ShellDirDlg.h"
 
 #include <QCheckBox>
 #include <QComboBox>

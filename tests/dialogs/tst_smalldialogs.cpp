@@ -200,7 +200,7 @@ void TestSmallDialogs::choiceLayout()
     });
     QCOMPARE(RunSelectDialog(QStringLiteral("Delete directory"),
                              QStringLiteral("Delete \"/home/user/dos\"\r\nfor good?"),
-                             TSelectDlgType::Confirmation, csBold, captions, QString(), 0, -1,
+                             TSelectDlgType::Confirmation, fsBold, captions, QString(), 0, -1,
                              QString()),
              -1);
     QVERIFY(answer.handled());

@@ -119,8 +119,8 @@ void TConfigWriterTest::failuresRaise()
     list.AddSection(QStringLiteral("sdl"));
     try {
         list.Save();
-        QFAIL("no EFileWriteError");
-    } catch (const EFileWriteError& e) {
+        QFAIL("no EFileError");
+    } catch (const EFileError& e) {
         // The message names the file and carries the system's reason after it.
         const QString expected = text + QStringLiteral(" \"") + fileName + QStringLiteral("\". ");
         QVERIFY2(e.Message().startsWith(expected) && e.Message().size() > expected.size(),

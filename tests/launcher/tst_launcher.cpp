@@ -1,8 +1,7 @@
-// The Run, key mapper and plain DOSBox commands: the run configuration written, the command
-// lines and working folders handed to the starter, the questions and errors, and the failures
-// that must stop a start.
+// The Run, key mapper and plain DOSBox commands: the run configuration written, the programs,
+// arguments and working folders handed to the starter, the questions and errors, DOSBox's own
+// configuration created where it is missing, and the failures that must stop a start.
 #include "launcher/Launcher.h"
-#include "support/StringUtils.h"
 #include "launcher/WinExecute.h"
 #include "support/FileCopy.h"
 
@@ -29,22 +28,31 @@ public:
         return Answer;
     }
     void ShowError(const QString& message) override { Errors << message; }
+    void SettingsChanged() override { ++Changes; }
 
     bool Answer = true;
     QStringList Questions;
     QStringList Errors;
+    int Changes = 0;
 };
 
+// Each start as the program and its arguments joined by "|", so that the boundaries between
+// the arguments are compared too.
 class TCaptureStarter : public TProcessStarter {
 public:
-    void Start(const QString& commandLine, const QString& workFolder) override
+    void Start(const TCommand& command, const QString& workFolder) override
     {
-        CommandLines << commandLine;
+        CommandLines << (QStringList{command.Program} + command.Arguments).join(QLatin1Char('|'));
+        Commands << command;
         WorkFolders << workFolder;
     }
     QStringList CommandLines;
+    QList<TCommand> Commands;
     QStringList WorkFolders;
 };
+
+constexpr const char* NoConfigQuestion =
+    "Basic configuration file not found! Start application anyway?";
 
 // Changes made to the entry and the global settings before a command runs.
 using TSetup = std::function<void(TDosBoxApp&, TBasicSettings&)>;
@@ -76,13 +84,18 @@ private slots:
     void runProcessFailurePropagates();
     void runClearsStaleMapper_data();
     void runClearsStaleMapper();
+    void dosBoxConfigCreated_data();
+    void dosBoxConfigCreated();
+    void mountText_data();
+    void mountText();
 
     void mapperFirstAndSecondStart();
     void mapperFileChoice_data();
     void mapperFileChoice();
     void mapperQuestions_data();
     void mapperQuestions();
-    void mapperMissingFolder();
+    void mapperNeedsEntryFolder_data();
+    void mapperNeedsEntryFolder();
 
     void plainStart_data();
     void plainStart();
@@ -91,6 +104,8 @@ private:
     QString Sub(const QString& text) const;
     QStringList WrittenLines() const;
     std::unique_ptr<TDosBoxApp> MakeApp() const;
+    // DOSBox cannot create its configuration: its home folder lies below a file.
+    void BlockDosBoxHome();
 
     std::unique_ptr<TDefaultPictures> FPictures;
     std::unique_ptr<TSandboxHome> FHome;
@@ -105,6 +120,7 @@ private:
     std::unique_ptr<TDosBoxApp> FApp;
     TTestUi FUi;
     TCaptureStarter FStarter;
+    std::unique_ptr<TEnvVar> FBlockedHome;
 };
 
 void TLauncherTest::initTestCase()
@@ -145,6 +161,7 @@ void TLauncherTest::init()
 
 void TLauncherTest::cleanup()
 {
+    FBlockedHome.reset();
     FApp.reset();
     FDir.reset();
     FHome.reset();
@@ -168,6 +185,12 @@ std::unique_ptr<TDosBoxApp> TLauncherTest::MakeApp() const
     app->AutoEnd = true;
     app->AppMapper.clear();
     return app;
+}
+
+void TLauncherTest::BlockDosBoxHome()
+{
+    QVERIFY(WriteFile(FRoot + QStringLiteral("a file"), "x"));
+    FBlockedHome = std::make_unique<TEnvVar>("HOME", FRoot + QStringLiteral("a file/home"));
 }
 
 // <app>, <root>, <dosbox>, <conf>, <lang>, <mapper> in expected texts.
@@ -475,7 +498,7 @@ void TLauncherTest::runWriteFailureStartsNothing()
     QVERIFY(QDir().mkpath(FAppPath + QStringLiteral("tarvik.conf")));
     FApp->AutoClose = true;
     TLauncher launcher(FUi, FStarter);
-    QVERIFY_THROWS_EXCEPTION(EFileWriteError, launcher.Run(*FApp, FSettings));
+    QVERIFY_THROWS_EXCEPTION(EFileError, launcher.Run(*FApp, FSettings));
     QCOMPARE(FStarter.CommandLines, QStringList());
     QCOMPARE(FUi.Errors, QStringList());
 }
@@ -669,11 +692,11 @@ void TLauncherTest::mapperMissingFolder()
 
     // Writing there fails: the writer's error reaches the caller, nothing is started.
     TLauncher launcher(FUi, FStarter);
-    QVERIFY_THROWS_EXCEPTION(EFileWriteError, launcher.StartMapper(*FApp, FSettings));
+    QVERIFY_THROWS_EXCEPTION(EFileError, launcher.StartMapper(*FApp, FSettings));
     // With a global mapper file to copy, the copy fails first and the entry stays as it was.
     FApp->AppMapper.clear();
     FSettings.MapperFile = FMapperFile;
-    QVERIFY_THROWS_EXCEPTION(ECopyError, launcher.StartMapper(*FApp, FSettings));
+    QVERIFY_THROWS_EXCEPTION(EFileError, launcher.StartMapper(*FApp, FSettings));
     QCOMPARE(FApp->AppMapper, QString());
     QCOMPARE(FStarter.CommandLines, QStringList());
 }

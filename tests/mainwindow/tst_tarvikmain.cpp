@@ -6,7 +6,7 @@
 #include "mainwindow/TarvikMain.h"
 #include "platform/Platform.h"
 #include "support/LangUtils.h"
-#include "support/ShellUtils.h"
+#include "platform/ShellUtils.h"
 #include "support/VersionInfo.h"
 #include "tools/ShowMemo.h"
 #include "tools/WebBrowser.h"
@@ -674,7 +674,7 @@ void TestTarvikMain::autoStartEntry()
     QVERIFY(main->close());
     TShellLinkInfo info;
     QVERIFY(ReadShellLink(link, info));
-    QCOMPARE(info.Target, Platform::ExecutableFile());
+    QCOMPARE(info.Target, ExecutableFile());
     QCOMPARE(info.Description, main->ProgVersName());
     QCOMPARE(fx.ReadBack().BasicSettings.AutoStart, true);
     // Off: the entry is removed at the next close.

@@ -24,13 +24,6 @@ using TestEnv::WriteFile;
 
 namespace {
 
-void SetModified(const QString& fileName, const QDateTime& time)
-{
-    QFile f(fileName);
-    QVERIFY(f.open(QIODevice::ReadWrite));
-    QVERIFY(f.setFileTime(time, QFileDevice::FileModificationTime));
-}
-
 // Helper modes: GIO and the system locale keep what they read at first use for the whole
 // process, so these are asked in a fresh process with the environment under test.
 const char* const DefaultEditorMode = "--print-default-text-editor";
@@ -54,13 +47,7 @@ class TstPlatform : public QObject {
     Q_OBJECT
 
 private slots:
-    void executableFile();
     void shellFoldersFollowEnvironment();
-    void findDosBoxInProgramFolder();
-    void findDosBoxOnPath_data();
-    void findDosBoxOnPath();
-    void findDosBoxNone();
-    void findDosBoxVersionQueryDoesNotHang();
     void shortcutRoundTrip_data();
     void shortcutRoundTrip();
     void readShortcutRejects_data();
@@ -75,12 +62,6 @@ private slots:
     void fileTypeMimeName();
     void fileTypeIcon();
 };
-
-void TstPlatform::executableFile()
-{
-    QCOMPARE(Platform::ExecutableFile(),
-             QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath());
-}
 
 void TstPlatform::shellFoldersFollowEnvironment()
 {
@@ -111,83 +92,6 @@ void TstPlatform::shellFoldersFollowEnvironment()
     QVERIFY(WriteFile(home + "/.config/user-dirs.dirs",
                       "XDG_DOCUMENTS_DIR=\"$HOME/Eigene Dateien\"\n"));
     QCOMPARE(Platform::ShellFolder(5), home + "/Eigene Dateien");
-}
-
-void TstPlatform::findDosBoxInProgramFolder()
-{
-    TSandboxHome sandbox;
-    const QString opt = sandbox.home() + "opt/";
-    QVERIFY(QDir().mkpath(opt + "dosbox-0.50"));                    // no program inside
-    QVERIFY(WriteFile(opt + "dosbox-0.60/dosbox", "not executable")); // not a program
-    QVERIFY(WriteFile(opt + "dosbox-notes", "a file, not a folder"));
-    QVERIFY(TestEnv::WriteExecutable(opt + "DOSBox-0.74-3/dosbox", "#!/bin/sh\nexit 0\n"));
-    QVERIFY(TestEnv::WriteExecutable(opt + "dosbox-0.75/dosbox", "#!/bin/sh\nexit 0\n"));
-    QVERIFY(TestEnv::WriteExecutable(opt + "other/dosbox", "#!/bin/sh\nexit 0\n"));
-    // The program folder wins over the program on PATH.
-    TEnvVar path("PATH", "/usr/bin:/bin");
-
-    const Platform::TDosBoxInstall found = Platform::FindDosBox(opt, sandbox.home());
-    QCOMPARE(found.Folder, opt + "DOSBox-0.74-3/");
-    QCOMPARE(found.Version, QStringLiteral("0.74-3"));
-}
-
-void TstPlatform::findDosBoxOnPath_data()
-{
-    QTest::addColumn<QStringList>("confFiles"); // oldest first
-    QTest::addColumn<QString>("version");
-    // Newest by time, not by name; and not the program's own answer.
-    QTest::newRow("newest conf") << QStringList{"dosbox-0.74-3.conf", "dosbox-0.74-2.conf"}
-                                 << "0.74-2";
-    QTest::newRow("no conf: dosbox -version") << QStringList{} << "0.74-3";
-    QTest::newRow("other files only") << QStringList{"mapper-0.72.map", "dosbox-.conf"}
-                                      << "0.74-3";
-}
-
-void TstPlatform::findDosBoxOnPath()
-{
-    QFETCH(QStringList, confFiles);
-    QFETCH(QString, version);
-    TSandboxHome sandbox;
-    const QString opt = sandbox.home() + "opt/";
-    QVERIFY(QDir().mkpath(opt + "dosbox-0.50"));
-    const QDateTime base = QDateTime::currentDateTime().addDays(-10);
-    for (qsizetype i = 0; i < confFiles.size(); ++i) {
-        const QString name = sandbox.home() + ".dosbox/" + confFiles[i];
-        QVERIFY(WriteFile(name, "[sdl]\n"));
-        SetModified(name, base.addDays(i));
-    }
-    TEnvVar path("PATH", sandbox.home() + "nothing:/usr/bin:/bin");
-
-    const Platform::TDosBoxInstall found = Platform::FindDosBox(opt, sandbox.home());
-    QCOMPARE(found.Folder, QStringLiteral("/usr/bin/"));
-    QCOMPARE(found.Version, version);
-}
-
-void TstPlatform::findDosBoxNone()
-{
-    TSandboxHome sandbox;
-    QVERIFY(WriteFile(sandbox.home() + ".dosbox/dosbox-0.74-3.conf", "[sdl]\n"));
-    QVERIFY(TestEnv::WriteExecutable(sandbox.home() + "bin/notdosbox", "#!/bin/sh\n"));
-    TEnvVar path("PATH", sandbox.home() + "bin");
-
-    const Platform::TDosBoxInstall found =
-        Platform::FindDosBox(sandbox.home() + "opt/", sandbox.home());
-    QCOMPARE(found.Folder, QString());
-    QCOMPARE(found.Version, QString());
-}
-
-void TstPlatform::findDosBoxVersionQueryDoesNotHang()
-{
-    TSandboxHome sandbox;
-    QVERIFY(TestEnv::WriteExecutable(sandbox.home() + "bin/dosbox", "#!/bin/sh\nexec /bin/sleep 60\n"));
-    TEnvVar path("PATH", sandbox.home() + "bin");
-
-    QElapsedTimer timer;
-    timer.start();
-    const Platform::TDosBoxInstall found = Platform::FindDosBox(QString(), sandbox.home());
-    QCOMPARE(found.Folder, sandbox.home() + "bin/");
-    QCOMPARE(found.Version, QString());
-    QVERIFY2(timer.elapsed() < 30000, "the version query must give up");
 }
 
 void TstPlatform::shortcutRoundTrip_data()

@@ -36,12 +36,12 @@ QByteArray RandomBytes(qint64 size)
     return data;
 }
 
-// The message of the ECopyError that the copy raises; empty when it raises none.
+// The message of the EFileError that the copy raises; empty when it raises none.
 QString CopyError(const QString& source, const QString& destination)
 {
     try {
         CopyFileTS(source, destination, -1, BufferSize);
-    } catch (const ECopyError& e) {
+    } catch (const EFileError& e) {
         return e.Message();
     }
     return {};

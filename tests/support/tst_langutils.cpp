@@ -1,7 +1,7 @@
 // Interface language: the command-line and file rules that pick it, the switch in running
 // windows with the build's real catalogues, the translator's key against lupdate's templates,
 // and the language list with its menu.
-#include "catalogue/IniFileUtils.h"
+#include "support/IniDocument.h"
 #include "support/LangUtils.h"
 #include "support/Retranslate.h"
 #include "support/StringUtils.h"
@@ -398,12 +398,15 @@ void TestLangUtils::settingNotWritable()
     QVERIFY(TestEnv::WriteFile(blocker, "x"));
     LanguageCfgFile() = blocker + QStringLiteral("/tarvik.cfg");
     StoreLanguage() = true;
-    QVERIFY_THROWS_EXCEPTION(EIniWriteError, ChangeLanguage(QStringLiteral("de")));
-    // The code is taken, the windows stay in the old language.
+    QVERIFY_THROWS_EXCEPTION(EFileError, ChangeLanguage(QStringLiteral("de")));
+    // The error is reported after the switch: the code is taken and the windows speak the
+    // chosen language, as the menu does.
     QCOMPARE(CurrentLangCode(), QStringLiteral("de"));
-    QCOMPARE(ActiveLanguage(), QStringLiteral("en"));
+    QCOMPARE(ActiveLanguage(), QStringLiteral("de"));
     QCoreApplication::processEvents();
-    QCOMPARE(window.Texts(), EnglishTexts);
+    QCOMPARE(window.Texts(), GermanTexts);
+    QVERIFY(!QFileInfo::exists(LanguageCfgFile()));
+    UseLanguage(QStringLiteral("en"));
 }
 
 void TestLangUtils::liveWindowSwitch()

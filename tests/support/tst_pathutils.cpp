@@ -1,12 +1,19 @@
-// Path rules, each case in the Windows style (the description's own examples) and the same
-// case in the POSIX style.
+// Path rules, each case in the Windows style (drive letters, "\" and network paths) and the
+// same case in the POSIX style.
 #include "support/PathUtils.h"
+
+#include "TestEnv.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+using TestEnv::TEnvVar;
+using TestEnv::TSandboxHome;
+using TestEnv::WriteFile;
 
 namespace {
 constexpr TPathStyle Win = TPathStyle::Windows;
@@ -43,6 +50,9 @@ private slots:
     void existingParentOnDisk();
     void namesAndComparison();
     void programPathAndName();
+    void executableFile();
+    void appDataPath();
+    void appDataPathFallsBackToProgramPath();
 };
 
 void TPathUtilsTest::delimiters_data()
@@ -203,7 +213,7 @@ void TPathUtilsTest::shortenPath_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<int>("maxLength");
     QTest::addColumn<QString>("result");
-    QTest::newRow("win example") << Win << "C:\\Users\\U\\Documents\\Games\\manual.txt" << 30
+    QTest::newRow("win long path") << Win << "C:\\Users\\U\\Documents\\Games\\manual.txt" << 30
                                  << "C:\\Users\\U\\...\\manual.txt";
     QTest::newRow("win short enough") << Win << "C:\\a\\b.txt" << 30 << "C:\\a\\b.txt";
     QTest::newRow("win exactly maxLength") << Win << "C:\\ab\\cd\\ef" << 11 << "C:\\...\\ef";
@@ -216,7 +226,7 @@ void TPathUtilsTest::shortenPath_data()
                                                    << "...ngname.txt";
     QTest::newRow("win maxLength 3") << Win << "C:\\Users\\U\\x.txt" << 3
                                      << "C:\\Users\\U\\x.txt";
-    QTest::newRow("posix example") << Posix << "/Users/U/Documents/Games/manual.txt" << 30
+    QTest::newRow("posix long path") << Posix << "/Users/U/Documents/Games/manual.txt" << 30
                                    << "/Users/U/.../manual.txt";
     QTest::newRow("posix short enough") << Posix << "/a/b.txt" << 30 << "/a/b.txt";
     QTest::newRow("posix exactly maxLength") << Posix << "/ab/cd/ef" << 9 << "/.../ef";
@@ -418,6 +428,43 @@ void TPathUtilsTest::programPathAndName()
     QVERIFY(ProgramPath().endsWith(PathDelimiter()));
     QCOMPARE(ProgramName(), QStringLiteral("tst_pathutils"));
     QVERIFY(AppSubFolder().isEmpty());
+}
+
+void TPathUtilsTest::executableFile()
+{
+    QCOMPARE(ExecutableFile(),
+             QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath());
+}
+
+void TPathUtilsTest::appDataPath()
+{
+    TSandboxHome sandbox;
+    const QString config = sandbox.home() + ".config/";
+    QCOMPARE(GetAppDataPath(QString(), false), config);
+
+    QCOMPARE(GetAppDataPath("Tarvik/sub", false), config + "Tarvik/sub");
+    QVERIFY(!QFileInfo::exists(config + "Tarvik"));
+    QCOMPARE(GetAppDataPath("Tarvik/sub", true), config + "Tarvik/sub");
+    QVERIFY(QFileInfo(config + "Tarvik/sub").isDir());
+
+    // A configuration folder that does not exist yet is made with its parents.
+    TEnvVar xdg("XDG_CONFIG_HOME", sandbox.home() + "new/config");
+    QCOMPARE(GetAppDataPath(QString(), true), sandbox.home() + "new/config/");
+    QVERIFY(QFileInfo(sandbox.home() + "new/config").isDir());
+    QCOMPARE(RoamingAppDataFolder(), sandbox.home() + "new/config");
+
+    // A relative value is no base directory: the default applies.
+    TEnvVar relative("XDG_CONFIG_HOME", "relative/config");
+    QCOMPARE(RoamingAppDataFolder(), sandbox.home() + ".config");
+    QCOMPARE(GetAppDataPath(QString(), false), config);
+}
+
+void TPathUtilsTest::appDataPathFallsBackToProgramPath()
+{
+    TSandboxHome sandbox;
+    QVERIFY(WriteFile(sandbox.home() + "plain-file", "x"));
+    TEnvVar xdg("XDG_CONFIG_HOME", sandbox.home() + "plain-file/config");
+    QCOMPARE(GetAppDataPath(QString(), true), ProgramPath());
 }
 
 QTEST_GUILESS_MAIN(TPathUtilsTest)

@@ -123,6 +123,7 @@ void TStringUtilsTest::readNxtInt_data()
     QTest::newRow("0x hex") << "0x1F:1" << qint64(31) << "1";
     QTest::newRow("0X hex lower digits") << "0Xff" << qint64(255) << "";
     QTest::newRow("negative hex") << "-$10" << qint64(-16) << "";
+    QTest::newRow("negative 0x hex") << " -0x10" << qint64(-16) << "";
     QTest::newRow("trailing letters") << "12abc:1" << qint64(100) << "1";
     QTest::newRow("0x without digits") << "0x:1" << qint64(100) << "1";
     QTest::newRow("dollar without digits") << "$" << qint64(100) << "";

@@ -1,5 +1,5 @@
 // Version texts from the values compiled into the program.
-#include "platform/Platform.h"
+#include "support/PathUtils.h"
 #include "support/VersionInfo.h"
 #include "TestEnv.h"
 
@@ -23,7 +23,7 @@ private slots:
 void TestVersionInfo::programFile()
 {
     TFileVersionInfo info;
-    QVERIFY(ReadFileVersionInfo(Platform::ExecutableFile(), info));
+    QVERIFY(ReadFileVersionInfo(ExecutableFile(), info));
     QCOMPARE(info.Version, QStringLiteral("1.7.7.0"));
     QCOMPARE(info.Version, QStringLiteral(TARVIK_VERSION));
     QCOMPARE(info.Description, QStringLiteral("Tarvik"));
@@ -31,7 +31,7 @@ void TestVersionInfo::programFile()
     QCOMPARE(info.Copyright, QStringLiteral("Copyright © 2026 The Tarvik developers"));
     QCOMPARE(info.Company, QStringLiteral("The Tarvik developers"));
     QVERIFY(!info.Comments.isEmpty());
-    QCOMPARE(GetFileVersionText(Platform::ExecutableFile(), QStringLiteral("9")),
+    QCOMPARE(GetFileVersionText(ExecutableFile(), QStringLiteral("9")),
              QStringLiteral("1.7.7"));
 }
 
@@ -42,7 +42,7 @@ void TestVersionInfo::otherFiles()
     QVERIFY(TestEnv::WriteFile(other, "not a program"));
     // The fields of a failed reading are cleared, not left from before.
     TFileVersionInfo info;
-    QVERIFY(ReadFileVersionInfo(Platform::ExecutableFile(), info));
+    QVERIFY(ReadFileVersionInfo(ExecutableFile(), info));
     QVERIFY(!ReadFileVersionInfo(other, info));
     QCOMPARE(info.Version, QString());
     QCOMPARE(info.Copyright, QString());
@@ -62,7 +62,7 @@ void TestVersionInfo::initVersion()
     // The program file has version information, so the fall-backs are not used.
     QCOMPARE(ProgramInfo().Copyright, QStringLiteral("Copyright © 2026 The Tarvik developers"));
     QCOMPARE(texts.FileDate,
-             QLocale().toString(QFileInfo(Platform::ExecutableFile()).lastModified().date(),
+             QLocale().toString(QFileInfo(ExecutableFile()).lastModified().date(),
                                 QLocale::ShortFormat));
 }
 

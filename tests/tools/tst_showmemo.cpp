@@ -2,11 +2,14 @@
 // that survives between files, the line indicator over wrapped lines, searching, section and
 // error navigation, deleting text and files, the font choice, and the printed page layout.
 #include "ModalHelper.h"
+#include "RecordingCanvas.h"
 #include "TestEnv.h"
 #include "dialogs/ListSelectDlg.h"
+#include "support/FileIO.h"
 #include "support/LangUtils.h"
 #include "support/TextEncoding.h"
 #include "tools/ShowMemo.h"
+#include "tools/TextLoader.h"
 
 #include <QFileDialog>
 #include <QFontDialog>
@@ -28,51 +31,6 @@ using TestEnv::TNextModal;
 namespace {
 
 const TShowDlgButtons AllButtons = TShowDlgButtons::fromInt(0xFF);
-
-// What printing drew, with widths measured in the real printing font.
-class TRecordingCanvas : public TPrintCanvas {
-public:
-    struct TItem {
-        int Page;
-        int X;
-        int Y;
-        QString Text;
-        bool Bold;
-    };
-
-    void SetFont(const QFont& font) override
-    {
-        FFont = font;
-        FMetrics = std::make_unique<QFontMetricsF>(font);
-    }
-    qreal TextWidth(const QString& text) override { return FMetrics->horizontalAdvance(text); }
-    void TextOut(int x, int y, const QString& text) override
-    {
-        Items.append({Page, x, y, text, FFont.bold()});
-    }
-    void HorizontalLine(int x1, int x2, int y) override { Rules.append({Page, x1, y, {}, false}); Q_UNUSED(x2); }
-    void NewPage() override { ++Page; }
-
-    // The rows of the text, without the page headers.
-    QList<TItem> Rows() const
-    {
-        QList<TItem> rows;
-        for (const TItem& item : Items) {
-            if (!item.Bold)
-                rows.append(item);
-        }
-        return rows;
-    }
-
-    QList<TItem> Items;
-    QList<TItem> Rules;
-    int Page = 1;
-
-private:
-    QFont FFont;
-    std::unique_ptr<QFontMetricsF> FMetrics;
-};
-
 } // namespace
 
 class TestShowMemo : public QObject {
@@ -132,8 +90,6 @@ private slots:
     void deleteSelectedText();
     void deleteFile();
     void openAndFont();
-    void breakPrintLine_data();
-    void breakPrintLine();
     void printedPages();
     void printToPdf();
     void german();
@@ -331,7 +287,7 @@ void TestShowMemo::missingFile()
     // and the text stays.
     const QString folder = File(QStringLiteral("folder.txt"));
     QVERIFY(QDir().mkpath(folder));
-    QVERIFY_THROWS_EXCEPTION(ETextFileError, dialog.ReadTextFile(folder));
+    QVERIFY_THROWS_EXCEPTION(EFileError, dialog.ReadTextFile(folder));
     QCOMPARE(dialog.TextName, folder);
     QCOMPARE(Text(dialog), QStringLiteral("shown"));
 
@@ -430,9 +386,9 @@ void TestShowMemo::workerThreadFill()
     TShowTextDialog direct;
     Show(direct, file, 437, AllButtons, 1);
 
-    const qsizetype saved = TShowTextDialog::ThreadedFillChars;
-    const auto restore = qScopeGuard([saved] { TShowTextDialog::ThreadedFillChars = saved; });
-    TShowTextDialog::ThreadedFillChars = 1;
+    const qsizetype saved = TTextLoader::ThreadedFillChars;
+    const auto restore = qScopeGuard([saved] { TTextLoader::ThreadedFillChars = saved; });
+    TTextLoader::ThreadedFillChars = 1;
     TShowTextDialog dialog;
     Show(dialog, file, 437, AllButtons, 1);
     QTextDocument* first = dialog.TextArea()->document();
@@ -692,42 +648,6 @@ void TestShowMemo::openAndFont()
     QVERIFY(font.wait());
     QCOMPARE(dialog.TextArea()->font().family().toLower(), chosen.family().toLower());
     QCOMPARE(dialog.TextArea()->font().pointSize(), 24);
-}
-
-void TestShowMemo::breakPrintLine_data()
-{
-    QTest::addColumn<QString>("line");
-    QTest::addColumn<QStringList>("rows");
-
-    // Rows of fewer than 10 characters fit.
-    QTest::newRow("fits") << QStringLiteral("short") << QStringList{"short"};
-    QTest::newRow("after the last blank that fits")
-        << QStringLiteral("one two three")
-        << QStringList{"one two ", "* three"};
-    QTest::newRow("after a backslash")
-        << QStringLiteral("C:\\GAMES\\DOOM\\DOOM.EX")
-        << QStringList{"C:\\GAMES\\", "* DOOM\\", "* DOOM.EX"};
-    QTest::newRow("after a brace")
-        << QStringLiteral("{a}{bcdef}xy")
-        << QStringList{"{a}", "* {bcdef}", "* xy"};
-    QTest::newRow("inside a word only when nothing else fits")
-        << QStringLiteral("abcdefghijklmnop")
-        << QStringList{"abcdefghi", "* jklmnop"};
-    QTest::newRow("a long word after a short one")
-        << QStringLiteral("ab cdefghijklm")
-        << QStringList{"ab ", "* cdefghi", "* jklm"};
-}
-
-void TestShowMemo::breakPrintLine()
-{
-    QFETCH(QString, line);
-    QFETCH(QStringList, rows);
-    const auto fits = [](const QString& text) { return text.size() < 10; };
-    QCOMPARE(BreakPrintLine(line, fits), rows);
-    // Not even the mark fits: the line still ends.
-    QCOMPARE(BreakPrintLine(QStringLiteral("abc"), [](const QString& t) { return t.size() < 1; })
-                 .size(),
-             3);
 }
 
 void TestShowMemo::printedPages()

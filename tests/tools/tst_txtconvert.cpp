@@ -230,7 +230,7 @@ void TestTxtConvert::failedConversionWritesNothing()
     try {
         ConvertFile(Path(QStringLiteral("source.txt")), targetPath, 437);
         QFAIL("the conversion did not fail");
-    } catch (const ETextConvertError& error) {
+    } catch (const EFileError& error) {
         QVERIFY2(error.Message().contains(messagePart), qPrintable(error.Message()));
     }
     // The previous target is whole and nothing was added beside it.
@@ -243,7 +243,7 @@ void TestTxtConvert::failedConversionWritesNothing()
     try {
         ConvertFile(Path(QStringLiteral("missing.txt")), Path(QStringLiteral("t2.txt")), 437);
         QFAIL("a missing source was converted");
-    } catch (const ETextConvertError& error) {
+    } catch (const EFileError& error) {
         QVERIFY(error.Message().contains(QStringLiteral("missing.txt")));
     }
     QVERIFY(!QFile::exists(Path(QStringLiteral("t2.txt"))));
@@ -526,7 +526,7 @@ void TestTxtConvert::germanTexts()
     const auto message = [&](const QString& source, const QString& target, int codePage) {
         try {
             ConvertFile(source, target, codePage);
-        } catch (const ETextConvertError& error) {
+        } catch (const EFileError& error) {
             return error.Message();
         }
         return QString();

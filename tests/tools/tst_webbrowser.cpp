@@ -2,7 +2,7 @@
 // anchors, history by keys and mouse buttons, home, reload, the address box), which links leave
 // for the desktop, modal and non-modal showing, the size buttons, the placement stored in the
 // catalogue file, the message when no view can be made, and the German texts.
-#include "catalogue/IniFileUtils.h"
+#include "support/IniDocument.h"
 #include "support/LangUtils.h"
 #include "tools/WebBrowser.h"
 #include "ModalHelper.h"

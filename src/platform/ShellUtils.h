@@ -1,6 +1,7 @@
 #pragma once
-// Known folders, start-up shortcuts and deleting folders to the trash, through the platform
-// layer.
+// Known folders, start-up shortcuts and deleting folders (to the trash or for good): the
+// program's names for the facilities of the platform layer. Implemented per system beside the
+// facility they use (posix/Folders.cpp, Autostart.cpp, Trash.cpp).
 #include <QString>
 #include <QStringList>
 
@@ -16,10 +17,8 @@ enum TShellFolderId : int {
 
 // File-system path of a special folder without trailing delimiter; empty when there is none.
 QString GetShellFolder(int id);
-// The roaming application-data folder with a trailing delimiter, followed by subfolder;
-// created with its parents when asked; ProgramPath() when it cannot be had.
-QString GetAppDataPath(const QString& subfolder, bool create);
 // Application-data folder, documents folder, program-files folder, each ending with a delimiter.
+// The first is GetAppDataPath(AppSubFolder(), create) of the path utilities.
 QStringList GetProgramPaths(bool create);
 
 // Writes a start-up shortcut; returns 0 on success, negative on failure.
@@ -38,3 +37,16 @@ bool ReadShellLink(const QString& linkFile, TShellLinkInfo& info);
 // Deletes a folder to the trash (allowUndo) or for good; 0 or positive on success.
 int RecycleDirectory(QWidget* owner, const QString& folder, const QString& title, bool allowUndo,
                      bool silent);
+
+// What DeleteTree did.
+struct TDeleteCount {
+    int Dirs = 0;   // folders removed (links to folders included)
+    int Files = 0;  // files deleted
+    int Errors = 0; // files or folders that could not be removed
+};
+
+// Deletes everything in the folder Root (Sub empty) or Root/Sub, and the folder itself when
+// Sub is not empty or DeleteRoot is set, counting into Count. Read-only files are deleted
+// too. A link is removed as a link: nothing outside the folder is touched. A folder that
+// still holds an undeleted file is left in place without an error of its own.
+void DeleteTree(const QString& Root, const QString& Sub, bool DeleteRoot, TDeleteCount& Count);

@@ -1,11 +1,11 @@
-#include "tools/ShellDirDlg.h"
+#include "dialogs/ShellDirDlg.h"
 
 #include "dialogs/SelectDlg.h"
 #include "platform/Platform.h"
+#include "platform/ShellUtils.h"
 #include "support/MsgDialogs.h"
 #include "support/PathUtils.h"
 #include "support/Placement.h"
-#include "support/ShellUtils.h"
 #include "support/SizeUtils.h"
 #include "support/StringUtils.h"
 
@@ -98,77 +98,7 @@ bool IsSingleFolderName(const QString& name)
            && !name.contains(QChar(0));
 }
 
-bool IsDirLink(const QFileInfo& info)
-{
-    return info.isSymLink() && info.isDir();
-}
-
-void DeleteFolder(const QString& dir, bool deleteIt, TDeleteCount& Count)
-{
-    // Folders copied from a CD are read-only; their entries could not go otherwise.
-    QFile::setPermissions(dir, QFileInfo(dir).permissions() | QFile::WriteOwner
-                                   | QFile::ReadOwner | QFile::ExeOwner);
-    QDir folder(dir);
-    const QFileInfoList entries =
-        folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    QFileInfoList others;
-    for (const QFileInfo& entry : entries) {
-        if (!IsNormalDirName(entry.fileName()))
-            continue;
-        if (IsDirLink(entry)) {
-            // A link leads out of the folder: it goes, its target stays.
-            if (QFile::remove(entry.filePath()))
-                ++Count.Dirs;
-            else
-                ++Count.Errors;
-        } else if (entry.isDir()) {
-            DeleteFolder(entry.filePath(), true, Count);
-        } else {
-            others.append(entry);
-        }
-    }
-    bool allDeleted = true;
-    for (const QFileInfo& entry : others) {
-        // Archive only: nothing read-only stands in the way.
-        if (!entry.isSymLink())
-            QFile::setPermissions(entry.filePath(),
-                                  entry.permissions() | QFile::WriteOwner | QFile::WriteUser);
-        if (QFile::remove(entry.filePath())) {
-            ++Count.Files;
-        } else {
-            ++Count.Errors;
-            allDeleted = false;
-        }
-    }
-    if (!allDeleted || !deleteIt)
-        return;
-    if (QDir().rmdir(dir))
-        ++Count.Dirs;
-    else
-        ++Count.Errors;
-}
-
 } // namespace
-
-void DeleteTree(const QString& Root, const QString& Sub, bool DeleteRoot, TDeleteCount& Count)
-{
-    const QString root = RemoveTrailingDelimiter(Root);
-    const QString dir = Sub.isEmpty() ? root : root + PathDelimiter() + Sub;
-    const QFileInfo info(dir);
-    if (IsDirLink(info)) {
-        // The folder given is itself a link: the link goes, never what it points to.
-        if (Sub.isEmpty() && !DeleteRoot)
-            return;
-        if (QFile::remove(dir))
-            ++Count.Dirs;
-        else
-            ++Count.Errors;
-        return;
-    }
-    if (!info.isDir())
-        return;
-    DeleteFolder(dir, !Sub.isEmpty() || DeleteRoot, Count);
-}
 
 TShellDirDialog::TShellDirDialog(QWidget* parent)
     : TTranslatedWindow<QDialog>(parent)
@@ -707,7 +637,7 @@ void TShellDirDialog::piDeleteClick()
         return;
     const int choice = RunSelectDialog(
         tr("Delete directory"), TryFormat(tr("Delete \"%s\""), {path}),
-        TSelectDlgType::Confirmation, csBold, {tr("Definitely"), tr("To recycle bin")},
+        TSelectDlgType::Confirmation, fsBold, {tr("Definitely"), tr("To recycle bin")},
         QString(), 0, -1, QString());
     if (choice < 0)
         return;

@@ -1,12 +1,14 @@
 #pragma once
 // In-memory INI documents: the whole file is read at opening, reads and writes work on memory,
-// and the whole file is written back in one piece.
+// and the whole file is written back in one piece. A document that cannot be written raises
+// EFileError with the message "Error writing to "<file>"".
+#include "support/FileIO.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <memory>
-#include <stdexcept>
 #include <unordered_map>
 #include <vector>
 
@@ -15,13 +17,6 @@ enum class TIniEncoding {
     Utf8,    // EF BB BF
     Utf16LE, // FF FE
     Utf16BE, // FE FF
-};
-
-// Raised when a document cannot be written: "Error writing to "<file>"".
-class EIniWriteError : public std::runtime_error {
-public:
-    explicit EIniWriteError(const QString& fileName);
-    QString Message() const { return QString::fromUtf8(what()); }
 };
 
 // The plain document. Section names and keys compare without regard to case; the order of
@@ -41,7 +36,7 @@ public:
 
     const QString& FileName() const { return FFileName; }
     TIniEncoding Encoding() const { return FEncoding; }
-    // True when FileName exists but could not be read; UpdateFile then raises EIniWriteError
+    // True when FileName exists but could not be read; UpdateFile then raises EFileError
     // instead of replacing the file with what little the document holds. Clear() resets it.
     bool LoadFailed() const { return FLoadFailed; }
     void SetEncoding(TIniEncoding encoding) { FEncoding = encoding; }
@@ -66,8 +61,8 @@ public:
     QStringList ReadSectionValues(const QString& section) const;
 
     // Writes the whole document to FileName in the document's encoding (CR LF lines, an empty
-    // line after each section). The previous file is replaced atomically: on failure it stays
-    // whole and EIniWriteError is raised.
+    // line after each section). The previous file is replaced as TryWriteFileAtomic does: on
+    // failure it stays whole and EFileError is raised.
     void UpdateFile();
     // The bytes UpdateFile writes.
     QByteArray ToBytes() const;
@@ -132,8 +127,8 @@ private:
     mutable QString FLastSectionName;
 };
 
-// The document used for the catalogue file: opened for reading only or for writing, and
-// always written as UTF-16 little-endian with a byte-order mark.
+// A document opened for reading only or for writing, and always written as UTF-16
+// little-endian with a byte-order mark (the catalogue file, the manual window's placement).
 class TUnicodeIniFile : public TIniDocument {
 public:
     static std::unique_ptr<TUnicodeIniFile> CreateForRead(const QString& fileName);
@@ -142,7 +137,7 @@ public:
     // Does not write: a writable document is written by Close(), which can fail.
     ~TUnicodeIniFile() override;
 
-    // Writes the document once when it is writable (raises EIniWriteError on failure);
+    // Writes the document once when it is writable (raises EFileError on failure);
     // does nothing for a read-only or already closed document.
     void Close();
 

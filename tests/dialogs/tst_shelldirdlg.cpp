@@ -1,8 +1,8 @@
-// The directory picker on real folders in a sandboxed home, and DeleteTree.
+// The directory picker on real folders in a sandboxed home.
 #include "ModalHelper.h"
 #include "WindowTests.h"
 #include "TestEnv.h"
-#include "tools/ShellDirDlg.h"
+#include "dialogs/ShellDirDlg.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -82,7 +82,6 @@ private slots:
     void createFolder();
     void deleteDefinitely();
     void deleteToTrash();
-    void deleteTreeStaysInside();
     void refreshOnF5();
     void contextMenu();
     void fileList();
@@ -501,52 +500,6 @@ void TestShellDirDlg::deleteToTrash()
     TNextModal escape(Qt::Key_Escape);
     QVERIFY(!dialog.Execute(QStringLiteral("Select"), false, false, false, QString(), dir));
     QVERIFY(QFileInfo::exists(victim + QStringLiteral("/b.txt")));
-}
-
-void TestShellDirDlg::deleteTreeStaysInside()
-{
-    const QString outside = FHome->path() + QStringLiteral("/Elsewhere");
-    MakeFile(outside + QStringLiteral("/keep1.txt"));
-    MakeFile(outside + QStringLiteral("/deeper/keep2.txt"));
-    const QString tree = FBase + QStringLiteral("/Tree");
-    MakeFile(tree + QStringLiteral("/own.txt"));
-    MakeFolder(tree + QStringLiteral("/sub"));
-    QVERIFY(QFile::link(outside, tree + QStringLiteral("/sub/link to elsewhere")));
-    QVERIFY(QFile::link(outside + QStringLiteral("/keep1.txt"),
-                        tree + QStringLiteral("/file link")));
-    QVERIFY(QFile::link(FHome->path() + QStringLiteral("/nothing"),
-                        tree + QStringLiteral("/dangling")));
-
-    TDeleteCount count;
-    DeleteTree(tree, QString(), true, count);
-    QCOMPARE(count.Errors, 0);
-    // The folder, "sub" and the link to a folder; own.txt, the file link and the dangling one.
-    QCOMPARE(count.Dirs, 3);
-    QCOMPARE(count.Files, 3);
-    QVERIFY(!QFileInfo::exists(tree));
-    QCOMPARE(TestEnv::ReadFile(outside + QStringLiteral("/keep1.txt")), QByteArray("data"));
-    QCOMPARE(TestEnv::ReadFile(outside + QStringLiteral("/deeper/keep2.txt")), QByteArray("data"));
-
-    // Given a link itself: only the link goes.
-    const QString link = FBase + QStringLiteral("/link");
-    QVERIFY(QFile::link(outside, link));
-    TDeleteCount linkCount;
-    DeleteTree(link + QStringLiteral("/"), QString(), true, linkCount);
-    QCOMPARE(linkCount.Dirs, 1);
-    QVERIFY(!QFileInfo(link).isSymLink());
-    QVERIFY(QFileInfo::exists(outside + QStringLiteral("/deeper/keep2.txt")));
-
-    // Without DeleteRoot the folder stays, emptied; a missing folder does nothing.
-    MakeFile(tree + QStringLiteral("/x/y.txt"));
-    TDeleteCount keep;
-    DeleteTree(tree, QString(), false, keep);
-    QCOMPARE(keep.Dirs, 1);
-    QCOMPARE(keep.Files, 1);
-    QVERIFY(QFileInfo(tree).isDir());
-    QVERIFY(QDir(tree).isEmpty());
-    TDeleteCount none;
-    DeleteTree(FBase + QStringLiteral("/missing"), QString(), true, none);
-    QCOMPARE(none.Dirs + none.Files + none.Errors, 0);
 }
 
 void TestShellDirDlg::refreshOnF5()

@@ -1,4 +1,4 @@
-#include "catalogue/IniFileUtils.h"
+#include "support/IniDocument.h"
 #include "support/TextEncoding.h"
 
 #include "TestEnv.h"
@@ -291,6 +291,11 @@ private slots:
         QTest::newRow("-$1F") << "-$1F" << -31 << qint64(-31) << 1;
         QTest::newRow("0x0") << "0x0" << 0 << qint64(0) << 0;
         QTest::newRow("0x-1") << "0x-1" << 7 << qint64(7) << 2;
+        // "0x" counts only as the value's first characters, unlike "$".
+        QTest::newRow("-0x1F") << "-0x1F" << 7 << qint64(7) << 2;
+        QTest::newRow("+0x1F") << "+0x1F" << 7 << qint64(7) << 2;
+        QTest::newRow("0x$1F") << "0x$1F" << 7 << qint64(7) << 2;
+        QTest::newRow("0xFFFFFFFF") << "0xFFFFFFFF" << -1 << qint64(4294967295LL) << 1;
         QTest::newRow("int max") << "2147483647" << 2147483647 << qint64(2147483647) << 1;
         QTest::newRow("int min") << "-2147483648" << int(-2147483647 - 1) << qint64(-2147483648LL)
                                  << 1;
@@ -619,7 +624,7 @@ private slots:
 #endif
             try {
                 ini->Close();
-            } catch (const EIniWriteError& e) {
+            } catch (const EFileError& e) {
                 message = e.Message();
             }
         }

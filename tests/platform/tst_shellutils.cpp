@@ -1,4 +1,4 @@
-#include "support/ShellUtils.h"
+#include "platform/ShellUtils.h"
 
 #include "support/PathUtils.h"
 
@@ -36,8 +36,6 @@ class TstShellUtils : public QObject {
     Q_OBJECT
 
 private slots:
-    void appDataPath();
-    void appDataPathFallsBackToProgramPath();
     void programPaths();
     void shellLinkInStartupFolder();
     void recycleToTrash_data();
@@ -45,33 +43,8 @@ private slots:
     void recycleToTrashFails();
     void deleteForGoodKeepsLinkTargets();
     void deleteMissingFolderFails();
+    void deleteTreeStaysInside();
 };
-
-void TstShellUtils::appDataPath()
-{
-    TSandboxHome sandbox;
-    const QString config = sandbox.home() + ".config/";
-    QCOMPARE(GetAppDataPath(QString(), false), config);
-
-    QCOMPARE(GetAppDataPath("Tarvik/sub", false), config + "Tarvik/sub");
-    QVERIFY(!QFileInfo::exists(config + "Tarvik"));
-    QCOMPARE(GetAppDataPath("Tarvik/sub", true), config + "Tarvik/sub");
-    QVERIFY(QFileInfo(config + "Tarvik/sub").isDir());
-
-    // A configuration folder that does not exist yet is made with its parents.
-    TEnvVar xdg("XDG_CONFIG_HOME", sandbox.home() + "new/config");
-    QCOMPARE(GetAppDataPath(QString(), true), sandbox.home() + "new/config/");
-    QVERIFY(QFileInfo(sandbox.home() + "new/config").isDir());
-}
-
-void TstShellUtils::appDataPathFallsBackToProgramPath()
-{
-    TSandboxHome sandbox;
-    QVERIFY(WriteFile(sandbox.home() + "plain-file", "x"));
-    TEnvVar xdg("XDG_CONFIG_HOME", sandbox.home() + "plain-file/config");
-    QCOMPARE(GetAppDataPath(QString(), true), ProgramPath());
-    QCOMPARE(GetProgramPaths(true).value(0), ProgramPath());
-}
 
 void TstShellUtils::programPaths()
 {
@@ -82,6 +55,11 @@ void TstShellUtils::programPaths()
     QVERIFY(!QFileInfo::exists(sandbox.home() + "cfg"));
     QCOMPARE(GetProgramPaths(true).value(0), sandbox.home() + "cfg/");
     QVERIFY(QFileInfo(sandbox.home() + "cfg").isDir());
+
+    // An application-data folder that cannot be made gives way to the program's folder.
+    QVERIFY(WriteFile(sandbox.home() + "plain-file", "x"));
+    TEnvVar unusable("XDG_CONFIG_HOME", sandbox.home() + "plain-file/config");
+    QCOMPARE(GetProgramPaths(true).value(0), ProgramPath());
 }
 
 void TstShellUtils::shellLinkInStartupFolder()
@@ -177,6 +155,55 @@ void TstShellUtils::deleteMissingFolderFails()
     QVERIFY(RecycleDirectory(nullptr, sandbox.home() + "missing", QString(), false, true) < 0);
     QVERIFY(RecycleDirectory(nullptr, sandbox.home() + "file.txt", QString(), false, true) < 0);
     QVERIFY(QFileInfo::exists(sandbox.home() + "file.txt"));
+}
+
+void TstShellUtils::deleteTreeStaysInside()
+{
+    TSandboxHome sandbox;
+    // Blanks and non-ASCII letters, as in the folders the directory picker deletes.
+    const QString base = sandbox.path() + QStringLiteral("/DOS Spiele Ä");
+    const QString outside = sandbox.path() + QStringLiteral("/Elsewhere");
+    QVERIFY(WriteFile(outside + QStringLiteral("/keep1.txt"), "data"));
+    QVERIFY(WriteFile(outside + QStringLiteral("/deeper/keep2.txt"), "data"));
+    const QString tree = base + QStringLiteral("/Tree");
+    QVERIFY(WriteFile(tree + QStringLiteral("/own.txt"), "data"));
+    QVERIFY(QDir().mkpath(tree + QStringLiteral("/sub")));
+    QVERIFY(QFile::link(outside, tree + QStringLiteral("/sub/link to elsewhere")));
+    QVERIFY(QFile::link(outside + QStringLiteral("/keep1.txt"),
+                        tree + QStringLiteral("/file link")));
+    QVERIFY(QFile::link(sandbox.path() + QStringLiteral("/nothing"),
+                        tree + QStringLiteral("/dangling")));
+
+    TDeleteCount count;
+    DeleteTree(tree, QString(), true, count);
+    QCOMPARE(count.Errors, 0);
+    // The folder, "sub" and the link to a folder; own.txt, the file link and the dangling one.
+    QCOMPARE(count.Dirs, 3);
+    QCOMPARE(count.Files, 3);
+    QVERIFY(!QFileInfo::exists(tree));
+    QCOMPARE(TestEnv::ReadFile(outside + QStringLiteral("/keep1.txt")), QByteArray("data"));
+    QCOMPARE(TestEnv::ReadFile(outside + QStringLiteral("/deeper/keep2.txt")), QByteArray("data"));
+
+    // Given a link itself: only the link goes.
+    const QString link = base + QStringLiteral("/link");
+    QVERIFY(QFile::link(outside, link));
+    TDeleteCount linkCount;
+    DeleteTree(link + QStringLiteral("/"), QString(), true, linkCount);
+    QCOMPARE(linkCount.Dirs, 1);
+    QVERIFY(!QFileInfo(link).isSymLink());
+    QVERIFY(QFileInfo::exists(outside + QStringLiteral("/deeper/keep2.txt")));
+
+    // Without DeleteRoot the folder stays, emptied; a missing folder does nothing.
+    QVERIFY(WriteFile(tree + QStringLiteral("/x/y.txt"), "data"));
+    TDeleteCount keep;
+    DeleteTree(tree, QString(), false, keep);
+    QCOMPARE(keep.Dirs, 1);
+    QCOMPARE(keep.Files, 1);
+    QVERIFY(QFileInfo(tree).isDir());
+    QVERIFY(QDir(tree).isEmpty());
+    TDeleteCount none;
+    DeleteTree(base + QStringLiteral("/missing"), QString(), true, none);
+    QCOMPARE(none.Dirs + none.Files + none.Errors, 0);
 }
 
 QTEST_GUILESS_MAIN(TstShellUtils)

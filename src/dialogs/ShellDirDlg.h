@@ -25,19 +25,6 @@ class QToolButton;
 class QTreeView;
 class TShellTreeProxy;
 
-// What DeleteTree did.
-struct TDeleteCount {
-    int Dirs = 0;   // folders removed (links to folders included)
-    int Files = 0;  // files deleted
-    int Errors = 0; // files or folders that could not be removed
-};
-
-// Deletes everything in the folder Root (Sub empty) or Root/Sub, and the folder itself when
-// Sub is not empty or DeleteRoot is set, counting into Count. Read-only files are deleted
-// too. A link is removed as a link: nothing outside the folder is touched. A folder that
-// still holds an undeleted file is left in place without an error of its own.
-void DeleteTree(const QString& Root, const QString& Sub, bool DeleteRoot, TDeleteCount& Count);
-
 class TShellDirDialog : public TTranslatedWindow<QDialog> {
     Q_OBJECT
 public:

@@ -1,12 +1,12 @@
-#include "IniFileUtils.h"
+#include "support/IniDocument.h"
 
+#include "support/StringUtils.h"
 #include "support/TextEncoding.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 
 namespace {
@@ -78,70 +78,17 @@ QString WithoutLineBreaks(const QString& text)
     return result;
 }
 
-int DigitValue(QChar ch, bool hex)
-{
-    const char16_t c = ch.unicode();
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (hex && c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (hex && c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
-}
-
-// A whole number of the given width: optional leading blanks and sign, then decimal digits or
-// "$" and hexadecimal digits. Hexadecimal takes the full unsigned range and wraps (so $FFFFFFFF
-// is -1 as a 32-bit number); decimal must fit the signed range.
-bool ParseWhole(QStringView text, int bits, qint64& result)
-{
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && text[i] == u' ')
-        ++i;
-    bool negative = false;
-    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
-    bool hex = false;
-    if (i < n && text[i] == u'$') {
-        hex = true;
-        ++i;
-    }
-    if (i == n)
-        return false;
-    const quint64 base = hex ? 16 : 10;
-    quint64 limit;
-    if (hex)
-        limit = bits == 64 ? ~quint64(0) : 0xFFFFFFFFu;
-    else if (bits == 64)
-        limit = negative ? quint64(1) << 63 : (quint64(1) << 63) - 1;
-    else
-        limit = negative ? quint64(1) << 31 : (quint64(1) << 31) - 1;
-    quint64 value = 0;
-    for (; i < n; ++i) {
-        const int digit = DigitValue(text[i], hex);
-        if (digit < 0 || value > (limit - quint64(digit)) / base)
-            return false;
-        value = value * base + quint64(digit);
-    }
-    if (negative)
-        value = quint64(0) - value;
-    result = bits == 64 ? qint64(value) : qint64(qint32(quint32(value)));
-    return true;
-}
-
-// The value rules of ReadInteger and ReadInt64: "0x" followed by more means hexadecimal.
+// The value rules of ReadInteger and ReadInt64: "0x" at the start means hexadecimal.
 qint64 ToNumber(QStringView text, int bits, qint64 defaultValue)
 {
-    qint64 value = 0;
-    bool ok;
-    if (text.size() > 2 && text[0] == u'0' && (text[1] == u'x' || text[1] == u'X'))
-        ok = ParseWhole(QString(u'$').append(QStringView(text).sliced(2)), bits, value);
-    else
-        ok = ParseWhole(text, bits, value);
-    return ok ? value : defaultValue;
+    return ParseWholeNumber(text, bits, TZeroXRule::zxAtStart).value_or(defaultValue);
+}
+
+[[noreturn]] void ThrowWriteError(const QString& fileName, const QString& reason)
+{
+    throw EFileError(QCoreApplication::translate("IniDocument", "Error writing to \"%1\"")
+                         .arg(QDir::toNativeSeparators(fileName)),
+                     fileName, reason);
 }
 
 TIniEncoding EncodingOfMark(TTextMark mark)
@@ -160,13 +107,6 @@ TIniEncoding EncodingOfMark(TTextMark mark)
 }
 
 } // namespace
-
-EIniWriteError::EIniWriteError(const QString& fileName)
-    : std::runtime_error(QCoreApplication::translate("IniFileUtils", "Error writing to \"%1\"")
-                             .arg(QDir::toNativeSeparators(fileName))
-                             .toStdString())
-{
-}
 
 // --- TIniDocument ---
 
@@ -518,13 +458,12 @@ QByteArray TIniDocument::ToBytes() const
 void TIniDocument::UpdateFile()
 {
     if (FLoadFailed)
-        throw EIniWriteError(FFileName);
-    const QByteArray bytes = ToBytes();
-    // A temporary file beside the target, renamed over it only when complete: a failed write
-    // leaves the previous file whole.
-    QSaveFile file(FFileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw EIniWriteError(FFileName);
+        ThrowWriteError(FFileName, QString());
+    // Written beside the target and renamed over it when complete: a failed write leaves the
+    // previous file whole.
+    QString reason;
+    if (!TryWriteFileAtomic(FFileName, ToBytes(), &reason))
+        ThrowWriteError(FFileName, reason);
 }
 
 // --- TUnicodeIniFile ---
