@@ -5,8 +5,9 @@
 # build tree is a complete data folder (see DataFolder()).
 #
 # Install: the program in bin/, the data folder in share/tarvik/ (locale/ and Language.cfg come
-# from Translations.cmake, help/ from here), the launcher in share/applications/ and the
-# application icon in the hicolor theme.
+# from Translations.cmake, help/ from here), the launcher in share/applications/, the
+# application icon in the hicolor theme, the AppStream metadata in share/metainfo/ and the
+# manual page (English and German) in share/man/.
 #
 # This file is also the script of the test install_layout (cmake -P): it installs the build
 # into a scratch prefix and checks that every file lands where the desktop and DataFolder()
@@ -24,6 +25,9 @@ if(CMAKE_SCRIPT_MODE_FILE)
   foreach(file IN ITEMS
       bin/tarvik
       share/applications/tarvik.desktop
+      share/metainfo/org.tarvik.Tarvik.metainfo.xml
+      share/man/man1/tarvik.1
+      share/man/de/man1/tarvik.1
       share/icons/hicolor/scalable/apps/tarvik.svg
       share/tarvik/Language.cfg
       share/tarvik/help/tarvik-en.html
@@ -62,6 +66,10 @@ install(TARGETS tarvik RUNTIME DESTINATION bin)
 install(FILES "${CMAKE_SOURCE_DIR}/resources/tarvik.desktop" DESTINATION share/applications)
 install(FILES "${CMAKE_SOURCE_DIR}/resources/icons/tarvik.svg"
         DESTINATION share/icons/hicolor/scalable/apps)
+install(FILES "${CMAKE_SOURCE_DIR}/resources/tarvik.metainfo.xml"
+        DESTINATION share/metainfo RENAME org.tarvik.Tarvik.metainfo.xml)
+install(FILES "${CMAKE_SOURCE_DIR}/resources/man/tarvik.1" DESTINATION share/man/man1)
+install(FILES "${CMAKE_SOURCE_DIR}/resources/man/de/tarvik.1" DESTINATION share/man/de/man1)
 
 if(TARVIK_TESTS)
   # A missing validator must fail the test, not skip it: fall back to the bare name, which
@@ -74,6 +82,27 @@ if(TARVIK_TESTS)
     COMMAND "${TARVIK_DESKTOP_FILE_VALIDATE}" "${CMAKE_SOURCE_DIR}/resources/tarvik.desktop")
   # The validator only warns about some faults; treat any output as a failure.
   set_tests_properties(desktop_file_validate PROPERTIES FAIL_REGULAR_EXPRESSION ".+")
+
+  # The AppStream metadata as software centres read it: warnings fail too.
+  find_program(TARVIK_APPSTREAMCLI appstreamcli)
+  if(NOT TARVIK_APPSTREAMCLI)
+    set(TARVIK_APPSTREAMCLI appstreamcli)
+  endif()
+  add_test(NAME appstream_validate
+    COMMAND "${TARVIK_APPSTREAMCLI}" validate --no-net
+            "${CMAKE_SOURCE_DIR}/resources/tarvik.metainfo.xml")
+
+  # The manual pages format without a warning.
+  find_program(TARVIK_GROFF groff)
+  if(NOT TARVIK_GROFF)
+    set(TARVIK_GROFF groff)
+  endif()
+  foreach(page IN ITEMS man/tarvik.1 man/de/tarvik.1)
+    string(REPLACE "/" "_" page_test "${page}")
+    add_test(NAME manpage_${page_test}
+      COMMAND "${TARVIK_GROFF}" -k -man -Tutf8 -ww -z "${CMAKE_SOURCE_DIR}/resources/${page}")
+    set_tests_properties(manpage_${page_test} PROPERTIES FAIL_REGULAR_EXPRESSION ".+")
+  endforeach()
 
   add_test(NAME install_layout
     COMMAND "${CMAKE_COMMAND}" "-DTARVIK_BINARY_DIR=${CMAKE_BINARY_DIR}"

@@ -126,15 +126,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(again->ToBytes() == written, "second writing differs");
 
     // A write with a value taken from the input survives as far as the format allows: line
-    // breaks become blanks in memory, the ends are trimmed on reading. A key beginning with "["
-    // is left out: with a value ending in "]" its line reads back as a section.
+    // breaks and the other control characters but tabs become blanks in memory, the ends are
+    // trimmed on reading. A key beginning with "[" is left out: with a value ending in "]" its
+    // line reads back as a section.
     if (someKey.isNull()) {
         someSection = sections.isEmpty() ? QStringLiteral("Fuzz") : sections.first();
         someKey = QStringLiteral("FuzzKey");
     }
     QString value = QString::fromLatin1(bytes.right(24));
     doc->WriteString(someSection, someKey, value);
-    value.replace(u'\r', u' ').replace(u'\n', u' ');
+    for (QChar& ch : value) {
+        if (ch.unicode() < 0x20 && ch != u'\t')
+            ch = u' ';
+    }
     Check(doc->ReadString(someSection, someKey, QString()) == value, "written value not read");
     const auto rewritten = TIniDocument::FromBytes(doc->ToBytes());
     Check(rewritten->ReadSections() == doc->ReadSections(), "sections changed by a write");
@@ -144,6 +148,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (section.toCaseFolded() != someSection.toCaseFolded())
             Check(rewritten->ReadSectionValues(section) == doc->ReadSectionValues(section),
                   "a write changed another section");
+    }
+
+    // Dropping what was counted as damage leaves a document that writes a sound file.
+    {
+        const auto dropped = TIniDocument::FromBytes(bytes);
+        dropped->DropDamagedLines();
+        Check(dropped->DamageCount() == 0, "damage left after dropping it");
+        Check(TIniDocument::FromBytes(dropped->ToBytes())->DamageCount() == 0,
+              "a file written without damage reads as damaged");
     }
 
     // The same bytes through a code page; the DOS pages map every byte, so they come back.

@@ -36,14 +36,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
 
-    // The language list file.
-    for (const TLanguageListEntry& entry : ParseLanguageListData(bytes)) {
+    // The language list file: plausible codes and names only, every other line counted.
+    int skipped = -1;
+    const std::vector<TLanguageListEntry> entries = ParseLanguageListData(bytes, &skipped);
+    for (const TLanguageListEntry& entry : entries) {
         Check(entry.Code.size() == 2, "code not two characters");
+        Check(entry.Code[0] >= u'a' && entry.Code[0] <= u'z' && entry.Code[1] >= u'a'
+                  && entry.Code[1] <= u'z',
+              "code not two small letters");
         Check(!entry.Name.isEmpty(), "empty name");
+        Check(entry.Name.size() <= MaxLanguageNameLength, "name too long for a menu");
         Check(entry.Name == entry.Name.trimmed(), "name not trimmed");
         Check(!entry.Name.contains(u'#'), "comment in the name");
-        Check(!entry.Name.contains(u'\n'), "line break in the name");
+        for (const QChar ch : entry.Name)
+            Check(ch.category() != QChar::Other_Control, "control character in the name");
     }
+    Check(skipped >= 0 && qsizetype(entries.size()) + skipped <= bytes.count('\n') + 1,
+          "more lines taken or skipped than there are");
 
     // The language configuration file.
     const auto ini = TIniDocument::FromBytes(bytes);

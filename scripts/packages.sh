@@ -1,5 +1,8 @@
 # Package lists shared by run.sh and test.sh.
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev qt6-l10n-tools
                 libicu-dev libglib2.0-dev gettext)
-# The tests also start the real DOSBox, build CD images and measure text with real fonts.
-TEST_PACKAGES=(dosbox xorriso fonts-dejavu-core desktop-file-utils)
+# The tests also start the real DOSBox, build CD images, measure text with real fonts, validate
+# the desktop and AppStream files and format the manual pages; the window placement is checked
+# under a real window manager (openbox on Xvfb, driven with xdotool).
+TEST_PACKAGES=(dosbox xorriso fonts-dejavu-core desktop-file-utils appstream groff-base
+               xvfb openbox xdotool)

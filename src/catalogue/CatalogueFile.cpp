@@ -7,12 +7,78 @@
 #include "support/PathUtils.h"
 #include "support/StringUtils.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <limits>
+#include <map>
 
 namespace {
 
 const QString SecConfig = QStringLiteral("Config");
+const QString AppCountKey = QStringLiteral("AppCount");
+const QString AppNameKey = QStringLiteral("AppName");
+const QString RootPathKey = QStringLiteral("RootPath");
+
+// An entry section holds an entry when it names the entry or its folder, or holds both keys
+// empty as a blank entry is saved; anything else is what is left of a damaged one.
+bool HoldsEntry(const TIniDocument& ini, const QString& section)
+{
+    return !ini.ReadString(section, AppNameKey, QString()).isEmpty()
+           || !ini.ReadString(section, RootPathKey, QString()).isEmpty()
+           || (ini.ValueExists(section, AppNameKey) && ini.ValueExists(section, RootPathKey));
+}
+
+// Keeps the file as it is under the first free name of "<file>.damaged", "<file>.damaged-2" …
+// and returns that name; empty, with the reason, when no copy could be made.
+QString KeepDamagedCopy(const QString& fileName, QString& reason)
+{
+    for (int number = 1;; ++number) {
+        QString copy = fileName + QStringLiteral(".damaged");
+        if (number > 1)
+            copy += QLatin1Char('-') + QString::number(number);
+        const QFileInfo info(copy);
+        if (info.exists() || info.isSymLink())
+            continue;
+        QFile file(fileName);
+        if (file.copy(copy))
+            return copy;
+        reason = file.errorString();
+        return {};
+    }
+}
+
+// The one message about a damaged file: what is wrong, what was read, and where the file as
+// it was is kept.
+QString DamageMessage(const QString& fileName, bool textDamaged, const TEntrySections& entries,
+                      const QString& copy, const QString& copyError)
+{
+    const auto tr = [](const char* text) {
+        return QCoreApplication::translate("CatalogueFile", text);
+    };
+    QStringList lines;
+    lines << tr(QT_TRANSLATE_NOOP("CatalogueFile", "The catalogue \"%1\" is damaged."))
+                 .arg(QDir::toNativeSeparators(fileName));
+    if (textDamaged)
+        lines << tr(QT_TRANSLATE_NOOP("CatalogueFile", "Parts of it cannot be read as text."));
+    if (entries.CountWrong)
+        lines << tr(QT_TRANSLATE_NOOP("CatalogueFile",
+                                      "Its entry count does not match the entries it holds."));
+    if (entries.Unreadable > 0)
+        lines << tr(QT_TRANSLATE_NOOP("CatalogueFile", "Entry sections that cannot be read: %1."))
+                     .arg(entries.Unreadable);
+    lines << tr(QT_TRANSLATE_NOOP("CatalogueFile", "Entries read: %1."))
+                 .arg(entries.Sections.size());
+    if (!copy.isEmpty())
+        lines << tr(QT_TRANSLATE_NOOP("CatalogueFile", "The file as it was is kept as \"%1\"."))
+                     .arg(QDir::toNativeSeparators(copy));
+    else
+        lines << tr(QT_TRANSLATE_NOOP("CatalogueFile", "No copy of the file could be kept: %1"))
+                     .arg(copyError);
+    return lines.join(QLatin1Char('\n'));
+}
 
 // A string setting whose empty value also takes the default.
 QString ReadNonEmpty(const TIniDocument& ini, const QString& section, const QString& ident,
@@ -114,6 +180,61 @@ QString AppSectionName(qint32 number)
     return QStringLiteral("App") + ZeroPaddedInt(number, 3);
 }
 
+qint64 EntrySectionNumber(const QString& section)
+{
+    // "App" and 3 to 18 digits: no overflow, and no zero in front of a fourth digit.
+    if (section.size() < 6 || section.size() > 21
+        || !section.startsWith(QLatin1String("App"), Qt::CaseInsensitive))
+        return 0;
+    const QStringView digits = QStringView(section).sliced(3);
+    if (digits.size() > 3 && digits.front() == u'0')
+        return 0;
+    qint64 number = 0;
+    for (const QChar ch : digits) {
+        if (ch < u'0' || ch > u'9')
+            return 0;
+        number = number * 10 + (ch.unicode() - u'0');
+    }
+    return number;
+}
+
+TEntrySections FindEntrySections(const TIniDocument& ini)
+{
+    TEntrySections result;
+    std::map<qint64, QString> numbered; // each entry section once, by number
+    std::vector<qint64> repeated;
+    for (const QString& section : ini.ReadSections()) {
+        const qint64 number = EntrySectionNumber(section);
+        if (number > 0 && !numbered.try_emplace(number, section).second)
+            repeated.push_back(number);
+    }
+
+    const bool hasCount = ini.ValueExists(SecConfig, AppCountKey);
+    const std::optional<qint64> stored =
+        hasCount ? ParseWholeNumber(ini.ReadString(SecConfig, AppCountKey, QString()), 32,
+                                    TZeroXRule::zxAtStart)
+                 : std::nullopt;
+    const bool countValid = stored && *stored >= 0;
+    const qint64 count = countValid ? *stored : std::numeric_limits<qint64>::max();
+    result.CountWrong = !countValid && (hasCount || !numbered.empty());
+
+    qint64 counted = 0;
+    for (const auto& [number, section] : numbered) {
+        if (number > count)
+            break;
+        ++counted;
+        if (number > MaxAppCount || !HoldsEntry(ini, section))
+            ++result.Unreadable;
+        else
+            result.Sections.append(section);
+    }
+    if (countValid && counted < count)
+        result.CountWrong = true;
+    for (const qint64 number : repeated)
+        result.Unreadable += number <= count ? 1 : 0;
+    return result;
+}
+
 QString GetIniName(const QStringList& params, const QString& appDataPath)
 {
     QString name = ProgramName();
@@ -181,6 +302,8 @@ void LoadSettings(TCatalogue& catalogue, const TDefaultPictures* defaults)
 
     const TDosBoxInstall dosBox = FindDosBox(folders.ProgPath, folders.LocPath);
     catalogue.Apps.clear();
+    catalogue.LoadMessage.clear();
+    RemoveStaleTemporaryFiles(folders.IniName);
 
     QString fileName = folders.IniName;
     if (!FileExists(fileName)) {
@@ -231,15 +354,26 @@ void LoadSettings(TCatalogue& catalogue, const TDefaultPictures* defaults)
     settings.AutoStart = ini->ReadBool(SecConfig, QStringLiteral("AutoStart"), false);
     catalogue.CurApp = ini->ReadString(SecConfig, QStringLiteral("LastApp"), QString());
 
-    const qint32 appCount =
-        std::clamp(ini->ReadInteger(SecConfig, QStringLiteral("AppCount"), 0), 0, MaxAppCount);
+    const TEntrySections entries = FindEntrySections(*ini);
     // Every entry takes its defaults from the same global configuration: read it once.
     const TDosBoxConfigValues config = TDosBoxConfigValues::Read(settings.ConfFile);
-    catalogue.Apps.reserve(static_cast<size_t>(appCount));
-    for (qint32 n = 1; n <= appCount; ++n) {
+    catalogue.Apps.reserve(size_t(entries.Sections.size()));
+    for (const QString& section : entries.Sections) {
         auto app = std::make_unique<TDosBoxApp>(config, defaults, settings.Codepage);
-        ReadApp(*ini, AppSectionName(n), *app, settings);
+        ReadApp(*ini, section, *app, settings);
         catalogue.Apps.push_back(std::move(app));
+    }
+
+    if (ini->LoadFailed()) {
+        catalogue.LoadMessage =
+            QCoreApplication::translate("CatalogueFile", "The catalogue \"%1\" cannot be read: %2")
+                .arg(QDir::toNativeSeparators(fileName), ini->LoadError());
+    } else if (ini->DamageCount() > 0 || entries.Damaged()) {
+        // Before anything can write over it: what could not be read stays at hand.
+        QString reason;
+        const QString copy = KeepDamagedCopy(fileName, reason);
+        catalogue.LoadMessage =
+            DamageMessage(fileName, ini->DamageCount() > 0, entries, copy, reason);
     }
 }
 
@@ -248,6 +382,16 @@ void SaveSettings(const TCatalogue& catalogue)
     const TBasicSettings& settings = catalogue.BasicSettings;
     const TWindowPlacement& placement = catalogue.Placement;
     const auto ini = TUnicodeIniFile::CreateForWrite(catalogue.Folders.IniName, false);
+    // LoadSettings reported the damage and kept the file as it was: the file written reads as
+    // sound, and says nothing twice.
+    ini->DropDamagedLines();
+    // Entry sections past the entries were left by removed ones, whose keys must not turn up
+    // in a later entry; repeated ones cannot be read. Other sections stay as they are.
+    const qint64 count = qint64(catalogue.Apps.size());
+    ini->EraseSections([count](const QString& name, bool shadowed) {
+        const qint64 number = EntrySectionNumber(name);
+        return number > 0 && (shadowed || number > count);
+    });
 
     ini->WriteInteger(SecConfig, QStringLiteral("Left"), placement.Left);
     ini->WriteInteger(SecConfig, QStringLiteral("Top"), placement.Top);
@@ -264,8 +408,7 @@ void SaveSettings(const TCatalogue& catalogue)
     ini->WriteBool(SecConfig, QStringLiteral("HideConsole"), settings.HideCon);
     ini->WriteBool(SecConfig, QStringLiteral("AutoStart"), settings.AutoStart);
     ini->WriteString(SecConfig, QStringLiteral("LastApp"), catalogue.CurApp);
-    ini->WriteInteger(SecConfig, QStringLiteral("AppCount"),
-                      static_cast<qint32>(catalogue.Apps.size()));
+    ini->WriteInteger(SecConfig, AppCountKey, static_cast<qint32>(catalogue.Apps.size()));
     ini->WriteString(SecConfig, QStringLiteral("Editor"), settings.TextEditor);
 
     qint32 n = 0;

@@ -3,6 +3,8 @@
 // the folders the program derives at start.
 #include "catalogue/AppSettings.h"
 
+class TIniDocument;
+
 #include <QString>
 #include <QStringList>
 
@@ -11,8 +13,8 @@ inline constexpr int DefaultWindowWidth = 554;
 inline constexpr int DefaultWindowHeight = 390;
 inline constexpr int DefaultWindowPos = 50;
 
-// Entry sections beyond this count are ignored: a damaged AppCount must not hang the program
-// or exhaust memory.
+// Entry sections numbered beyond this cannot be read: a file made up of empty sections must
+// not hang the program or exhaust memory.
 inline constexpr qint32 MaxAppCount = 100000;
 
 struct TWindowPlacement {
@@ -48,17 +50,46 @@ struct TCatalogue {
     TWindowPlacement Placement;
     QString CurApp;
     TAppList Apps;
+    // What LoadSettings found wrong with the file, as one message for the user (in the current
+    // language); empty for a sound or missing file.
+    QString LoadMessage;
 };
+
+// The entry sections of a catalogue file, App001 … as AppSectionName names them: those the
+// entries come from, in entry order, and what is wrong with them. The entries are the
+// sections numbered up to AppCount; when AppCount is missing (while there are entry
+// sections), not a number or negative, they are all the entry sections there are. Sections
+// numbered past AppCount are what removed entries left behind.
+struct TEntrySections {
+    QStringList Sections;
+    // AppCount is missing, not a number, negative or larger than the sections it counts.
+    bool CountWrong = false;
+    // Counted sections that cannot be read: a repeated section (the first one hides it), a
+    // number beyond MaxAppCount, or neither name nor folder (what is left of a damaged entry;
+    // an entry saved blank holds both keys, empty).
+    int Unreadable = 0;
+
+    bool Damaged() const { return CountWrong || Unreadable > 0; }
+};
+TEntrySections FindEntrySections(const TIniDocument& ini);
+
+// The number of an entry section named as AppSectionName names it (case ignored); 0 for every
+// other section, "App1" and "App0001" among them.
+qint64 EntrySectionNumber(const QString& section);
 
 // Reads the catalogue file named in catalogue.Folders.IniName (or the file of the same name in
 // the program folder when that one is missing), with the first-run defaults. Never fails: what
 // cannot be read takes its default. LocPath gains the DOSBox subfolder when the DOSBox folder
-// exists.
+// exists. First removes the temporary files that interrupted saves left beside IniName.
+// A file that cannot be read, holds text that is no INI text or entry sections that do not
+// add up (see TEntrySections) is reported in LoadMessage, and kept as it is beside itself
+// ("<file>.damaged", "<file>.damaged-2" …) before it can be written over.
 void LoadSettings(TCatalogue& catalogue, const TDefaultPictures* defaults);
 
 // Writes the global settings, the placement, the current entry and all entries into IniName,
-// keeping every other section and key. Raises EFileError when the file cannot be written;
-// the previous file then stays whole.
+// keeping every other section and key, but for the entry sections past the entries (and
+// repeated ones) and the lines that LoadSettings reported as damaged. Raises EFileError when
+// the file cannot be written; the previous file then stays whole.
 void SaveSettings(const TCatalogue& catalogue);
 
 // Completes the text editor setting with the desktop's editor for plain text, unless it

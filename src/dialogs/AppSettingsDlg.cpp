@@ -552,10 +552,14 @@ void TAppSettingsDialog::UpdateDriveList()
 {
     QList<TDriveProperties> drives;
     GetDriveList(drives, DriveTypeBit(dtCdRom));
+    const QString chosen = cbDrive->currentText();
     cbDrive->clear();
     cbDrive->addItems(DriveListItems(drives));
+    // The entry's drive is not lost because its disc is out or its drive is missing now.
+    if (!FEntryCdDrive.isEmpty() && cbDrive->findText(FEntryCdDrive) < 0)
+        cbDrive->addItem(FEntryCdDrive);
     if (cbDrive->count() > 0)
-        cbDrive->setCurrentIndex(0);
+        cbDrive->setCurrentIndex(std::max(cbDrive->findText(chosen), 0));
 }
 
 void TAppSettingsDialog::ShowCdMode(bool iso)
@@ -564,6 +568,11 @@ void TAppSettingsDialog::ShowCdMode(bool iso)
         ErrorDialog(tr("No physical CD drives available!"));
         iso = true;
     }
+    SetCdMode(iso);
+}
+
+void TAppSettingsDialog::SetCdMode(bool iso)
+{
     cbDrive->setVisible(!iso);
     btRebuild->setVisible(!iso);
     edIsoFile->setVisible(iso);
@@ -865,6 +874,8 @@ void TAppSettingsDialog::bbAddMixerClick()
     const QString line = QLatin1String(MixerChannelList[channel].Keyword) + QLatin1Char(' ')
                          + QString::number(RoundVolume(tbLeft->value())) + QLatin1Char(':')
                          + QString::number(RoundVolume(tbRight->value()));
+    // The controls already show the new line (before rounding): they stay as they are.
+    const QSignalBlocker quiet(lbMixerSettings);
     lbMixerSettings->addItem(line);
     lbMixerSettings->setCurrentRow(lbMixerSettings->count() - 1);
 }
@@ -874,7 +885,10 @@ void TAppSettingsDialog::bbRemMixerClick()
     const int row = lbMixerSettings->currentRow();
     if (row < 0)
         return;
-    delete lbMixerSettings->takeItem(row);
+    {
+        const QSignalBlocker quiet(lbMixerSettings);
+        delete lbMixerSettings->takeItem(row);
+    }
     ShowMixerItem(std::min(row, lbMixerSettings->count() - 1));
 }
 
@@ -882,7 +896,10 @@ void TAppSettingsDialog::bbClearMixerClick()
 {
     if (!ConfirmDialog(tr("Remove all mixer settings?")))
         return;
-    lbMixerSettings->clear();
+    {
+        const QSignalBlocker quiet(lbMixerSettings);
+        lbMixerSettings->clear();
+    }
     ShowMixerItem(-1);
 }
 
@@ -892,6 +909,8 @@ void TAppSettingsDialog::MoveMixerLine(int step)
     const int target = row + step;
     if (row < 0 || target < 0 || target >= lbMixerSettings->count())
         return;
+    // The line moves with the controls showing it.
+    const QSignalBlocker quiet(lbMixerSettings);
     QListWidgetItem* item = lbMixerSettings->takeItem(row);
     lbMixerSettings->insertItem(target, item);
     lbMixerSettings->setCurrentRow(target);
@@ -913,6 +932,53 @@ QStringList TAppSettingsDialog::MixerLines() const
     for (int i = 0; i < lbMixerSettings->count(); ++i)
         lines << lbMixerSettings->item(i)->text();
     return lines;
+}
+
+// --- OK and Execute --------------------------------------------------------------------------
+
+bool TAppSettingsDialog::CheckEntry()
+{
+    const auto refuse = [](QWidget* field, const QString& message) {
+        ErrorDialog(message);
+        field->setFocus();
+        return false;
+    };
+    if (edAppName->text().trimmed().isEmpty())
+        return refuse(edAppName, tr("The application needs a name."));
+    if (gbCdDrive->Checked()) {
+        const QString letter = cbCdRomDrive->currentText();
+        if (rbIsoIMage->isChecked() && edIsoFile->text().trimmed().isEmpty()) {
+            return refuse(edIsoFile, tr("Select the ISO image to be mounted as CD drive %1, or "
+                                        "clear \"Mount CD drive\".")
+                                         .arg(letter));
+        }
+        if (rbDrive->isChecked() && cbDrive->currentText().isEmpty()) {
+            return refuse(cbDrive, tr("Select the physical drive to be mounted as CD drive %1, "
+                                      "or clear \"Mount CD drive\".")
+                                       .arg(letter));
+        }
+    }
+    return true;
+}
+
+void TAppSettingsDialog::CopyMissingAppConfig()
+{
+    // Without a folder or a global configuration there is nothing to copy; Run then asks.
+    const QString file = AppConfigFile();
+    if (AppConfigChosen() && DirectoryExists(edAppPath->text()) && !FileExists(file)
+        && FileExists(FDosBoxApp->ConfigFile()))
+        FDosBoxApp->CopyConfig(file);
+}
+
+void TAppSettingsDialog::btbOKClick()
+{
+    // A failed copy keeps the dialog open with the message.
+    RunGuarded([this] {
+        if (!CheckEntry())
+            return;
+        CopyMissingAppConfig();
+        accept();
+    });
 }
 
 // --- Execute ---------------------------------------------------------------------------------
@@ -940,9 +1006,13 @@ bool TAppSettingsDialog::Execute(const QStringList& Categories, TDosBoxApp& DosB
     cbHardDrive->setCurrentIndex(LetterIndex(cbHardDrive, app.HardDrv, QLatin1Char('C')));
     LastDrive = cbHardDrive->currentText();
     cbCdRomDrive->setCurrentIndex(LetterIndex(cbCdRomDrive, app.CdDrv, QLatin1Char('D')));
-    ShowCdMode(app.IsoImage);
-    gbCdDrive->SetChecked(app.MountCd);
-    if (rbIsoIMage->isChecked()) {
+    // The entry's CD setting is shown as it is, also when no drive shows its disc now.
+    FEntryCdDrive = app.IsoImage ? QString() : app.CdPath;
+    UpdateDriveList();
+    SetCdMode(app.IsoImage);
+    // Nothing to mount is no CD mount: a new entry, or one stored with an empty image list.
+    gbCdDrive->SetChecked(app.MountCd && !app.CdPath.trimmed().isEmpty());
+    if (app.IsoImage) {
         edIsoFile->setText(app.CdPath);
     } else {
         edIsoFile->clear();
@@ -955,8 +1025,11 @@ bool TAppSettingsDialog::Execute(const QStringList& Categories, TDosBoxApp& DosB
     edMapperFile->setText(app.AppMapper);
     edManFile->setText(app.ManFile);
     edDescription->setText(app.Description);
-    lbMixerSettings->clear();
-    lbMixerSettings->addItems(FromDelimitedText(app.MixerChannels));
+    {
+        const QSignalBlocker quiet(lbMixerSettings);
+        lbMixerSettings->clear();
+        lbMixerSettings->addItems(FromDelimitedText(app.MixerChannels));
+    }
     ShowMixerItem(0);
     ShowOptions();
     (app.AppConfig ? rbAppSpecific : rbGlobal)->setChecked(true);

@@ -72,7 +72,9 @@ public:
                                 QWidget* parent = nullptr);
     ~TAppSettingsDialog() override;
 
-    // Edits a working copy of DosBoxApp; only OK copies it back (and returns true).
+    // Edits a working copy of DosBoxApp; only OK copies it back (and returns true). OK closes
+    // only an entry that can run: it has a name, and a CD mount names its images or its drive;
+    // a chosen application configuration that is missing is copied from the global one then.
     // Categories are the main window's tab texts; a category equal to DefaultCategory, the
     // main window's name for entries without one, is stored as empty.
     bool Execute(const QStringList& Categories, TDosBoxApp& DosBoxApp,

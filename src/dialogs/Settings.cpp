@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -34,18 +35,74 @@ int CodePageInfoIndex(qint32 codePage)
     return 0;
 }
 
+namespace {
+
+struct TKeyLayout {
+    const char* Code;
+    const char* Language;
+};
+constexpr TKeyLayout KeyLayouts[] = {
+    {"BG", QT_TRANSLATE_NOOP("TDosBoxSetDialog", "Bulgarian")},
+    {"CZ243", QT_TRANSLATE_NOOP("TDosBoxSetDialog", "Czech")},
+    {"FR", QT_TRANSLATE_NOOP("TDosBoxSetDialog", "French")},
+    {"GK", QT_TRANSLATE_NOOP("TDosBoxSetDialog", "Greek")},
+    {"GR", QT_TRANSLATE_NOOP("TDosBoxSetDialog", "German")},
+    {"HR", QT_TRANSLATE_NOOP("TDosBoxSetDialog", "Croatian")},
+    {"HU", QT_TRANSLATE_NOOP("TDosBoxSetDialog", "Hungarian")},
+    {"IT", QT_TRANSLATE_NOOP("TDosBoxSetDialog", "Italian")},
+    {"NL", QT_TRANSLATE_NOOP("TDosBoxSetDialog", "Dutch")},
+    {"NO", QT_TRANSLATE_NOOP("TDosBoxSetDialog", "Norwegian")},
+    {"PL", QT_TRANSLATE_NOOP("TDosBoxSetDialog", "Polish")},
+    {"RU", QT_TRANSLATE_NOOP("TDosBoxSetDialog", "Russian")},
+    {"SK", QT_TRANSLATE_NOOP("TDosBoxSetDialog", "Slovak")},
+    {"SP", QT_TRANSLATE_NOOP("TDosBoxSetDialog", "Spanish")},
+    {"SU", QT_TRANSLATE_NOOP("TDosBoxSetDialog", "Finnish")},
+    {"SV", QT_TRANSLATE_NOOP("TDosBoxSetDialog", "Swedish")},
+};
+
+const TKeyLayout* FindKeyLayout(const QString& code)
+{
+    const QString trimmed = code.trimmed();
+    for (const TKeyLayout& layout : KeyLayouts) {
+        if (trimmed.compare(QLatin1String(layout.Code), Qt::CaseInsensitive) == 0)
+            return &layout;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 QStringList KeyLayoutList()
 {
-    static const char* const codes[] = {"BG", "CZ243", "FR", "GK", "GR", "HR", "HU", "IT",
-                                        "NL", "NO", "PL", "RU", "SK", "SP", "SU", "SV"};
     QStringList list;
-    for (int i = 0; i < int(std::size(codes)); ++i) {
-        const QString code = QLatin1String(codes[i]);
-        // The first eight are padded to eleven characters, the next seven to seven; SV stays.
-        const int width = i < 8 ? 11 : i < 15 ? 7 : 0;
-        list << code.leftJustified(width, QLatin1Char(' '));
-    }
+    for (const TKeyLayout& layout : KeyLayouts)
+        list << QLatin1String(layout.Code);
     return list;
+}
+
+QString KeyLayoutLanguage(const QString& code)
+{
+    const TKeyLayout* layout = FindKeyLayout(code);
+    return layout ? QCoreApplication::translate("TDosBoxSetDialog", layout->Language) : QString();
+}
+
+QString KeyLayoutItem(const QString& code)
+{
+    const QString language = KeyLayoutLanguage(code);
+    return language.isEmpty() ? code
+                              : code.trimmed().toUpper() + QStringLiteral(" \u2013 ") + language;
+}
+
+QString KeyLayoutCode(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (const TKeyLayout* layout = FindKeyLayout(trimmed))
+        return QLatin1String(layout->Code);
+    for (const TKeyLayout& layout : KeyLayouts) {
+        if (trimmed == KeyLayoutItem(QLatin1String(layout.Code)))
+            return QLatin1String(layout.Code);
+    }
+    return trimmed;
 }
 
 QString KeyLayoutForLanguage(int primaryLanguage)
@@ -94,6 +151,23 @@ TDosBoxSetDialog::TDosBoxSetDialog(const TProgramFolders* folders, TShellDirDial
 {
     setObjectName(QStringLiteral("DosBoxSetDialog"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    // Why the dialog opens at start: DOSBox was not found.
+    wNotFound = new QWidget(this);
+    wNotFound->setObjectName(QStringLiteral("wNotFound"));
+    imgNotFound = MakeLabel(wNotFound, "imgNotFound");
+    const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+    imgNotFound->setPixmap(
+        style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, this).pixmap(iconSize));
+    lbNotFound = MakeLabel(wNotFound, "lbNotFound");
+    lbNotFound->setWordWrap(true);
+    lbNotFound->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    lbNotFound->setOpenExternalLinks(true);
+    auto* notFound = new QHBoxLayout(wNotFound);
+    notFound->setContentsMargins(0, 0, 0, 0);
+    notFound->addWidget(imgNotFound, 0, Qt::AlignTop);
+    notFound->addWidget(lbNotFound, 1);
+    wNotFound->hide();
 
     gbDosBox = new QGroupBox(this);
     gbDosBox->setObjectName(QStringLiteral("gbDosBox"));
@@ -150,8 +224,10 @@ TDosBoxSetDialog::TDosBoxSetDialog(const TProgramFolders* folders, TShellDirDial
     cbKeyLayout->setEditable(true);
     // Typed codes stay as typed; they are not added to the list.
     cbKeyLayout->setInsertPolicy(QComboBox::NoInsert);
-    cbKeyLayout->addItems(KeyLayoutList());
-    cbKeyLayout->setCurrentIndex(KeyLayoutList().indexOf(QStringLiteral("GR").leftJustified(11)));
+    // The items are filled with their languages' names when the texts are set.
+    for (const QString& code : KeyLayoutList())
+        cbKeyLayout->addItem(code, code);
+    cbKeyLayout->setCurrentIndex(KeyLayoutList().indexOf(QStringLiteral("GR")));
     auto* keyLayout = new QGridLayout(gbKeyLayout);
     keyLayout->addWidget(rbAutoKey, 0, 0, 1, 2);
     keyLayout->addWidget(rbKeyLayout, 1, 0);
@@ -164,7 +240,7 @@ TDosBoxSetDialog::TDosBoxSetDialog(const TProgramFolders* folders, TShellDirDial
     cbCodePages->setObjectName(QStringLiteral("cbCodePages"));
     cbCodePages->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     for (const TCodePageInfo& info : DosCodePages())
-        cbCodePages->addItem(info.CodePageName, info.CodePageNr);
+        cbCodePages->addItem(DosCodePageText(info), info.CodePageNr);
     cbCodePages->setCurrentIndex(0);
     auto* codePageLayout = new QVBoxLayout(gbCodePage);
     codePageLayout->addWidget(cbCodePages);
@@ -206,6 +282,7 @@ TDosBoxSetDialog::TDosBoxSetDialog(const TProgramFolders* folders, TShellDirDial
     buttons->addWidget(CancelBtn);
 
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(wNotFound);
     layout->addWidget(gbDosBox);
     layout->addLayout(groups);
     layout->addLayout(editorLayout);
@@ -223,6 +300,7 @@ TDosBoxSetDialog::TDosBoxSetDialog(const TProgramFolders* folders, TShellDirDial
     connect(btEditor, &QToolButton::clicked, this, &TDosBoxSetDialog::btEditorClick);
     connect(btEditConf, &QToolButton::clicked, this, &TDosBoxSetDialog::btEditConfClick);
     connect(btEditMapper, &QToolButton::clicked, this, &TDosBoxSetDialog::btEditMapperClick);
+    connect(edPath, &QLineEdit::textChanged, this, &TDosBoxSetDialog::UpdateDosBoxNote);
 
     retranslateUi();
     resize(std::max(ScaleToMonitor(DesignWidth, this), minimumSizeHint().width()),
@@ -255,6 +333,39 @@ void TDosBoxSetDialog::retranslateUi()
     cbAutoStart->setText(tr("Start Tarvik automatically"));
     OKBtn->setText(tr("OK"));
     CancelBtn->setText(tr("Cancel"));
+    lbNotFound->setText(
+        tr("DOSBox was not found. Name the folder that holds it, or install it: with your "
+           "system's package manager (package \"dosbox\") or from "
+           "<a href=\"https://www.dosbox.com\">www.dosbox.com</a>."));
+
+    // The layout box keeps what it shows: a listed layout follows the language.
+    const bool listed = cbKeyLayout->currentIndex() >= 0
+                        && cbKeyLayout->currentText()
+                               == cbKeyLayout->itemText(cbKeyLayout->currentIndex());
+    for (int i = 0; i < cbKeyLayout->count(); ++i)
+        cbKeyLayout->setItemText(i, KeyLayoutItem(cbKeyLayout->itemData(i).toString()));
+    if (listed)
+        cbKeyLayout->setEditText(cbKeyLayout->itemText(cbKeyLayout->currentIndex()));
+    const QList<TCodePageInfo>& pages = DosCodePages();
+    for (int i = 0; i < cbCodePages->count() && i < pages.size(); ++i)
+        cbCodePages->setItemText(i, DosCodePageText(pages.at(i)));
+}
+
+void TDosBoxSetDialog::UpdateDosBoxNote()
+{
+    wNotFound->setVisible(
+        !FileExists(AddTrailingDelimiter(edPath->text()) + Platform::DosBoxExeName()));
+}
+
+void TDosBoxSetDialog::ShowKeyLayout(const QString& code)
+{
+    const int index = KeyLayoutList().indexOf(KeyLayoutCode(code));
+    if (index >= 0) {
+        cbKeyLayout->setCurrentIndex(index);
+        cbKeyLayout->setEditText(cbKeyLayout->itemText(index));
+    } else {
+        cbKeyLayout->setEditText(code);
+    }
 }
 
 QString TDosBoxSetDialog::LocPath() const
@@ -290,10 +401,10 @@ bool TDosBoxSetDialog::Execute(TBasicSettings& ASettings)
     edMapperFile->setText(ASettings.MapperFile);
     if (!ASettings.KeyLayout.isEmpty()) {
         rbKeyLayout->setChecked(true);
-        cbKeyLayout->setEditText(ASettings.KeyLayout);
+        ShowKeyLayout(ASettings.KeyLayout);
     } else {
         rbAutoKey->setChecked(true);
-        cbKeyLayout->setEditText(DetectKeyLayout());
+        ShowKeyLayout(DetectKeyLayout());
     }
     cbCodePages->setCurrentIndex(CodePageInfoIndex(ASettings.Codepage));
     cbConsole->setChecked(ASettings.HideCon);
@@ -301,6 +412,7 @@ bool TDosBoxSetDialog::Execute(TBasicSettings& ASettings)
     cbAutoStart->setChecked(ASettings.AutoStart);
     FEditor = ASettings.TextEditor;
     UpdateEditButtons(FEditor);
+    UpdateDosBoxNote();
 
     CenterOnScreen(this);
     if (exec() != QDialog::Accepted)
@@ -311,7 +423,8 @@ bool TDosBoxSetDialog::Execute(TBasicSettings& ASettings)
     ASettings.ConfFile = edConfFile->text();
     ASettings.LangFile = edLangFile->text();
     ASettings.MapperFile = edMapperFile->text();
-    ASettings.KeyLayout = rbAutoKey->isChecked() ? QString() : cbKeyLayout->currentText();
+    ASettings.KeyLayout =
+        rbAutoKey->isChecked() ? QString() : KeyLayoutCode(cbKeyLayout->currentText());
     ASettings.Codepage = DosCodePages().at(std::max(cbCodePages->currentIndex(), 0)).CodePageNr;
     ASettings.HideCon = cbConsole->isChecked();
     ASettings.TextEditor = edEditor->text();

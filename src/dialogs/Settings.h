@@ -24,9 +24,17 @@ struct TFileFilter;
 // Position of the code page in DosCodePages(); 0 ("US (437)") when it is not there.
 int CodePageInfoIndex(qint32 codePage);
 
-// The DOSBox keyboard layout codes of the layout box, padded with blanks as the box lists them
-// (the padding is part of the stored value when the user picks an item).
+// The DOSBox keyboard layout codes of the layout box, in its order.
 QStringList KeyLayoutList();
+// The language of a layout code of the list in the user's language ("GR" gives "German"; blanks
+// and letter case do not matter); empty for any other code.
+QString KeyLayoutLanguage(const QString& code);
+// A layout's text in the layout box: the code and its language, "GR – German"; another code as
+// it is.
+QString KeyLayoutItem(const QString& code);
+// The layout code the box's text stands for: a code of the list in its listed form, whether
+// typed or shown with its language; any other text without surrounding blanks.
+QString KeyLayoutCode(const QString& text);
 // The layout code for a Windows primary-language number; empty for a language without one.
 QString KeyLayoutForLanguage(int primaryLanguage);
 // The layout code for the user's keyboard language.
@@ -43,9 +51,9 @@ public:
     explicit TDosBoxSetDialog(const TProgramFolders* folders, TShellDirDialog* dirDialog = nullptr,
                               QWidget* parent = nullptr);
 
-    // Shows the settings; on OK writes every field back and returns true (a named DOSBox
-    // folder without its configuration gets DOSBox's own, CompleteDosBoxConfig). Cancel leaves
-    // ASettings as it was.
+    // Shows the settings, with a note that says why when the DOSBox folder holds no DOSBox;
+    // on OK writes every field back and returns true (a named DOSBox folder without its
+    // configuration gets DOSBox's own, CompleteDosBoxConfig). Cancel leaves ASettings as it was.
     bool Execute(TBasicSettings& ASettings);
 
 protected:
@@ -70,6 +78,10 @@ private:
     bool PickFile(QLineEdit* field, const QString& defaultStart, const QList<TFileFilter>& filters,
                   const QString& title);
     void UpdateEditButtons(const QString& editor);
+    // Shows why the dialog matters while the DOSBox folder field names no DOSBox.
+    void UpdateDosBoxNote();
+    // The keyboard layout box shows the code, as its item when it is one of the list.
+    void ShowKeyLayout(const QString& code);
     QString LocPath() const;
     QString ProgPath() const;
 
@@ -78,6 +90,9 @@ private:
     // The editor of the settings the dialog was opened with: the edit buttons start it.
     QString FEditor;
 
+    QWidget* wNotFound;
+    QLabel* imgNotFound;
+    QLabel* lbNotFound;
     QGroupBox* gbDosBox;
     QLabel* lbRootPath;
     QLineEdit* edRootPath;

@@ -1,7 +1,9 @@
 #include "mainwindow/TarvikMain.h"
 
+#include "catalogue/CatalogueEntries.h"
 #include "dialogs/AppSettingsDlg.h"
 #include "dialogs/Settings.h"
+#include "launcher/EntryLaunchers.h"
 #include "mainwindow/MainImages.h"
 #include "platform/Platform.h"
 #include "platform/QuitSignals.h"
@@ -25,10 +27,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScopedValueRollback>
 #include <QSessionManager>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -242,6 +247,7 @@ void TfrmMain::CreateActions()
         {&actDosBox, "actDosBox", "dosbox", QStyle::SP_ComputerIcon, QKeySequence(Qt::CTRL | Qt::Key_F9), &TfrmMain::actDosBoxExecute},
         {&actConvertText, "actConvertText", "convert-text", QStyle::SP_BrowserReload, QKeySequence(Qt::CTRL | Qt::Key_F1), &TfrmMain::actConvertTextExecute},
         {&actMapper, "actMapper", "keymapper", QStyle::SP_DriveFDIcon, {}, &TfrmMain::actMapperExecute},
+        {&actDesktopLauncher, "actDesktopLauncher", "desktop-launcher", QStyle::SP_DesktopIcon, {}, &TfrmMain::actDesktopLauncherExecute},
     };
     for (const TDef& def : defs) {
         auto* action = new QAction(this);
@@ -253,7 +259,11 @@ void TfrmMain::CreateActions()
         }
         const auto handler = def.Handler;
         connect(action, &QAction::triggered, this, [this, handler] {
-            RunGuarded([this, handler] { (this->*handler)(); });
+            RunGuarded([this, handler] {
+                // A command works on the catalogue as it is on disk now.
+                RefreshFromDisk();
+                (this->*handler)();
+            });
         });
         addAction(action);
         *def.Action = action;
@@ -311,6 +321,7 @@ void TfrmMain::CreateMenus()
     itmApplication->addAction(actShowMan);
     itmApplication->addSeparator();
     itmApplication->addAction(actMapper);
+    itmApplication->addAction(actDesktopLauncher);
 
     itmView = menuBar()->addMenu(QString());
     for (QAction* action : {actLargeIcons, actSmallIcons, actList, actDetails})
@@ -331,7 +342,7 @@ void TfrmMain::CreateMenus()
     pmApps = new QMenu(this);
     pmApps->setObjectName(QStringLiteral("pmApps"));
     const QList<QAction*> items{actRun, actEditProgram, actDuplicate, actRemProgram, actShowMan,
-                                nullptr, actMapper};
+                                nullptr, actMapper, actDesktopLauncher};
     for (QAction* action : items) {
         if (!action) {
             pmApps->addSeparator();
@@ -375,6 +386,8 @@ void TfrmMain::retranslateUi()
         {actDosBox, tr("Run &DOSbox"), tr("Start DOSBox without application")},
         {actConvertText, tr("&Convert text"), tr("Convert Unicode text to OEM")},
         {actMapper, tr("Adjust &keymapper"), QString()},
+        {actDesktopLauncher, tr("Create desktop &launcher"),
+         tr("Start the selected application from the desktop's menu")},
     };
     for (const TText& text : texts) {
         text.Action->setText(text.Caption);
@@ -427,7 +440,9 @@ void TfrmMain::showEvent(QShowEvent* event)
 
 void TfrmMain::LoadCatalogue()
 {
+    FStartFolders = FCatalogue.Folders;
     LoadSettings(FCatalogue, FDefaults.get());
+    FWatch.Remember(IniName());
     // Before the window exists on the screen a move places its frame's corner, which is what
     // closing stores. A place on no monitor any more gives a centred window.
     const TWindowPlacement& place = FCatalogue.Placement;
@@ -459,6 +474,9 @@ void TfrmMain::FormShow()
 {
     if (FClosed)
         return;
+    // A damaged catalogue was kept as it was when it was loaded; said once, in front of the list.
+    if (!FCatalogue.LoadMessage.isEmpty())
+        FUi.ShowError(FCatalogue.LoadMessage);
     // The dialog may have DOSBox create its configuration: the settings naming it are kept.
     if (!DirectoryExists(FCatalogue.BasicSettings.DosBoxPath) && FDosBoxSetDialog
         && FDosBoxSetDialog->Execute(FCatalogue.BasicSettings))
@@ -502,7 +520,7 @@ void TfrmMain::SaveForSessionEnd()
         qWarning("Tarvik: %s: %s", what, error.what());
     };
     try {
-        SaveCatalogue();
+        SaveCatalogue(true);
     } catch (const std::exception& error) {
         report("the catalogue was not saved", error);
     }
@@ -538,7 +556,7 @@ bool TfrmMain::FormCloseQuery()
 {
     bool saved = false;
     RunGuarded([this, &saved] {
-        SaveCatalogue();
+        SaveCatalogue(true);
         saved = true;
     });
     return saved;
@@ -554,10 +572,22 @@ void TfrmMain::FormClose()
     }
 }
 
-void TfrmMain::SaveCatalogue()
+bool TfrmMain::SaveCatalogue(bool windowStateOnly)
 {
     StorePlacement();
+    if (FWatch.ChangedOnDisk()) {
+        if (windowStateOnly) {
+            // Only the window's own state is new: the file's catalogue with that state.
+            ReloadCatalogue();
+            StorePlacement();
+        } else if (AskDiskChange() == TDiskChangeChoice::Reload) {
+            ScheduleReload();
+            return false;
+        }
+    }
     SaveSettings(FCatalogue);
+    FWatch.Remember(IniName());
+    return true;
 }
 
 void TfrmMain::StorePlacement()
@@ -729,7 +759,8 @@ void TfrmMain::UpdateSelectionCommands()
 {
     const int index = GetCurrentIndex();
     const bool selected = index >= 0;
-    for (QAction* action : {actRun, actEditProgram, actDuplicate, actRemProgram, actMapper})
+    for (QAction* action : {actRun, actEditProgram, actDuplicate, actRemProgram, actMapper,
+                            actDesktopLauncher})
         action->setEnabled(selected);
     actShowMan->setEnabled(selected && !FCatalogue.Apps[size_t(index)]->ManFile.isEmpty());
 }
@@ -925,6 +956,7 @@ void TfrmMain::actEditProgramExecute()
         return;
     TDosBoxApp& app = *FCatalogue.Apps[size_t(index)];
     const QString oldCategory = CategoryOf(app);
+    const QString oldName = app.AppName;
     if (!FAppSettingsDialog->Execute(TabTexts(), app, DefaultCategory()))
         return;
     const QString newCategory = CategoryOf(app);
@@ -933,7 +965,8 @@ void TfrmMain::actEditProgramExecute()
         SetCurrentTab(IncCategory(newCategory));
     }
     ShowAppList(app.AppName);
-    SaveCatalogue();
+    if (SaveCatalogue())
+        UpdateEntryLauncher(IniName(), oldName, app);
 }
 
 void TfrmMain::actDuplicateExecute()
@@ -944,6 +977,7 @@ void TfrmMain::actDuplicateExecute()
     auto copy = std::make_unique<TDosBoxApp>(FCatalogue.BasicSettings.ConfFile, FDefaults.get(),
                                              FCatalogue.BasicSettings.Codepage);
     copy->Assign(*FCatalogue.Apps[size_t(index)]);
+    copy->AppName = DuplicateName(copy->AppName, FCatalogue.Apps);
     if (!FAppSettingsDialog->Execute(TabTexts(), *copy, DefaultCategory()))
         return;
     SetCurrentTab(IncCategory(CategoryOf(*copy)));
@@ -968,7 +1002,8 @@ void TfrmMain::actRemProgramExecute()
         SetCurrentTab(0);
     FCatalogue.Apps.erase(FCatalogue.Apps.begin() + index);
     ShowAppList(QString());
-    SaveCatalogue();
+    if (SaveCatalogue())
+        RemoveEntryLauncher(IniName(), caption, FCatalogue.Apps);
 }
 
 void TfrmMain::actShowManExecute()
@@ -1030,4 +1065,86 @@ void TfrmMain::actDosBoxExecute()
 {
     TLauncher launcher(FUi, FStarter);
     launcher.StartDosBox(FCatalogue.BasicSettings);
+}
+
+// --- desktop launchers, the catalogue file and second starts ---
+
+void TfrmMain::actDesktopLauncherExecute()
+{
+    const int index = GetCurrentIndex();
+    if (index < 0)
+        return;
+    const TDosBoxApp& app = *FCatalogue.Apps[size_t(index)];
+    const QString file = CreateEntryLauncher(app, IniName());
+    InfoDialog(CenterPos, QString(),
+               tr("\"%1\" is now in the desktop's menu. Launcher:\n%2")
+                   .arg(app.AppName, QDir::toNativeSeparators(file)));
+}
+
+void TfrmMain::RunAppByName(const QString& name)
+{
+    const int index = FindAppByName(FCatalogue.Apps, name);
+    if (index < 0)
+        return;
+    TLauncher launcher(FUi, FStarter);
+    if (launcher.Run(*FCatalogue.Apps[size_t(index)], FCatalogue.BasicSettings))
+        close();
+}
+
+void TfrmMain::RefreshFromDisk()
+{
+    if (FLoaded && !FClosed && !QApplication::activeModalWidget() && FWatch.ChangedOnDisk())
+        ReloadCatalogue();
+}
+
+TDiskChangeChoice TfrmMain::AskDiskChange()
+{
+    QMessageBox box(QMessageBox::Warning, MsgDlgCaption(TMsgDlgType::mtConfirmation),
+                    DiskChangeQuestion(IniName()), QMessageBox::NoButton, this);
+    QPushButton* reload = box.addButton(tr("&Reload"), QMessageBox::AcceptRole);
+    box.addButton(tr("&Overwrite"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(reload);
+    box.exec();
+    return box.clickedButton() == reload ? TDiskChangeChoice::Reload
+                                         : TDiskChangeChoice::Overwrite;
+}
+
+void TfrmMain::ScheduleReload()
+{
+    // Commands and dialogs may hold entries until they are done.
+    constexpr int RetryMs = 200;
+    QTimer::singleShot(0, this, [this] {
+        if (FClosed)
+            return;
+        if (QApplication::activeModalWidget()) {
+            QTimer::singleShot(RetryMs, this, [this] { ScheduleReload(); });
+            return;
+        }
+        RunGuarded([this] { ReloadCatalogue(); });
+    });
+}
+
+void TfrmMain::ReloadCatalogue()
+{
+    // The window's own state stays: its current entry and tab, its placement and view.
+    const QString current = FCatalogue.CurApp;
+    const QString tab =
+        tcCats->currentIndex() >= 0 ? FCategories.Name(tcCats->currentIndex()) : QString();
+    const TWindowPlacement placement = FCatalogue.Placement;
+    FCatalogue.Folders = FStartFolders;
+    LoadSettings(FCatalogue, FDefaults.get());
+    FWatch.Remember(IniName());
+    FCatalogue.CurApp = current;
+    FCatalogue.Placement = placement;
+    {
+        const QScopedValueRollback<bool> changing(FChangingTabs, true);
+        FCategories = TCategoryTabs();
+        while (tcCats->count() > 0)
+            tcCats->removeTab(0);
+        for (const auto& app : FCatalogue.Apps)
+            IncCategory(CategoryOf(*app));
+    }
+    if (tcCats->count() > 0)
+        SetCurrentTab(qMax(0, FCategories.IndexOf(tab)));
+    ShowAppList(current);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The main window: the catalogue with its category tabs and list, and every command.
 #include "catalogue/CatalogueFile.h"
+#include "catalogue/CatalogueWatch.h"
 #include "launcher/Launcher.h"
 #include "mainwindow/AppListView.h"
 #include "mainwindow/CategoryTabs.h"
@@ -121,9 +122,19 @@ public:
     QAction* actDosBox = nullptr;
     QAction* actConvertText = nullptr;
     QAction* actMapper = nullptr;
+    QAction* actDesktopLauncher = nullptr;
     // Ctrl+PgDn / Ctrl+Tab and Ctrl+PgUp / Ctrl+Shift+Tab anywhere in the window.
     QAction* actNextTab = nullptr;
     QAction* actPrevTab = nullptr;
+
+    // --- the catalogue file and second starts ---
+    // Reads the catalogue again when another program changed the file since the window read
+    // or wrote it; the window keeps its current entry, tab and placement. Not while a modal
+    // window is open (a dialog may be working on an entry).
+    void RefreshFromDisk();
+    // Runs the entry of this name (as the command line names it) as the Run command runs the
+    // selected one.
+    void RunAppByName(const QString& name);
 
 signals:
     // The window has closed (after saving): the program ends.
@@ -142,6 +153,7 @@ public slots:
     void actConvertTextExecute();
     void actRunExecute();
     void actMapperExecute();
+    void actDesktopLauncherExecute();
     void actDosBoxExecute();
     void actLargeIconsExecute();
     void actSmallIconsExecute();
@@ -184,8 +196,17 @@ private:
     bool FormCloseQuery();
     void FormClose();
     void SetTitle();
-    // The catalogue with the window's current placement.
-    void SaveCatalogue();
+    // The catalogue with the window's current placement. When the file was changed on disk
+    // since it was read or written, windowStateOnly (closing: nothing but the window's own
+    // state is new) reads it again before saving; otherwise the user chooses between reloading
+    // (nothing is saved, the window reads the file again afterwards) and overwriting. True when
+    // the catalogue was written.
+    bool SaveCatalogue(bool windowStateOnly = false);
+    void ReloadCatalogue();
+    // Asks whether to reload or overwrite a catalogue changed on disk.
+    TDiskChangeChoice AskDiskChange();
+    // ReloadCatalogue once no modal window is open, when no command holds an entry.
+    void ScheduleReload();
     // The window's placement and view style into the catalogue.
     void StorePlacement();
     void SetCurrentTab(int index);
@@ -194,6 +215,10 @@ private:
     TWebBrowserWin* ManualWindow();
 
     TCatalogue FCatalogue;
+    // The folders as found at start: reading the catalogue completes them.
+    TProgramFolders FStartFolders;
+    // The catalogue file as the window last read or wrote it.
+    TCatalogueWatch FWatch;
     std::unique_ptr<TDefaultPictures> FDefaults;
     TCategoryTabs FCategories; // mirrored into tcCats
     QString FProgVersName;

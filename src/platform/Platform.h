@@ -4,6 +4,7 @@
 // The program's own names for these facilities (GetShellFolder, CreateShellLink,
 // RecycleDirectory …) are in ShellUtils.h beside this file.
 #include <QIcon>
+#include <QImage>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -37,6 +38,26 @@ int WriteShortcut(const QString& linkFile, const QString& target, const QString&
 // Reads the values of a start-up shortcut; false when it cannot be read.
 bool ReadShortcut(const QString& linkFile, QString& target, QString& arguments,
                   QString& workFolder, QString& description);
+
+// --- Desktop launchers ---
+
+// A launcher in the desktop's menu that starts program with arguments.
+struct TDesktopLauncher {
+    QString Id;            // the launcher's file name without extension: letters, digits, "-"
+    QString Name;
+    QString Comment;       // empty: none
+    QString Program;
+    QStringList Arguments;
+    QImage Icon;           // null: none of its own
+};
+// Writes the launcher (on Linux an XDG desktop entry in the user's applications folder, with
+// the icon as PNG in the user's hicolor icon folders) over any of the same id; returns the
+// launcher file. Raises EFileError when it cannot be written.
+QString WriteDesktopLauncher(const TDesktopLauncher& launcher);
+// The launcher file of an id, whether it exists or not.
+QString DesktopLauncherFile(const QString& id);
+// Removes the launcher of an id and its icon; false when something of it could not be removed.
+bool RemoveDesktopLauncher(const QString& id);
 
 // --- Trash ---
 

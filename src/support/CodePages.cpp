@@ -3,6 +3,7 @@
 #include "TextEncoding.h"
 
 #include <QCollator>
+#include <QCoreApplication>
 #include <QLocale>
 
 #include <algorithm>
@@ -201,16 +202,21 @@ bool GetCodePageList(TCodePageList& list, const QString& firstEntry)
 const QList<TCodePageInfo>& DosCodePages()
 {
     static const QList<TCodePageInfo> pages = {
-        {QStringLiteral("US (437)"), 437},
-        {QStringLiteral("ANSI Latin (1252)"), 1252},
-        {QStringLiteral("Latin-1 (850)"), 850},
-        {QStringLiteral("Latin-2 (852)"), 852},
-        {QStringLiteral("Latin-1 + Euro (858)"), 858},
-        {QStringLiteral("Portuguese (860)"), 860},
-        {QStringLiteral("Nordic (865)"), 865},
-        {QStringLiteral("Cyrillic (866)"), 866},
-        {QStringLiteral("Greek (869)"), 869},
-        {QStringLiteral("Baltic (775)"), 775},
+        {QStringLiteral(QT_TRANSLATE_NOOP("CodePages", "US (437)")), 437},
+        {QStringLiteral(QT_TRANSLATE_NOOP("CodePages", "ANSI Latin (1252)")), 1252},
+        {QStringLiteral(QT_TRANSLATE_NOOP("CodePages", "Latin-1 (850)")), 850},
+        {QStringLiteral(QT_TRANSLATE_NOOP("CodePages", "Latin-2 (852)")), 852},
+        {QStringLiteral(QT_TRANSLATE_NOOP("CodePages", "Latin-1 + Euro (858)")), 858},
+        {QStringLiteral(QT_TRANSLATE_NOOP("CodePages", "Portuguese (860)")), 860},
+        {QStringLiteral(QT_TRANSLATE_NOOP("CodePages", "Nordic (865)")), 865},
+        {QStringLiteral(QT_TRANSLATE_NOOP("CodePages", "Cyrillic (866)")), 866},
+        {QStringLiteral(QT_TRANSLATE_NOOP("CodePages", "Greek (869)")), 869},
+        {QStringLiteral(QT_TRANSLATE_NOOP("CodePages", "Baltic (775)")), 775},
     };
     return pages;
+}
+
+QString DosCodePageText(const TCodePageInfo& info)
+{
+    return QCoreApplication::translate("CodePages", info.CodePageName.toUtf8().constData());
 }

@@ -29,10 +29,12 @@ QString CodePageListText(const QString& name, int codePage);
 bool GetCodePageList(TCodePageList& list, const QString& firstEntry);
 
 // One of the DOS code pages offered for DOSBox and as the target of text conversion; the name
-// is shown as it is, untranslated.
+// is the English one (DosCodePageText shows it in the user's language).
 struct TCodePageInfo {
     QString CodePageName;
     int CodePageNr = 0;
 };
 // The ten DOS code pages in the order the program offers them, "US (437)" first.
 const QList<TCodePageInfo>& DosCodePages();
+// The code page's name in the user's language.
+QString DosCodePageText(const TCodePageInfo& info);

@@ -3,6 +3,7 @@
 #include "support/PathUtils.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -94,22 +95,27 @@ int SetFileTimeStamp(const QString& path, qint64 fileTime)
     return ec.value();
 }
 
-namespace {
-
-bool IsSameFile(const QString& a, const QString& b)
+bool SameFileSystemPath(const QString& a, const QString& b)
 {
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    const Qt::CaseSensitivity nameCase =
+        NativePathStyle == TPathStyle::Windows ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    if (QDir::cleanPath(QDir::fromNativeSeparators(a))
+            .compare(QDir::cleanPath(QDir::fromNativeSeparators(b)), nameCase)
+        == 0)
+        return true;
     std::error_code error;
     return fs::equivalent(FsPath(a), FsPath(b), error) && !error;
 }
-
-} // namespace
 
 void CopyFileTS(const QString& source, const QString& destination, int attributes,
                 qint64 bufferSize)
 {
     // 1. The file onto itself: nothing to do. Another name for the same file (a link, "./")
-    // counts too, or creating the destination would empty the source.
-    if (SamePath(source, destination) || IsSameFile(source, destination))
+    // counts too, or creating the destination would empty the source; a name that differs in
+    // letter case only is another file where the file system tells case apart.
+    if (SameFileSystemPath(source, destination))
         return;
     // 2.
     if (!QFileInfo(source).isFile() || destination.isEmpty())

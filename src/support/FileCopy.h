@@ -4,6 +4,12 @@
 
 #include <QString>
 
+// True when the two names lead to the same file or folder as the file system sees it: both
+// exist and are one entry (another spelling, a link, a letter case that a case-insensitive
+// file system ignores), or they are the same name as the platform compares names (letter case
+// counts on Linux, not on Windows), "." and ".." and doubled delimiters resolved.
+bool SameFileSystemPath(const QString& a, const QString& b);
+
 // Copies source to destination, replacing it; the copy gets the source's last-write time and
 // the given attributes (negative: the source's own; on POSIX the permission bits). Raises
 // EFileError with a message naming the file concerned.

@@ -1,6 +1,38 @@
 #include "support/FileIO.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QSaveFile>
+
+namespace {
+
+// Beside the file itself: a write through a symbolic link goes to the file it names.
+QString WriteLockName(const QString& fileName)
+{
+    const QString real = QFileInfo(fileName).canonicalFilePath();
+    return (real.isEmpty() ? fileName : real) + QStringLiteral(".save-lock");
+}
+
+// The name of a temporary file the atomic write makes beside a file: the file's name, a dot
+// and six letters.
+bool IsTemporaryName(const QString& name, const QString& fileName)
+{
+    constexpr qsizetype Letters = 6;
+    if (name.size() != fileName.size() + 1 + Letters || !name.startsWith(fileName)
+        || name.at(fileName.size()) != u'.')
+        return false;
+    for (qsizetype i = name.size() - Letters; i < name.size(); ++i) {
+        const char16_t ch = name.at(i).unicode();
+        if (!((ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z')))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 EFileError::EFileError(const QString& message, const QString& fileName, const QString& reason)
     : std::runtime_error(message.toStdString())
@@ -38,4 +70,47 @@ void WriteFileAtomic(const QString& fileName, const QByteArray& bytes,
                                 ? messageFormat.arg(fileName, reason)
                                 : messageFormat.arg(fileName);
     throw EFileError(message, fileName, reason);
+}
+
+TWriteLock::TWriteLock(const QString& fileName)
+    : FLock(std::make_unique<QLockFile>(WriteLockName(fileName)))
+{
+    // Only a process that is gone leaves a stale lock, however long a write takes.
+    FLock->setStaleLockTime(0);
+    FLock->tryLock(0);
+}
+
+TWriteLock::~TWriteLock() = default;
+
+bool TWriteLock::Locked() const
+{
+    return FLock->isLocked();
+}
+
+int RemoveStaleTemporaryFiles(const QString& fileName)
+{
+    const QFileInfo target(QFileInfo(fileName).canonicalFilePath());
+    if (!target.isFile())
+        return 0;
+    QLockFile lock(WriteLockName(target.filePath()));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(0))
+        return 0;
+    // A temporary file newer than the file may hold a write that has not been renamed yet.
+    const QDateTime written = target.lastModified();
+    const QDir folder = target.absoluteDir();
+    const QString name = target.fileName();
+    int removed = 0;
+    const QStringList entries =
+        folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        if (!IsTemporaryName(entry, name))
+            continue;
+        const QFileInfo info(folder.filePath(entry));
+        if (info.isSymLink() || !info.isFile() || info.lastModified() >= written)
+            continue;
+        if (QFile::remove(info.filePath()))
+            ++removed;
+    }
+    return removed;
 }

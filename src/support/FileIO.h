@@ -2,7 +2,10 @@
 // Writing a file in one piece, and the one error type for files that cannot be read or written.
 #include <QByteArray>
 #include <QString>
+#include <memory>
 #include <stdexcept>
+
+class QLockFile;
 
 // A file could not be read, written, created or copied. The message is complete and ready to
 // show; the file name and the system's reason are kept beside it for callers that need them.
@@ -30,3 +33,24 @@ bool TryWriteFileAtomic(const QString& fileName, const QByteArray& bytes, QStrin
 // may hold "%2" for the system's reason.
 void WriteFileAtomic(const QString& fileName, const QByteArray& bytes,
                      const QString& messageFormat);
+
+// Marks fileName as being written by this process while it lives ("<file>.save-lock"), so that
+// RemoveStaleTemporaryFiles in another process leaves the write's temporary file alone. Taken
+// when that can be done at once; a lock left by a process that has ended counts as free.
+class TWriteLock {
+public:
+    explicit TWriteLock(const QString& fileName);
+    ~TWriteLock();
+    TWriteLock(const TWriteLock&) = delete;
+    TWriteLock& operator=(const TWriteLock&) = delete;
+    bool Locked() const;
+
+private:
+    std::unique_ptr<QLockFile> FLock;
+};
+
+// Removes the temporary files that interrupted atomic writes left beside fileName (named
+// "<name>." and six letters, as the write names them) when they are older than the file
+// itself. Nothing is removed while another process holds the file's TWriteLock. Returns how
+// many files were removed.
+int RemoveStaleTemporaryFiles(const QString& fileName);

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <algorithm>
+
 namespace {
 
 const QString UnicodeSection = QStringLiteral("Unicode");
@@ -66,16 +68,51 @@ bool FoldedEqual(QStringView a, QStringView b)
 // Sections with more lines than this get a key index.
 constexpr qsizetype LongSection = 32;
 
-QString WithoutLineBreaks(const QString& text)
+// A control character other than the tab, as damaged files hold them and written ones must not.
+inline bool IsControl(char16_t ch)
 {
-    if (!text.contains(u'\r') && !text.contains(u'\n'))
-        return text;
+    return ch < 0x20 && ch != u'\t';
+}
+
+// The text with control characters (line breaks among them) as blanks and lone surrogates as
+// U+FFFD: what WriteString stores.
+QString Writable(const QString& text)
+{
     QString result = text;
-    for (QChar& ch : result) {
-        if (ch == u'\r' || ch == u'\n')
-            ch = u' ';
+    const qsizetype size = result.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t ch = result.at(i).unicode();
+        if (IsControl(ch)) {
+            result[i] = u' ';
+        } else if (QChar::isHighSurrogate(ch) && i + 1 < size && result.at(i + 1).isLowSurrogate()) {
+            ++i;
+        } else if (QChar::isSurrogate(ch)) {
+            result[i] = QChar::ReplacementCharacter;
+        }
     }
     return result;
+}
+
+// UTF-16 that lost its byte-order mark: INI text is mostly ASCII, so one byte of nearly every
+// pair is zero, and nearly never the other one. 1200 for little-endian, 1201 for big-endian,
+// 0 for anything else.
+int Utf16WithoutMark(const QByteArray& data)
+{
+    const qsizetype sample = std::min<qsizetype>(data.size(), 65536) & ~qsizetype(1);
+    const qsizetype pairs = sample / 2;
+    if (pairs == 0)
+        return 0;
+    qsizetype zeros[2] = {0, 0}; // at even and at odd offsets
+    const char* bytes = data.constData();
+    for (qsizetype i = 0; i < sample; ++i) {
+        if (bytes[i] == 0)
+            ++zeros[i & 1];
+    }
+    for (int high = 0; high < 2; ++high) {
+        if (zeros[high] * 4 >= pairs && zeros[1 - high] * 16 <= zeros[high])
+            return high == 1 ? 1200 : 1201;
+    }
+    return 0;
 }
 
 // The value rules of ReadInteger and ReadInt64: "0x" at the start means hexadecimal.
@@ -86,9 +123,12 @@ qint64 ToNumber(QStringView text, int bits, qint64 defaultValue)
 
 [[noreturn]] void ThrowWriteError(const QString& fileName, const QString& reason)
 {
-    throw EFileError(QCoreApplication::translate("IniDocument", "Error writing to \"%1\"")
-                         .arg(QDir::toNativeSeparators(fileName)),
-                     fileName, reason);
+    QString message = QCoreApplication::translate("IniDocument", "Error writing to \"%1\"")
+                          .arg(QDir::toNativeSeparators(fileName));
+    // The system's reason tells a full disk from a missing folder.
+    if (!reason.isEmpty())
+        message += QLatin1Char('\n') + reason;
+    throw EFileError(message, fileName, reason);
 }
 
 TIniEncoding EncodingOfMark(TTextMark mark)
@@ -129,11 +169,14 @@ TIniDocument::TIniDocument(const QString& fileName)
     if (!file.open(QIODevice::ReadOnly)) {
         // Missing is a new document; present but unreadable must not be overwritten later.
         FLoadFailed = QFileInfo::exists(fileName);
+        if (FLoadFailed)
+            FLoadError = file.errorString();
         return;
     }
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         FLoadFailed = true;
+        FLoadError = file.errorString();
         return;
     }
     Parse(data);
@@ -189,12 +232,7 @@ void TIniDocument::AddLine(TSection& section, TLine line)
         if (added.ValuePos >= 0)
             section.KeyIndex->try_emplace(TName(LineKey(added).toString()), index);
     } else if (index + 1 > LongSection) {
-        section.KeyIndex = std::make_unique<TNameIndex>();
-        for (qsizetype i = 0; i <= index; ++i) {
-            const TLine& each = section.Lines[size_t(i)];
-            if (each.ValuePos >= 0)
-                section.KeyIndex->try_emplace(TName(LineKey(each).toString()), i);
-        }
+        RebuildKeyIndex(section);
     }
 }
 
@@ -203,9 +241,23 @@ void TIniDocument::Parse(const QByteArray& data)
     FSections.clear();
     FSectionIndex.clear();
     FLastSection = -1;
+    FDamageCount = 0;
     TTextMark mark = TTextMark::tmNone;
-    FText = DecodeTextWithBom(data, &mark);
-    FEncoding = EncodingOfMark(mark);
+    const bool marked = data.startsWith("\xEF\xBB\xBF") || data.startsWith("\xFF\xFE")
+                        || data.startsWith("\xFE\xFF");
+    if (const int utf16 = marked ? 0 : Utf16WithoutMark(data)) {
+        // Taken for 8-bit text, every other character would be a zero and nothing would read.
+        FText = DecodeCodePage(data, utf16);
+        FEncoding = utf16 == 1200 ? TIniEncoding::Utf16LE : TIniEncoding::Utf16BE;
+        FDamageCount += data.size() % 2;
+    } else {
+        FText = DecodeTextWithBom(data, &mark);
+        FEncoding = EncodingOfMark(mark);
+        if (mark == TTextMark::tmUtf8)
+            FDamageCount += IsValidUtf8(QByteArray::fromRawData(data.constData() + 3, data.size() - 3)) ? 0 : 1;
+        else if (mark != TTextMark::tmNone)
+            FDamageCount += data.size() % 2; // a cut last character
+    }
 
     const QChar* const chars = FText.constData();
     const qsizetype size = FText.size();
@@ -213,28 +265,48 @@ void TIniDocument::Parse(const QByteArray& data)
     qsizetype pos = 0;
     while (pos < size) {
         qsizetype end = pos;
-        while (end < size && chars[end] != u'\r' && chars[end] != u'\n')
+        bool damaged = false; // control characters or lone surrogates
+        while (end < size) {
+            const char16_t ch = chars[end].unicode();
+            if (ch < 0x20) {
+                if (ch == u'\r' || ch == u'\n')
+                    break;
+                damaged = damaged || ch != u'\t';
+            } else if (ch >= 0xD800 && ch < 0xE000) {
+                if (ch < 0xDC00 && end + 1 < size && chars[end + 1].isLowSurrogate())
+                    ++end;
+                else
+                    damaged = true;
+            }
             ++end;
+        }
         const QStringView line = Trimmed(QStringView(chars + pos, end - pos));
         pos = end;
         if (pos < size)
             pos += (chars[pos] == u'\r' && pos + 1 < size && chars[pos + 1] == u'\n') ? 2 : 1;
 
-        if (line.isEmpty() || line.front() == u';')
+        if (line.isEmpty() || line.front() == u';') {
+            FDamageCount += damaged ? 1 : 0;
             continue;
+        }
         if (line.size() >= 2 && line.front() == u'[' && line.back() == u']') {
             const size_t previousLines = current ? current->Lines.size() : 0;
             current = &AddSection(Trimmed(line.sliced(1, line.size() - 2)).toString());
+            current->Damaged = damaged;
+            FDamageCount += damaged ? 1 : 0;
             // Sections of one file tend to be alike: grow the line list in one step.
             current->Lines.reserve(previousLines);
             continue;
         }
+        const qsizetype eq = line.indexOf(u'=');
+        damaged = damaged || eq < 0;
+        FDamageCount += damaged ? 1 : 0;
         if (!current)
             continue;
         TLine stored;
         stored.Offset = line.data() - chars;
         stored.Length = line.size();
-        const qsizetype eq = line.indexOf(u'=');
+        stored.Damaged = damaged;
         if (eq >= 0) {
             const QStringView key = Trimmed(line.first(eq));
             const QStringView value = Trimmed(line.sliced(eq + 1));
@@ -249,6 +321,32 @@ void TIniDocument::Parse(const QByteArray& data)
         }
         AddLine(*current, std::move(stored));
     }
+}
+
+void TIniDocument::RebuildKeyIndex(TSection& section)
+{
+    section.KeyIndex.reset();
+    if (qsizetype(section.Lines.size()) <= LongSection)
+        return;
+    section.KeyIndex = std::make_unique<TNameIndex>();
+    for (size_t i = 0; i < section.Lines.size(); ++i) {
+        const TLine& line = section.Lines[i];
+        if (line.ValuePos >= 0)
+            section.KeyIndex->try_emplace(TName(LineKey(line).toString()), qsizetype(i));
+    }
+}
+
+void TIniDocument::DropDamagedLines()
+{
+    const auto droppedSections =
+        std::erase_if(FSections, [](const TSection& section) { return section.Damaged; });
+    for (TSection& section : FSections) {
+        if (std::erase_if(section.Lines, [](const TLine& line) { return line.Damaged; }) > 0)
+            RebuildKeyIndex(section);
+    }
+    if (droppedSections > 0)
+        RebuildSectionIndex();
+    FDamageCount = 0;
 }
 
 void TIniDocument::RebuildSectionIndex()
@@ -328,9 +426,9 @@ bool TIniDocument::ReadBool(const QString& section, const QString& ident,
 void TIniDocument::WriteString(const QString& section, const QString& ident,
                                const QString& value)
 {
-    const QString sectionName = WithoutLineBreaks(section);
-    const QString key = WithoutLineBreaks(ident);
-    const QString cleanValue = WithoutLineBreaks(value);
+    const QString sectionName = Writable(section);
+    const QString key = Writable(ident);
+    const QString cleanValue = Writable(value);
     TSection* target = FindSection(sectionName);
     if (!target)
         target = &AddSection(sectionName);
@@ -384,12 +482,24 @@ void TIniDocument::EraseSection(const QString& section)
     RebuildSectionIndex();
 }
 
+void TIniDocument::EraseSections(const std::function<bool(const QString& name, bool shadowed)>& drop)
+{
+    std::unordered_map<TName, bool, TNameHash> seen;
+    const auto erased = std::erase_if(FSections, [&](const TSection& section) {
+        const bool shadowed = !seen.try_emplace(TName(section.Name), true).second;
+        return drop(section.Name, shadowed);
+    });
+    if (erased > 0)
+        RebuildSectionIndex();
+}
+
 void TIniDocument::Clear()
 {
     FSections.clear();
     FSectionIndex.clear();
     FLastSection = -1;
     FText.clear();
+    FDamageCount = 0;
     // Emptied on purpose: writing it is what the caller wants now.
     FLoadFailed = false;
 }
@@ -501,6 +611,9 @@ void TUnicodeIniFile::Close()
     // Once only, also when the write fails: the caller reports the error and drops the document.
     FClosed = true;
     SetEncoding(TIniEncoding::Utf16LE);
+    // The catalogue: a Tarvik starting meanwhile must not take the write's temporary file
+    // for one left by a crash.
+    const TWriteLock lock(FileName());
     UpdateFile();
 }
 

@@ -1,13 +1,15 @@
 #pragma once
 // In-memory INI documents: the whole file is read at opening, reads and writes work on memory,
 // and the whole file is written back in one piece. A document that cannot be written raises
-// EFileError with the message "Error writing to "<file>"".
+// EFileError with the message "Error writing to "<file>"" and the system's reason ("No space
+// left on device") on a line below it.
 #include "support/FileIO.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -25,6 +27,8 @@ class TIniDocument {
 public:
     // Loads fileName; a missing or unreadable file gives an empty document. An existing file
     // that could not be read is never written over (LoadFailed) unless the document is cleared.
+    // The encoding comes from the byte-order mark; UTF-16 that lost its mark is told by its
+    // zero bytes, other text without a mark is 8-bit (see TIniEncoding::Ansi).
     explicit TIniDocument(const QString& fileName);
     TIniDocument(const TIniDocument&) = delete;
     TIniDocument& operator=(const TIniDocument&) = delete;
@@ -39,14 +43,26 @@ public:
     // True when FileName exists but could not be read; UpdateFile then raises EFileError
     // instead of replacing the file with what little the document holds. Clear() resets it.
     bool LoadFailed() const { return FLoadFailed; }
+    // The system's reason when LoadFailed.
+    const QString& LoadError() const { return FLoadError; }
+    // Damage found in the text that was loaded: bytes that are no text in the file's encoding
+    // (a cut UTF-16 character, invalid UTF-8 after a UTF-8 mark), and lines that hold control
+    // characters or lone surrogates or are neither blank, a comment, a section header nor
+    // "key=value". 0 for a sound INI file. Files whose form allows other lines (a DOSBox
+    // [autoexec]) count those too: only readers that know their file's form look at this.
+    qsizetype DamageCount() const { return FDamageCount; }
+    // Removes the stored lines and sections counted as damage, so that the file written from
+    // the document reads as sound.
+    void DropDamagedLines();
     void SetEncoding(TIniEncoding encoding) { FEncoding = encoding; }
 
     QString ReadString(const QString& section, const QString& ident,
                        const QString& defaultValue) const;
     qint32 ReadInteger(const QString& section, const QString& ident, qint32 defaultValue) const;
     bool ReadBool(const QString& section, const QString& ident, bool defaultValue) const;
-    // Line breaks in the section, ident or value become blanks: one value must not be able to
-    // split its line and move the lines after it into another section.
+    // Line breaks and the other control characters (but tabs) in the section, ident or value
+    // become blanks, and lone surrogates U+FFFD: one value must not be able to split its line
+    // and move the lines after it into another section, nor make the file read as damaged.
     void WriteString(const QString& section, const QString& ident, const QString& value);
     void WriteInteger(const QString& section, const QString& ident, qint32 value);
     void WriteBool(const QString& section, const QString& ident, bool value);
@@ -54,6 +70,9 @@ public:
     bool SectionExists(const QString& section) const;
     bool ValueExists(const QString& section, const QString& ident) const;
     void EraseSection(const QString& section);
+    // Removes every section for which drop(name, shadowed) holds; shadowed is true for a
+    // section whose name an earlier section already has (readers never see it).
+    void EraseSections(const std::function<bool(const QString& name, bool shadowed)>& drop);
     void Clear();
     // Section names in document order.
     QStringList ReadSections() const;
@@ -91,6 +110,7 @@ protected:
         qsizetype ValuePos = -1; // start of the value within the line, -1 without "="
         size_t KeyHash = 0;      // hash of the case-folded key
         bool Owned = false;
+        bool Damaged = false;    // counted in DamageCount
         QString Own;             // the line's text when Owned
     };
     struct TSection {
@@ -98,6 +118,7 @@ protected:
         std::vector<TLine> Lines;
         // Built only for long sections: a short one is scanned by key hash, which is faster.
         std::unique_ptr<TNameIndex> KeyIndex;
+        bool Damaged = false; // the header held control characters or lone surrogates
     };
 
     QStringView LineText(const TLine& line) const;
@@ -113,11 +134,14 @@ protected:
     void EraseSectionLines(const QString& section);
     void Parse(const QByteArray& data);
     void RebuildSectionIndex();
+    void RebuildKeyIndex(TSection& section);
 
 private:
     QString FFileName;
     TIniEncoding FEncoding = TIniEncoding::Ansi;
     bool FLoadFailed = false;
+    QString FLoadError;
+    qsizetype FDamageCount = 0;
     QString FText; // the loaded text, which the lines read from the file point into
     std::vector<TSection> FSections;
     TNameIndex FSectionIndex; // name -> first section with that name

@@ -387,32 +387,75 @@ QStringList TranslationsInAllLanguages(const QString& domain, const char* contex
 
 // --- The language list ---
 
-std::vector<TLanguageListEntry> ParseLanguageList(const QString& text)
+namespace {
+
+bool IsAsciiLetter(QChar ch)
+{
+    return (ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z');
+}
+
+// "de", "deu", "pt_BR", "sr-Latn": two or three letters, then optionally "-" or "_" and two to
+// eight letters and digits.
+bool IsPlausibleLangCode(QStringView code)
+{
+    qsizetype letters = 0;
+    while (letters < code.size() && IsAsciiLetter(code[letters]))
+        ++letters;
+    if (letters < 2 || letters > 3)
+        return false;
+    if (letters == code.size())
+        return true;
+    if (code[letters] != u'-' && code[letters] != u'_')
+        return false;
+    const QStringView rest = code.sliced(letters + 1);
+    if (rest.size() < 2 || rest.size() > 8)
+        return false;
+    return std::all_of(rest.begin(), rest.end(),
+                       [](QChar ch) { return IsAsciiLetter(ch) || (ch >= u'0' && ch <= u'9'); });
+}
+
+// A name a menu can show: not too long, no control characters, nothing the decoder replaced.
+bool IsPlausibleLangName(QStringView name)
+{
+    if (name.isEmpty() || name.size() > MaxLanguageNameLength)
+        return false;
+    return std::none_of(name.begin(), name.end(), [](QChar ch) {
+        return ch.category() == QChar::Other_Control || ch.isSurrogate()
+               || ch == QChar::ReplacementCharacter;
+    });
+}
+
+} // namespace
+
+std::vector<TLanguageListEntry> ParseLanguageList(const QString& text, int* skipped)
 {
     std::vector<TLanguageListEntry> entries;
+    int bad = 0;
     const QStringList lines = text.split(u'\n');
     for (const QString& rawLine : lines) {
         const QString line = rawLine.trimmed();
         if (line.isEmpty() || line.startsWith(u'#'))
             continue;
         const qsizetype eq = line.indexOf(u'=');
-        if (eq < 0)
-            continue;
-        const TLangCodeString code = NormalizeLangCode(line.first(eq).trimmed());
-        QString name = line.sliced(eq + 1);
+        const QString code = eq < 0 ? QString() : line.first(eq).trimmed();
+        QString name = eq < 0 ? QString() : line.sliced(eq + 1);
         const qsizetype hash = name.indexOf(u'#');
         if (hash >= 0)
             name.truncate(hash);
         name = name.trimmed();
-        if (!code.isEmpty() && !name.isEmpty())
-            entries.push_back({name, code});
+        if (IsPlausibleLangCode(code) && IsPlausibleLangName(name))
+            entries.push_back({name, NormalizeLangCode(code).toLower()});
+        else
+            ++bad;
     }
+    if (skipped)
+        *skipped = bad;
     return entries;
 }
 
-std::vector<TLanguageListEntry> ParseLanguageListData(const QByteArray& data)
+std::vector<TLanguageListEntry> ParseLanguageListData(const QByteArray& data, int* skipped)
 {
-    return ParseLanguageList(DecodeTextWithBom(data));
+    return ParseLanguageList(DecodeTextWithBom(data), skipped);
 }
 
 namespace {
@@ -423,7 +466,13 @@ std::vector<TLanguageListEntry> ReadLanguageListFile(const QString& fileName, bo
     exists = QFileInfo(fileName).isFile() && file.open(QIODevice::ReadOnly);
     if (!exists)
         return {};
-    return ParseLanguageListData(file.readAll());
+    int skipped = 0;
+    std::vector<TLanguageListEntry> entries = ParseLanguageListData(file.readAll(), &skipped);
+    // A damaged list is worth a word to whoever looks, once, without a screenful of its junk.
+    if (skipped > 0)
+        qWarning("%s: %d line(s) that name no language skipped",
+                 qUtf8Printable(QDir::toNativeSeparators(fileName)), skipped);
+    return entries;
 }
 
 } // namespace
@@ -473,11 +522,27 @@ bool TLanguageList::LoadLanguageList()
         return false;
     FEntries.clear();
     FEntries.push_back({tr("&System default"), QString()});
-    FEntries.insert(FEntries.end(), entries.begin(), entries.end());
+    QSet<QString> codes;
+    for (TLanguageListEntry& entry : entries) {
+        if (HasCatalogues(entry.Code) && !codes.contains(entry.Code)) {
+            codes.insert(entry.Code);
+            FEntries.push_back(std::move(entry));
+        }
+    }
     SortEntries();
     if (FMenu)
         SetMenu(FMenu);
     return true;
+}
+
+bool TLanguageList::HasCatalogues(const TLangCodeString& code) const
+{
+    // The texts are English themselves.
+    if (code == QLatin1String("en"))
+        return true;
+    const QChar d = PathDelimiter();
+    const QDir folder(FPath + QStringLiteral("locale") + d + code + d + QStringLiteral("LC_MESSAGES"));
+    return !folder.entryList({QStringLiteral("*.mo")}, QDir::Files).isEmpty();
 }
 
 bool TLanguageList::LoadLanguageNames(const TLangCodeString& langCode)

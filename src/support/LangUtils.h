@@ -173,14 +173,22 @@ struct TLanguageListEntry {
     TLangCodeString Code; // empty for the system's language
 };
 // The entries of a language list file's text: lines "code=name # comment"; empty lines and
-// lines beginning with "#" are skipped, and so is a line without a code or a name.
-std::vector<TLanguageListEntry> ParseLanguageList(const QString& text);
+// lines beginning with "#" are skipped. A language line needs a plausible code (two or three
+// letters, optionally "-" or "_" and a region or script of letters and digits; the code kept
+// is its first two letters in lower case) and a name of at most MaxLanguageNameLength
+// characters without control characters; other lines are skipped and counted in *skipped.
+std::vector<TLanguageListEntry> ParseLanguageList(const QString& text, int* skipped = nullptr);
 // The same for a file's bytes (a byte-order mark is honoured; without one UTF-8 when valid,
 // else the ANSI code page).
-std::vector<TLanguageListEntry> ParseLanguageListData(const QByteArray& data);
+std::vector<TLanguageListEntry> ParseLanguageListData(const QByteArray& data,
+                                                      int* skipped = nullptr);
+inline constexpr int MaxLanguageNameLength = 60;
 
 // The languages of the list file (Language.cfg in the data folder), with the entry for the
-// system's language first, and the radio entries of the language menu built from them.
+// system's language first, and the radio entries of the language menu built from them. Only
+// languages that have catalogues (a ".mo" file in locale/<code>/LC_MESSAGES/ beside the list
+// file) are taken, and English, the language of the texts themselves; each code once. Lines
+// of the file that are no language lines are counted in one warning on stderr.
 class TLanguageList : public QObject {
     Q_OBJECT
 public:
@@ -225,6 +233,7 @@ private:
     void CheckMenuEntry(int index);
     bool HasSeparator() const;
     void SortEntries();
+    bool HasCatalogues(const TLangCodeString& code) const;
 
     std::vector<TLanguageListEntry> FEntries;
     QPointer<QMenu> FMenu;

@@ -62,7 +62,11 @@ public:
     // Takes the catalogue's lock without waiting. True when no other live Tarvik holds it; a
     // lock left by a process that no longer runs is taken over.
     bool TryLock();
+    const QString& CatalogueFile() const { return FCatalogueFile; }
     bool IsLocked() const { return FLocked; }
+    // After a failed TryLock: true when another live Tarvik holds the lock, false when the lock
+    // file cannot be made at all (a folder the user may not write), where no Tarvik can hold it.
+    bool HeldByOther() const;
     // Serves requests; needs the lock. A socket file left behind by a crashed Tarvik is
     // removed first. False when the socket cannot be served (the program then runs without).
     bool Listen(THandler handler);

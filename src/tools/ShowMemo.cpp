@@ -6,18 +6,21 @@
 #include "support/MsgDialogs.h"
 #include "support/PathUtils.h"
 #include "support/Placement.h"
+#include "support/CodePages.h"
 #include "support/TextEncoding.h"
+#include "tools/FontDlg.h"
 #include "tools/TextLoader.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
-#include <QFontDialog>
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
@@ -210,6 +213,7 @@ TShowTextDialog::TShowTextDialog(QWidget* parent)
     FListSelectDialog = new TListSelectDialog(this);
     FListSelectDialog->SetOnSelect([this](int value) { CodePageSelected(value); });
     FLoader = new TTextLoader(memText);
+    connect(FLoader, &TTextLoader::Loaded, this, &TShowTextDialog::FileLoaded);
     connect(FLoader, &TTextLoader::LayoutFinished, this, &TShowTextDialog::UpdateLineIndicator);
     connect(FLoader, &TTextLoader::DocumentReplaced, this, [this](QTextDocument* document) {
         connect(document, &QTextDocument::contentsChanged, this,
@@ -250,6 +254,7 @@ TShowTextDialog::TShowTextDialog(QWidget* parent)
         button->installEventFilter(this);
 
     BuildToolBar({});
+    UpdateCommands();
     resize(DesignedWidth, DesignedHeight);
     retranslateUi();
 }
@@ -295,15 +300,16 @@ void TShowTextDialog::Execute(const QString& Title, const QString& TextDatei,
                               TShowDlgType DlgType, TShowDlgButtons Buttons, int CodePage)
 {
     if (isVisible()) {
-        if (FileExists(TextDatei))
-            RunGuarded([&] { ShowFile(TextDatei); });
+        if (FileExists(TextDatei)) {
+            FTitle = Title;
+            RunGuarded([&] { OpenFile(TextDatei); });
+        }
         raise();
         activateWindow();
         return;
     }
     PlaceForm(this, APos);
     FTitle = Title;
-    setWindowTitle(Title + QStringLiteral(" [") + TextDatei + QStringLiteral("]"));
     FFilter = Filter;
     FLPos = Line;
     if (Buttons.testFlag(sbSection)) {
@@ -329,6 +335,7 @@ void TShowTextDialog::Execute(const QString& Title, const QString& TextDatei,
         return;
     }
     TextName = TextDatei;
+    FFindDialog->SetDown(true);
     setModal(DlgType == TShowDlgType::stModal);
     resize(LWidth, height());
     AdjustFormPosition(this);
@@ -368,8 +375,15 @@ void TShowTextDialog::FormShow()
 
 void TShowTextDialog::hideEvent(QHideEvent* event)
 {
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         LWidth = width();
+        // A closed viewer keeps no text: a load stops, the document goes.
+        FLoader->Cancel();
+        FLoader->Release();
+        FShownFile.clear();
+        ShowMessage(TNavMessage::nmNone);
+        UpdateCommands();
+    }
     QDialog::hideEvent(event);
 }
 
@@ -382,13 +396,48 @@ void TShowTextDialog::changeEvent(QEvent* event)
 
 // --- Loading ---
 
+void TShowTextDialog::OpenFile(const QString& name)
+{
+    FFindDialog->SetDown(true);
+    ShowFile(name);
+}
+
 void TShowTextDialog::ShowFile(const QString& name)
 {
-    if (!ReadTextFile(name)) {
-        memText->setPlainText(QStringLiteral("*** ") +
-                              tr("Error loading file: \"%1\"").arg(name));
+    TextName = name;
+    // Printing without a printer proposes a PDF file of this manual's name; a name the user
+    // chose holds while the same manual is shown.
+    if (FPrinter && FPrinter->outputFormat() == QPrinter::PdfFormat && FPdfProposedFor != name) {
+        FPrinter->setOutputFileName(ProposedPdfName());
+        FPdfProposedFor = name;
+    }
+    FShownFile.clear();
+    UpdateCaption();
+    UpdateCommands();
+    ShowMessage(TNavMessage::nmLoading);
+    FLoader->Load(name, FCodePage);
+}
+
+bool TShowTextDialog::Loading() const
+{
+    return FLoader->Loading();
+}
+
+void TShowTextDialog::FileLoaded(const TLoadOutcome& outcome)
+{
+    ShowMessage(TNavMessage::nmNone);
+    if (outcome.Status != TLoadOutcome::lsLoaded) {
+        FLoader->SetText(QStringLiteral("*** ") +
+                         tr("Error loading file: \"%1\"").arg(outcome.FileName));
+        UpdateLineIndicator();
+        UpdateCommands();
+        if (outcome.Status == TLoadOutcome::lsFailed)
+            ErrorDialog(outcome.Error);
         return;
     }
+    FShownFile = outcome.FileName;
+    FFormat = outcome.Format;
+    FLoader->StartLayout();
     if (memText->document()->characterCount() <= TTextLoader::SyncLayoutChars)
         FinishLayout();
 
@@ -405,27 +454,22 @@ void TShowTextDialog::ShowFile(const QString& name)
         memText->verticalScrollBar()->setValue(memText->verticalScrollBar()->maximum());
     }
     UpdateLineIndicator();
-    FFindDialog->SetDown(false);
+    UpdateCommands();
+    if (outcome.PageRefused) {
+        FCodePage = outcome.CodePage;
+        ErrorDialog(BottomRightPos(btCodePage),
+                    tr("Invalid code page - the system default is used!"));
+    }
 }
 
-bool TShowTextDialog::ReadTextFile(const QString& name)
+void TShowTextDialog::UpdateCaption()
 {
-    TextName = name;
-    TViewerText loaded;
-    if (!ReadViewerText(name, FCodePage, loaded))
-        return false;
-    if (loaded.PageRefused) {
-        ErrorDialog(BottomRightPos(btCodePage),
-                    tr("Invalid code page - Windows default is used!"));
-        FCodePage = loaded.CodePage;
-    }
-    TWaitCursor wait;
-    memText->setUpdatesEnabled(false);
-    FLoader->SetText(loaded.Text);
-    memText->setUpdatesEnabled(true);
-    loaded.Text.clear();
-    FLoader->StartLayout();
-    return true;
+    setWindowTitle(FTitle + QStringLiteral(" [") + TextName + QStringLiteral("]"));
+}
+
+void TShowTextDialog::UpdateCommands()
+{
+    btDelete->setEnabled(!FShownFile.isEmpty());
 }
 
 void TShowTextDialog::btOpenClick()
@@ -441,9 +485,7 @@ void TShowTextDialog::btOpenClick()
         dialog.setNameFilters(filters);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    ReadTextFile(dialog.selectedFiles().constFirst());
-    setWindowTitle(FTitle + QStringLiteral(" [") + TextName + QStringLiteral("]"));
-    UpdateLineIndicator();
+    OpenFile(dialog.selectedFiles().constFirst());
 }
 
 void TShowTextDialog::btUpdateClick()
@@ -526,6 +568,9 @@ void TShowTextDialog::ShowMessage(TNavMessage message)
     case TNavMessage::nmNoErrors:
         lbMessage->setText(tr("No further errors!"));
         break;
+    case TNavMessage::nmLoading:
+        lbMessage->setText(tr("Loading..."));
+        break;
     }
 }
 
@@ -594,7 +639,7 @@ bool TShowTextDialog::eventFilter(QObject* watched, QEvent* event)
             auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() == Qt::Key_Delete && !key->isAutoRepeat() &&
                 memText->textCursor().hasSelection())
-                RunGuarded([this] { DeleteSelectedText(false); });
+                RunGuarded([this] { DeleteSelectedText(); });
             UpdateLineIndicator();
         }
         break;
@@ -710,42 +755,53 @@ QPoint TShowTextDialog::DeleteQuestionPos() const
 
 void TShowTextDialog::btDeleteClick()
 {
+    if (FShownFile.isEmpty())
+        return;
     if (memText->textCursor().hasSelection())
-        DeleteSelectedText(true);
+        DeleteSelectedText();
     else
         EraseFile();
 }
 
-void TShowTextDialog::DeleteSelectedText(bool withMark)
+void TShowTextDialog::DeleteSelectedText()
 {
+    // Only the text of a file that was read whole can be written back over it.
+    if (FShownFile.isEmpty())
+        return;
     if (!ConfirmDialog(DeleteQuestionPos(), tr("Delete selected text?")))
         return;
     QTextCursor cursor = memText->textCursor();
-    cursor.removeSelectedText();
-    memText->setTextCursor(cursor);
-    WriteTextArea(withMark);
-    UpdateLineIndicator();
-}
-
-void TShowTextDialog::WriteTextArea(bool withMark)
-{
     // The raw text keeps no-break spaces, which toPlainText() would turn into blanks.
     QString text = memText->document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
-    QByteArray bytes;
-    if (withMark)
-        bytes = QByteArrayLiteral("\xEF\xBB\xBF");
-    bytes.append(text.toUtf8());
-
-    // Written whole or not at all: a failed write keeps the file as it was.
-    WriteFileAtomic(TextName, bytes, tr("Cannot write file \"%1\". %2"));
+    text.remove(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart());
+    // In the encoding the file was read with, so that the program it belongs to can still
+    // read it; a character that encoding cannot hold stops the write before it starts.
+    TEncodeLoss loss;
+    const QByteArray bytes = EncodeViewerText(text, FFormat, loss);
+    if (loss.Count > 0) {
+        const QString page = CodePageName(FFormat.CodePage);
+        ErrorDialog(tr("The file was not changed: code page %1 cannot hold some characters "
+                       "of the text (%2 in all: %3).")
+                        .arg(page.isEmpty() ? QString::number(FFormat.CodePage) : page)
+                        .arg(loss.Count)
+                        .arg(loss.Sample));
+        return;
+    }
+    // Written whole or not at all: a failed write keeps the file and the text as they were.
+    WriteFileAtomic(FShownFile, bytes, tr("Cannot write file \"%1\". %2"));
+    cursor.removeSelectedText();
+    memText->setTextCursor(cursor);
+    UpdateLineIndicator();
 }
 
 void TShowTextDialog::EraseFile()
 {
-    if (ConfirmDialog(DeleteQuestionPos(), tr("Delete file \"%1\"?").arg(TextName))) {
-        QFile::remove(TextName);
-        memText->clear();
+    if (ConfirmDialog(DeleteQuestionPos(), tr("Delete file \"%1\"?").arg(FShownFile))) {
+        QFile::remove(FShownFile);
+        FLoader->Release();
+        FShownFile.clear();
+        UpdateCommands();
+        UpdateLineIndicator();
     }
     if (FDlgType == TShowDlgType::stModal && isVisible())
         reject();
@@ -757,15 +813,11 @@ void TShowTextDialog::EraseFile()
 
 void TShowTextDialog::btFontClick()
 {
-    QFontDialog dialog(memText->font(), this);
-    dialog.setObjectName(QStringLiteral("FontDialog"));
-    dialog.setOption(QFontDialog::MonospacedFonts);
+    TFontSelectDialog dialog(this);
+    dialog.SetCurrentFont(memText->font());
     if (dialog.exec() != QDialog::Accepted)
         return;
-    QFont font = dialog.selectedFont();
-    if (font.pointSize() > 0)
-        font.setPointSize(std::clamp(font.pointSize(), 6, 24));
-    memText->setFont(font);
+    memText->setFont(dialog.SelectedFont());
     FLoader->StartLayout();
     UpdateLineIndicator();
 }
@@ -805,6 +857,15 @@ void TShowTextDialog::btPrintClick()
     memText->setFocus();
 }
 
+QString TShowTextDialog::ProposedPdfName() const
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    return AddPath(AddTrailingDelimiter(QDir::toNativeSeparators(folder)),
+                   QFileInfo(TextName).completeBaseName() + QStringLiteral(".pdf"));
+}
+
 void TShowTextDialog::PrintLines(bool AskPrinter, bool SelectedOnly)
 {
     if (FPrinting)
@@ -812,18 +873,21 @@ void TShowTextDialog::PrintLines(bool AskPrinter, bool SelectedOnly)
     if (!FPrinter)
         ChoosePrinter();
     QPrinter& printer = *FPrinter;
-    if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty()) {
-        const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        printer.setOutputFileName(AddPath(AddTrailingDelimiter(folder),
-                                          QFileInfo(TextName).completeBaseName() +
-                                              QStringLiteral(".pdf")));
-    }
+    if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty())
+        printer.setOutputFileName(ProposedPdfName());
     printer.setDocName(windowTitle());
+    printer.setPageOrientation(PrinterSettings.Orientation == TPrintOrientation::poLandscape
+                                   ? QPageLayout::Landscape
+                                   : QPageLayout::Portrait);
     if (AskPrinter) {
         QPrintDialog dialog(&printer, this);
         dialog.setObjectName(QStringLiteral("PrintDialog"));
         if (dialog.exec() != QDialog::Accepted)
             return;
+        // What the user chose there is what gets printed, and what the next print offers.
+        PrinterSettings.Orientation = printer.pageLayout().orientation() == QPageLayout::Landscape
+                                          ? TPrintOrientation::poLandscape
+                                          : TPrintOrientation::poPortrait;
     }
     FPrinting = true;
     const auto done = qScopeGuard([this] { FPrinting = false; });

@@ -6,6 +6,7 @@
 #include "support/CodePages.h"
 #include "support/Retranslate.h"
 #include "tools/FindDlg.h"
+#include "tools/TextLoader.h"
 #include "tools/TextPrinter.h"
 
 #include <QDialog>
@@ -23,7 +24,6 @@ class QPrinter;
 class QPushButton;
 class QWidget;
 class TListSelectDialog;
-class TTextLoader;
 
 // The optional buttons of the viewer; a set of them is one byte, member n being bit n.
 enum TShowDlgBtn : quint8 {
@@ -55,19 +55,25 @@ public:
     // buttons, SrchText the section and error markers, Filter the open dialog's filter
     // ("description|pattern|…"), APos the top-left corner (negative: centred over the main
     // window), Line the line to show, Buttons the optional buttons, CodePage the code page
-    // when none is chosen yet (0 "Automatic"). While the window is open, only the file is
-    // shown anew and the window comes to the front.
+    // when none is chosen yet (0 "Automatic"). While the window is open, only the title and
+    // the file are taken, and the window comes to the front.
     void Execute(const QString& Title, const QString& TextDatei, const QString& PrevCap1,
                  const QString& NextCap1, const QString& SrchText1, const QString& PrevCap2,
                  const QString& NextCap2, const QString& SrchText2, const QString& Filter,
                  const QPoint& APos, int Line, TShowDlgType DlgType, TShowDlgButtons Buttons,
                  int CodePage);
 
-    // Reads the file and puts the caret on line LPos (the end when there is no such line).
+    // Loads the file into the text area and puts the caret on line LPos (the end when there
+    // is no such line). A large file loads in the background while the window stays usable;
+    // the caption names the file at once. A file that cannot be loaded leaves an error line
+    // in the text area, and nothing to delete or write.
     void ShowFile(const QString& name);
-    // Reads and decodes the file into the text area; false when it is too large. A file that
-    // cannot be read raises EFileError.
-    bool ReadTextFile(const QString& name);
+    // A load is running.
+    bool Loading() const;
+    // The file whose text the text area shows; empty while loading and after a failed load.
+    const QString& ShownFile() const { return FShownFile; }
+    // How that file is stored; deleting text writes it back so.
+    const TTextFormat& ShownFormat() const { return FFormat; }
 
     // Searches for Text from the selection onwards (Options' direction, inverted by Reverse);
     // a match becomes the selection. ScrollMore scrolls two more lines after a match.
@@ -124,6 +130,9 @@ public:
 
     // The name PrtName holds when the system has no printer and printing writes a PDF file.
     static QString PdfPrinterName();
+    // The PDF file printing proposes for the shown file: its name with ".pdf", in the
+    // documents folder, or in the home folder when there is none.
+    QString ProposedPdfName() const;
 
 protected:
     void retranslateUi() override;
@@ -133,16 +142,21 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    enum class TNavMessage { nmNone, nmNoSections, nmNoErrors };
+    enum class TNavMessage { nmNone, nmNoSections, nmNoErrors, nmLoading };
 
     void BuildToolBar(TShowDlgButtons buttons);
     void FormShow();
     void ChoosePrinter();
     void CodePageSelected(int codePage);
+    // Shows another file: the first search goes down from the caret.
+    void OpenFile(const QString& name);
+    void FileLoaded(const TLoadOutcome& outcome);
+    void UpdateCaption();
+    // Deleting needs a file whose text is shown.
+    void UpdateCommands();
     void Navigate(const QString& marker, bool next, bool section);
-    void DeleteSelectedText(bool withMark);
+    void DeleteSelectedText();
     void EraseFile();
-    void WriteTextArea(bool withMark);
     void UpdateLineIndicator();
     void ShowMessage(TNavMessage message);
     void SetCaret(int position, bool scroll);
@@ -154,6 +168,10 @@ private:
 
     QString FTitle;
     QString FFilter;
+    QString FShownFile;
+    TTextFormat FFormat;
+    // The file the printer's PDF name was proposed for.
+    QString FPdfProposedFor;
     int FLPos = 1;
     int FCodePage = 0;
     TCodePageList FCodePageList;

@@ -1,19 +1,33 @@
 #pragma once
 // Loading a text for the viewer: reading a file and decoding its bytes by a code page or by its
-// byte-order mark, putting the text into a plain text view (a large one through a document
-// built on a worker thread), and laying out the view's lines.
+// byte-order mark, building the view's document from it (a large file entirely on a worker
+// thread, while the window goes on working), writing an edited text back in the encoding it was
+// read with, and laying out the view's lines.
 //
 // Lines are counted as the view shows them, after wrapping. Laying out a huge text takes
 // seconds, so a text beyond a few hundred kilobytes is laid out in the background in short
 // slices; until that is done the line numbers count each line not yet laid out as one.
+//
+// A large file's document holds several lines in each paragraph (separated by U+2028, which the
+// view shows as line breaks): the editor keeps a layout object for every paragraph, and one per
+// line would cost more than the text itself.
+#include "support/TextEncoding.h"
+
+#include <QByteArray>
+#include <QFont>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTextOption>
 
-class QByteArray;
+#include <atomic>
+#include <memory>
+#include <vector>
+
 class QPlainTextEdit;
 class QTextBlock;
 class QTextDocument;
+class QThread;
 class QTimer;
 
 // Decodes a viewer file's bytes. Zero bytes are dropped (for UTF-16 the zero characters, so
@@ -25,6 +39,16 @@ class QTimer;
 // holds the bytes without zeros, and markSize the number of mark bytes at their start.
 bool DecodeViewerText(QByteArray& data, int codePage, QString& text, int& markSize);
 
+// How a text file was stored, so that it can be written back the same way.
+struct TTextFormat {
+    // The page that decoded the text (65001 UTF-8, 1200/1201 UTF-16 LE/BE, else a code page).
+    int CodePage = 65001;
+    // The byte-order mark the file began with; empty when none.
+    QByteArray Mark;
+    // The file's first line break (CR LF when it has none).
+    QString LineEnd = QStringLiteral("\r\n");
+};
+
 // A file's text as the viewer shows it.
 struct TViewerText {
     QString Text;
@@ -32,11 +56,31 @@ struct TViewerText {
     // refused the bytes (PageRefused).
     int CodePage = 0;
     bool PageRefused = false;
+    TTextFormat Format;
 };
 
 // Reads the file and decodes it with codePage (see DecodeViewerText). False when the file is
 // too large for the viewer (2 GiB and more). A file that cannot be read raises EFileError.
 bool ReadViewerText(const QString& name, int codePage, TViewerText& result);
+
+// The text of a viewer document in the file's format: the document's line and paragraph
+// separators become the format's line end, the mark goes first. Characters the format's code
+// page cannot hold are counted in loss (and written as "?").
+QByteArray EncodeViewerText(const QString& documentText, const TTextFormat& format,
+                            TEncodeLoss& loss);
+
+// What a load ended with.
+struct TLoadOutcome {
+    enum TStatus { lsLoaded, lsTooLarge, lsFailed };
+    TStatus Status = lsFailed;
+    QString FileName;
+    // lsFailed: the message naming the file and the cause.
+    QString Error;
+    // lsLoaded: as in TViewerText.
+    int CodePage = 0;
+    bool PageRefused = false;
+    TTextFormat Format;
+};
 
 // Puts texts into a plain text view and lays out its lines; the lines are those the view shows
 // at its current width, laid out anew when that width changes.
@@ -45,9 +89,23 @@ class TTextLoader : public QObject {
 public:
     // Belongs to the view.
     explicit TTextLoader(QPlainTextEdit* view);
+    // Stops a running load and waits for its thread.
+    ~TTextLoader() override;
 
-    // Shows the text in the view; a large text's document is built on a worker thread while
-    // the event loop keeps running (user input waits). The view's line layout is not started.
+    // Loads the file into the view with codePage (see DecodeViewerText). The view's previous
+    // document goes first. A small file is loaded before the call returns; a large one on a
+    // worker thread while the event loop goes on. Loaded tells the end either way; a new load
+    // or Cancel drops a running one.
+    void Load(const QString& name, int codePage);
+    // Drops a running load; its document is thrown away where it is being built.
+    void Cancel();
+    bool Loading() const { return FLoading; }
+    // A worker thread has not ended yet (also one whose load was dropped).
+    bool Busy() const { return !FWorkers.empty(); }
+    // Gives the view an empty document in place of its text, freeing the text's memory.
+    void Release();
+
+    // Shows a text in the view directly (messages in place of a file's text).
     void SetText(const QString& text);
 
     // Lays out the view's lines from the first in the background.
@@ -70,13 +128,18 @@ public:
     // Texts up to this many characters are laid out at once without being noticed; the view
     // itself only lays out what it shows, and laying out everything costs about 15 µs a line.
     static constexpr int SyncLayoutChars = 256 * 1024;
-    // Texts of at least this many characters are put into their document on a worker thread.
-    // Tests lower it to take that path with small files.
-    static qsizetype ThreadedFillChars;
+    // Files of at least this many bytes are loaded on a worker thread. Tests lower it to take
+    // that path with small files.
+    static qint64 ThreadedLoadBytes;
+    // Files of at least this many bytes put GroupedLines lines into each paragraph.
+    static qint64 GroupLinesBytes;
+    static constexpr int GroupedLines = 32;
 
 signals:
-    // SetText gave the view a new document.
+    // The view got a new document.
     void DocumentReplaced(QTextDocument* document);
+    // A load has ended (not sent for a dropped one).
+    void Loaded(const TLoadOutcome& outcome);
     // The background layout has laid out the last line.
     void LayoutFinished();
 
@@ -84,9 +147,19 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct TResult;
+    void Finish(quint64 request, TResult& result);
+    void Install(QTextDocument* document);
+    // Gives blocks that are not laid out the number of lines they hold as their line count.
+    void EstimateLineCounts();
     void LayoutStep();
 
     QPlainTextEdit* FView;
     QTimer* FLayoutTimer;
     int FLayoutBlock = 0;
+    bool FEstimatePending = false;
+    bool FLoading = false;
+    quint64 FRequest = 0;
+    std::shared_ptr<std::atomic<bool>> FCancel;
+    std::vector<QThread*> FWorkers;
 };

@@ -9,6 +9,7 @@
 #include "support/TextEncoding.h"
 
 #include <QButtonGroup>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -72,7 +73,7 @@ QString ConvertedFileName(const QString& source, int codePage)
                             QLatin1Char('-') + ZeroPaddedInt(codePage, 3));
 }
 
-void ConvertFile(const QString& Source, const QString& Target, int CodePage)
+TEncodeLoss ConvertFile(const QString& Source, const QString& Target, int CodePage)
 {
     const auto readError = [&Source](const QString& reason) {
         return EFileError(TTxtConvertDialog::tr("Error reading \"%1\": %2").arg(Source, reason),
@@ -105,13 +106,30 @@ void ConvertFile(const QString& Source, const QString& Target, int CodePage)
     if (!IsCodePageAvailable(CodePage))
         throw noCodePage();
     const QString dosText = WithDosLineEnds(text);
-    const QByteArray bytes = EncodeCodePage(dosText, CodePage);
+    TEncodeLoss loss;
+    const QByteArray bytes = EncodeCodePage(dosText, CodePage, loss);
     if (bytes.isEmpty() && !dosText.isEmpty())
         throw noCodePage();
 
     // Written beside the target and renamed over it: a failure leaves the previous target whole
     // (a folder that takes no new file gets the target written in place).
     WriteFileAtomic(Target, bytes, TTxtConvertDialog::tr("Error writing to \"%1\": %2"));
+    return loss;
+}
+
+QString ConversionReport(const QString& Target, int CodePage, const TEncodeLoss& loss)
+{
+    QString report =
+        TTxtConvertDialog::tr("The converted text was written to \"%1\".")
+            .arg(QDir::toNativeSeparators(Target));
+    if (loss.Count > 0)
+        report += QStringLiteral("\n\n")
+            + TTxtConvertDialog::tr("Characters that code page %1 cannot represent became "
+                                    "\"?\" (%2 in all): %3")
+                  .arg(CodePage)
+                  .arg(loss.Count)
+                  .arg(loss.Sample);
+    return report;
 }
 
 TTxtConvertDialog::TTxtConvertDialog(QWidget* parent)
@@ -274,5 +292,7 @@ void TTxtConvertDialog::Convert()
     dialog.selectFile(ConvertedFileName(source, codePage));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    ConvertFile(source, dialog.selectedFiles().constFirst(), codePage);
+    const QString target = dialog.selectedFiles().constFirst();
+    const TEncodeLoss loss = ConvertFile(source, target, codePage);
+    InfoDialog(CenterPos, QString(), ConversionReport(target, codePage, loss));
 }

@@ -3,6 +3,7 @@
 // one of the DOS code pages, so that a DOS program in DOSBox can read it.
 #include "support/FileIO.h"
 #include "support/Retranslate.h"
+#include "support/TextEncoding.h"
 
 #include <QDialog>
 #include <QList>
@@ -19,10 +20,14 @@ class QToolButton;
 // Reads Source (a byte-order mark decides the encoding; without one UTF-8 when the bytes are
 // valid UTF-8, else the ANSI code page) and writes its lines to Target in CodePage, every line
 // followed by CR LF, without a mark, "?" for characters the page lacks. An existing target is
-// replaced. Raises EFileError and leaves the target untouched when anything fails: the source
-// cannot be read or decoded, the code page is not available or the target cannot be written;
-// the message names the file and the cause.
-void ConvertFile(const QString& Source, const QString& Target, int CodePage);
+// replaced. Returns the characters that became "?". Raises EFileError and leaves the target
+// untouched when anything fails: the source cannot be read or decoded, the code page is not
+// available or the target cannot be written; the message names the file and the cause.
+TEncodeLoss ConvertFile(const QString& Source, const QString& Target, int CodePage);
+
+// What the converter says after writing Target: where the file went, and how many characters
+// the code page could not represent, with the first few of them.
+QString ConversionReport(const QString& Target, int CodePage, const TEncodeLoss& loss);
 
 // The text with every line ending in CR LF; lines end at CR LF, a lone LF or a lone CR. An
 // empty text stays empty; a last line without a line break gets one.

@@ -1,5 +1,6 @@
 // Catalogue entries: defaults from a DOSBox configuration, copying, and the icon pair.
 #include "catalogue/AppSettings.h"
+#include "catalogue/CatalogueFile.h"
 #include "support/FileCopy.h"
 
 #include "TestEnv.h"
@@ -355,6 +356,71 @@ private slots:
         }
         TDosBoxApp copy(*apps.front());
         QCOMPARE(copy.Icons.Small().cacheKey(), FDefaults->SmallBitmap().cacheKey());
+    }
+
+    // DOS reads "/" as a switch: a program in a subfolder is kept as GAME\PLAY.EXE, and both
+    // forms lead to the same file here.
+    void programPathForms_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("dos");
+        QTest::addColumn<QString>("native");
+        QTest::newRow("plain name") << "PLAY.EXE" << "PLAY.EXE" << "PLAY.EXE";
+        QTest::newRow("POSIX form") << "GAME/BIN/PLAY.EXE" << "GAME\\BIN\\PLAY.EXE"
+                                    << "GAME/BIN/PLAY.EXE";
+        QTest::newRow("DOS form") << "GAME\\PLAY.EXE" << "GAME\\PLAY.EXE" << "GAME/PLAY.EXE";
+        QTest::newRow("mixed") << "A/B\\C.BAT" << "A\\B\\C.BAT" << "A/B/C.BAT";
+        QTest::newRow("empty") << "" << "" << "";
+    }
+
+    void programPathForms()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, dos);
+        QFETCH(QString, native);
+        QCOMPARE(DosProgramPath(path), dos);
+        QCOMPARE(NativeProgramPath(path), native);
+    }
+
+    // The root folder is the plain DOSBox start's working folder: it must exist.
+    void existingRootPath_data()
+    {
+        QTest::addColumn<bool>("rootThere");
+        QTest::addColumn<bool>("documentsThere");
+        QTest::addColumn<QString>("result"); // "root", "documents" or "home"
+        QTest::newRow("root there") << true << false << "root";
+        QTest::newRow("root gone") << false << true << "documents";
+        QTest::newRow("root and documents gone") << false << false << "home";
+    }
+
+    void existingRootPath()
+    {
+        QFETCH(bool, rootThere);
+        QFETCH(bool, documentsThere);
+        QFETCH(QString, result);
+        TestEnv::TSandboxHome sandbox;
+        const QString root = sandbox.home() + QStringLiteral("Spiele");
+        const QString documents = sandbox.home() + QStringLiteral("Documents/");
+        if (rootThere)
+            QVERIFY(QDir().mkpath(root));
+        if (!documentsThere)
+            QVERIFY(QDir(documents).removeRecursively());
+        const QString expected = result == QLatin1String("root")        ? root + u'/'
+                                 : result == QLatin1String("documents") ? documents
+                                                                        : sandbox.home();
+        QCOMPARE(ExistingRootPath(root, documents), expected);
+
+        // The catalogue applies it to a stored root folder and to the default.
+        TCatalogue catalogue;
+        catalogue.Folders = GetProgramFolders({});
+        QCOMPARE(catalogue.Folders.UserPath, documents);
+        for (const QString& stored : {root, QString()}) {
+            QVERIFY(TestEnv::WriteFile(catalogue.Folders.IniName,
+                                       "[Config]\r\nRootPath=" + stored.toUtf8() + "\r\n"));
+            LoadSettings(catalogue, FDefaults.get());
+            const QString fallback = documentsThere ? documents : sandbox.home();
+            QCOMPARE(catalogue.BasicSettings.RootPath, stored.isEmpty() ? fallback : expected);
+        }
     }
 };
 

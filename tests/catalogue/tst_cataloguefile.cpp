@@ -11,6 +11,9 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 QByteArray Utf16File(const QString& text)
@@ -25,6 +28,58 @@ template <size_t N>
 QByteArray Bytes(const char (&text)[N])
 {
     return QByteArray(text, N - 1);
+}
+
+// A sound catalogue as the program writes it: three entries and the manual window's section.
+QByteArray ThreeGames()
+{
+    return TestEnv::ReadFile(QStringLiteral(TARVIK_FIXTURES "/catalogue/three-games.ini"));
+}
+
+QString Utf16Text(const QByteArray& file)
+{
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(file.constData() + 2),
+                              (file.size() - 2) / 2);
+}
+
+// The sound catalogue with one piece of its text replaced.
+QByteArray ThreeGamesWith(const QString& from, const QString& to)
+{
+    QString text = Utf16Text(ThreeGames());
+    Q_ASSERT(text.contains(from));
+    return Utf16File(text.replace(from, to));
+}
+
+// The byte offset in the sound catalogue where a piece of its text begins.
+qsizetype OffsetOf(const QString& piece)
+{
+    return 2 + 2 * Utf16Text(ThreeGames()).indexOf(piece);
+}
+
+QByteArray Noise(qsizetype size, quint32 seed)
+{
+    QByteArray noise;
+    for (qsizetype i = 0; i < size; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        noise.append(char(seed >> 23));
+    }
+    return noise;
+}
+
+QStringList Names(const TCatalogue& cat)
+{
+    QStringList names;
+    for (const auto& app : cat.Apps)
+        names.append(app->AppName);
+    return names;
+}
+
+const QStringList Games{"Game 00001", "Game 00002", "Game 00003"};
+const QString TextDamage = QStringLiteral("Parts of it cannot be read as text.");
+const QString CountWrong = QStringLiteral("Its entry count does not match the entries it holds.");
+QString Unreadable(int count)
+{
+    return QStringLiteral("Entry sections that cannot be read: %1.").arg(count);
 }
 
 } // namespace
@@ -167,14 +222,15 @@ private slots:
         TestEnv::WriteFile(loc + QStringLiteral("dosbox-0.74.conf"),
                            "[sdl]\nfullscreen=true\n[dosbox]\nmemsize=32\n[cpu]\ncycles=max\n");
         TestEnv::WriteFile(folders.IniName, Utf16File(QStringLiteral(
-            "[Config]\r\nCodepage=0\r\nAppCount=4\r\nLastApp=Second\r\n"
+            "[Config]\r\nCodepage=0\r\nAppCount=3\r\nLastApp=Second\r\n"
             "[App001]\r\nAppName=First\r\nHardDrive=e\r\nCodepage=0\r\nMapperFile=/gone.map\r\n"
             "[App002]\r\nAppName=Second\r\nCommands=C:;\"CD \\\"\r\nMixer=# SB 60:75 ##1 #\r\n"
             "FullScreen=0\r\nMemSize=8\r\nCycles=5000\r\nHardDrive=\r\n"
             "[App003]\r\nAppName=Third\r\n")));
         const TCatalogue cat = Load(folders);
         QCOMPARE(cat.CurApp, QStringLiteral("Second"));
-        QCOMPARE(int(cat.Apps.size()), 4);
+        QCOMPARE(int(cat.Apps.size()), 3);
+        QCOMPARE(cat.LoadMessage, QString());
 
         const TDosBoxApp& first = *cat.Apps[0];
         QCOMPARE(first.HardDrv, QLatin1Char('e'));
@@ -194,12 +250,13 @@ private slots:
         QCOMPARE(second.Speed, 5000);
         QCOMPARE(second.CodePage, cat.BasicSettings.Codepage);
 
-        // A count beyond the sections gives entries with every default.
-        const TDosBoxApp& fourth = *cat.Apps[3];
-        QVERIFY(fourth.AppName.isEmpty());
-        QCOMPARE(fourth.Commands, QStringLiteral("C:;\"CD \\\""));
-        QVERIFY(fourth.MountCd && fourth.IsoImage && fourth.AutoEnd);
-        QVERIFY(fourth.Icons.IsDefault());
+        // A section with a name alone gives an entry with every other default.
+        const TDosBoxApp& third = *cat.Apps[2];
+        QCOMPARE(third.AppName, QStringLiteral("Third"));
+        QVERIFY(third.AppPath.isEmpty());
+        QCOMPARE(third.Commands, QStringLiteral("C:;\"CD \\\""));
+        QVERIFY(third.MountCd && third.IsoImage && third.AutoEnd);
+        QVERIFY(third.Icons.IsDefault());
         QCOMPARE(cat.BasicSettings.Codepage, DetectCodePage());
     }
 
@@ -285,31 +342,55 @@ private slots:
         QVERIFY(b.Icons.IsDefault());
     }
 
-    void removedEntriesLeaveTheirSectionsAndOthersAreKept()
+    void removedEntriesTakeTheirSectionsAlong()
     {
         HideSystemDosBox();
         TCatalogue cat = LoadText(QStringLiteral(
-            "[HtmlManual]\r\nLeft=5\r\n[Unicode]\r\nEncoding=UTF-8\r\n[Config]\r\nLeft=1\r\n"));
+            "[HtmlManual]\r\nLeft=5\r\n[Unicode]\r\nEncoding=UTF-8\r\n[Config]\r\nLeft=1\r\n"
+            "[App4]\r\nAppName=not an entry\r\n[App0004]\r\nAppName=nor this\r\n"
+            "[Apps]\r\nAppName=nor this\r\n"));
         for (int i = 1; i <= 5; ++i) {
             cat.Apps.push_back(std::make_unique<TDosBoxApp>(QString(), FDefaults.get(), 437));
             cat.Apps.back()->AppName = QStringLiteral("Game %1").arg(i);
         }
         SaveSettings(cat);
+        {
+            // A key that only the removed entry's section holds.
+            auto ini = TUnicodeIniFile::CreateForWrite(cat.Folders.IniName, false);
+            ini->WriteString("App005", "Extra", "of Game 5");
+            ini->Close();
+        }
         cat.Apps.erase(cat.Apps.begin() + 1);
         cat.Apps.erase(cat.Apps.begin() + 2);
         SaveSettings(cat);
 
-        const auto ini = TUnicodeIniFile::CreateForRead(cat.Folders.IniName);
+        auto ini = TUnicodeIniFile::CreateForRead(cat.Folders.IniName);
         QCOMPARE(ini->ReadInteger("Config", "AppCount", -1), 3);
         QCOMPARE(ini->ReadString("App002", "AppName", {}), QStringLiteral("Game 3"));
         QCOMPARE(ini->ReadString("App003", "AppName", {}), QStringLiteral("Game 5"));
-        QCOMPARE(ini->ReadString("App004", "AppName", {}), QStringLiteral("Game 4"));
-        QCOMPARE(ini->ReadString("App005", "AppName", {}), QStringLiteral("Game 5"));
-        QCOMPARE(ini->ReadSections().mid(0, 3),
-                 QStringList({"HtmlManual", "Unicode", "Config"}));
+        QVERIFY(!ini->SectionExists("App004"));
+        QVERIFY(!ini->SectionExists("App005"));
+        // Sections that are no entry sections stay, in their places.
+        QCOMPARE(ini->ReadSections(),
+                 QStringList({"HtmlManual", "Unicode", "Config", "App4", "App0004", "Apps",
+                              "App001", "App002", "App003"}));
         QCOMPARE(ini->ReadString("HtmlManual", "Left", {}), QStringLiteral("5"));
         QCOMPARE(ini->ReadString("Unicode", "Encoding", {}), QStringLiteral("UTF-8"));
-        QCOMPARE(int(Load(cat.Folders).Apps.size()), 3);
+        QCOMPARE(ini->ReadString("App0004", "AppName", {}), QStringLiteral("nor this"));
+
+        // A new entry gets a section of its own: nothing of a removed entry turns up in it.
+        TCatalogue back = Load(cat.Folders);
+        QCOMPARE(Names(back), (QStringList{"Game 1", "Game 3", "Game 5"}));
+        QCOMPARE(back.LoadMessage, QString());
+        for (const char* name : {"Game 6", "Game 7"}) {
+            back.Apps.push_back(std::make_unique<TDosBoxApp>(QString(), FDefaults.get(), 437));
+            back.Apps.back()->AppName = QLatin1String(name);
+        }
+        SaveSettings(back);
+        ini = TUnicodeIniFile::CreateForRead(cat.Folders.IniName);
+        QCOMPARE(ini->ReadString("App004", "AppName", {}), QStringLiteral("Game 6"));
+        QCOMPARE(ini->ReadString("App005", "AppName", {}), QStringLiteral("Game 7"));
+        QVERIFY(!ini->ValueExists("App005", "Extra"));
     }
 
     void handWrittenFileWithoutMark()
@@ -325,6 +406,7 @@ private slots:
         QCOMPARE(int(cat.Apps.size()), 1);
         QCOMPARE(cat.Apps[0]->AppName, QStringLiteral("Müller"));
         QCOMPARE(cat.Apps[0]->MemSize, 32);
+        QCOMPARE(cat.LoadMessage, QString()); // hand-written is not damaged
         SaveSettings(cat);
         const QByteArray bytes = TestEnv::ReadFile(folders.IniName);
         QVERIFY(bytes.startsWith("\xFF\xFE"));
@@ -347,22 +429,219 @@ private slots:
         QVERIFY(QFile::exists(folders.IniName));
     }
 
-    void badAppCount_data()
+    // Damaged catalogues: the entries that can be read, the one message, the copy of the file
+    // as it was; and once saved, the file reads as sound, with the same entries.
+    void damagedCatalogues_data()
     {
-        QTest::addColumn<QString>("value");
-        QTest::addColumn<int>("count");
-        QTest::newRow("negative") << "-5" << 0;
-        QTest::newRow("huge") << "2147483647" << int(MaxAppCount);
-        QTest::newRow("hex huge") << "0x7FFFFFFF" << int(MaxAppCount);
-        QTest::newRow("not a number") << "many" << 0;
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("damage"); // the message's lines about it; none: sound
+
+        const QByteArray sound = ThreeGames();
+        const QStringList none;
+        QTest::newRow("sound") << sound << Games << none;
+        QTest::newRow("sections past the count")
+            << ThreeGamesWith("AppCount=3", "AppCount=1") << Games.mid(0, 1) << none;
+        QTest::newRow("count zero") << ThreeGamesWith("AppCount=3", "AppCount=0") << none << none;
+        const char* const badCounts[] = {"-1", "-5", "99999999999", "2147483647", "0x7FFFFFFF",
+                                         "many", "3x", ""};
+        for (const char* count : badCounts) {
+            QTest::addRow("AppCount=%s", count)
+                << ThreeGamesWith("AppCount=3", QStringLiteral("AppCount=") + QLatin1String(count))
+                << Games << QStringList{CountWrong};
+        }
+        QTest::newRow("count missing")
+            << ThreeGamesWith("AppCount=3\r\n", "") << Games << QStringList{CountWrong};
+        QTest::newRow("count beyond the sections")
+            << ThreeGamesWith("AppCount=3", "AppCount=4") << Games << QStringList{CountWrong};
+        QTest::newRow("section missing")
+            << ThreeGamesWith("[App002]\r\n", "")
+            << QStringList{"Game 00001", "Game 00003"} << QStringList{CountWrong};
+        QTest::newRow("section without name and folder")
+            << ThreeGamesWith("AppName=Game 00002\r\nCategory=Puzzle\r\nRootPath=/games/two/\r\n", "")
+            << QStringList{"Game 00001", "Game 00003"} << QStringList{Unreadable(1)};
+        QTest::newRow("entry saved blank")
+            << ThreeGamesWith("AppName=Game 00002\r\nCategory=Puzzle\r\nRootPath=/games/two/",
+                              "AppName=\r\nRootPath=")
+            << QStringList{"Game 00001", "", "Game 00003"} << none;
+        QTest::newRow("folder without name")
+            << ThreeGamesWith("AppName=Game 00002\r\n", "")
+            << QStringList{"Game 00001", "", "Game 00003"} << none;
+        QTest::newRow("repeated section")
+            << ThreeGamesWith("[HtmlManual]", "[app002]\r\nAppName=Hidden\r\n[HtmlManual]")
+            << Games << QStringList{Unreadable(1)};
+        QTest::newRow("numbered beyond the limit")
+            << ThreeGamesWith("AppCount=3", "AppCount=-1")
+                   .append(Utf16File("[App100001]\r\nAppName=Far\r\n").mid(2))
+            << Games << QStringList{CountWrong, Unreadable(1)};
+        QTest::newRow("sections named like entries")
+            << ThreeGamesWith("[HtmlManual]", "[App4]\r\nAppName=A\r\n[App0004]\r\nAppName=B\r\n"
+                                              "[App000]\r\nAppName=C\r\n[HtmlManual]")
+            << Games << none;
+
+        QTest::newRow("mark lost") << sound.mid(2) << Games << none;
+        QTest::newRow("first byte lost") << sound.mid(1) << Games << QStringList{TextDamage};
+        QTest::newRow("odd length") << sound + "A" << Games << QStringList{TextDamage};
+        const qsizetype category2 = OffsetOf("Category=Puzzle");
+        QTest::newRow("cut in a line")
+            << sound.left(category2 + 10) << Games.mid(0, 2) << QStringList{TextDamage, CountWrong};
+        QTest::newRow("one byte lost")
+            << sound.left(category2) + sound.mid(category2 + 1) << Games.mid(0, 2)
+            << QStringList{TextDamage, CountWrong};
+        QByteArray overwritten = sound;
+        const qsizetype app2 = OffsetOf("[App002]");
+        // Up to the blank line that ends the section: the next header stays a line of its own.
+        const qsizetype noise = OffsetOf("[App003]") - 8 - app2;
+        overwritten.replace(app2, noise, Noise(noise, 7));
+        QTest::newRow("noise over a section")
+            << overwritten << QStringList{"Game 00001", "Game 00003"}
+            << QStringList{TextDamage, CountWrong};
+        QTest::newRow("noise") << Noise(4000, 42) << none << QStringList{TextDamage};
+        QTest::newRow("zeros") << QByteArray(4096, '\0') << none << QStringList{TextDamage};
+        QTest::newRow("invalid UTF-8 after a mark")
+            << QByteArray("\xEF\xBB\xBF[Config]\r\nAppCount=1\r\n[App001]\r\nAppName=G\xFFme\r\n")
+            << QStringList{QStringLiteral("G\uFFFDme")} << QStringList{TextDamage};
+        QTest::newRow("control characters")
+            << ThreeGamesWith("Executable=TWO.EXE", QStringLiteral("Executable=TWO") + QChar(1) + "EXE")
+            << Games << QStringList{TextDamage};
     }
 
-    void badAppCount()
+    void damagedCatalogues()
     {
         HideSystemDosBox();
-        QFETCH(QString, value);
-        const TCatalogue cat = LoadText(QStringLiteral("[Config]\r\nAppCount=") + value + QStringLiteral("\r\n"));
-        QTEST(int(cat.Apps.size()), "count");
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, damage);
+        const TProgramFolders folders = Folders();
+        const QString copy = folders.IniName + QStringLiteral(".damaged");
+        TestEnv::WriteFile(folders.IniName, content);
+
+        TCatalogue cat = Load(folders);
+        QCOMPARE(Names(cat), names);
+        if (damage.isEmpty()) {
+            QCOMPARE(cat.LoadMessage, QString());
+            QVERIFY(!QFileInfo::exists(copy));
+        } else {
+            const QStringList message =
+                QStringList{QStringLiteral("The catalogue \"%1\" is damaged.").arg(folders.IniName)}
+                + damage
+                + QStringList{QStringLiteral("Entries read: %1.").arg(names.size()),
+                              QStringLiteral("The file as it was is kept as \"%1\".").arg(copy)};
+            QCOMPARE(cat.LoadMessage.split(u'\n'), message);
+            QCOMPARE(TestEnv::ReadFile(copy), content);
+        }
+
+        SaveSettings(cat);
+        const TCatalogue again = Load(folders);
+        QCOMPARE(again.LoadMessage, QString());
+        QCOMPARE(Names(again), names);
+        const QStringList beside = QDir(folders.AppDataPath).entryList(QDir::Files);
+        QCOMPARE(beside, damage.isEmpty() ? QStringList{"tarvik.ini"}
+                                          : QStringList{"tarvik.ini", "tarvik.ini.damaged"});
+    }
+
+    // The loss that was measured: a damaged count, one New, and an entry was written over.
+    void newEntryAfterDamagedCountKeepsEveryEntry()
+    {
+        HideSystemDosBox();
+        const TProgramFolders folders = Folders();
+        TestEnv::WriteFile(folders.IniName, ThreeGamesWith("AppCount=3", "AppCount=-1"));
+        TCatalogue cat = Load(folders);
+        QVERIFY(!cat.LoadMessage.isEmpty());
+        cat.Apps.push_back(std::make_unique<TDosBoxApp>(QString(), FDefaults.get(), 437));
+        cat.Apps.back()->AppName = QStringLiteral("New game");
+        cat.Apps.back()->AppPath = QStringLiteral("/games/new/");
+        SaveSettings(cat);
+
+        const TCatalogue back = Load(folders);
+        QCOMPARE(Names(back), Games + QStringList{"New game"});
+        QStringList paths;
+        for (const auto& app : back.Apps)
+            paths.append(app->AppPath);
+        QCOMPARE(paths, (QStringList{"/games/one/", "/games/two/", "/games/three/", "/games/new/"}));
+        QCOMPARE(back.Apps[1]->AppFile, QStringLiteral("TWO.EXE"));
+    }
+
+    // Copies kept earlier stay as they are; a file that cannot be read is reported.
+    void damagedCopiesAndUnreadableFiles()
+    {
+        HideSystemDosBox();
+        const TProgramFolders folders = Folders();
+        const QString copy = folders.IniName + QStringLiteral(".damaged");
+        TestEnv::WriteFile(copy, "an earlier copy");
+        const QByteArray damaged = ThreeGamesWith("AppCount=3", "AppCount=-1");
+        TestEnv::WriteFile(folders.IniName, damaged);
+        TCatalogue cat = Load(folders);
+        QVERIFY(cat.LoadMessage.endsWith(
+            QStringLiteral("The file as it was is kept as \"%1-2\".").arg(copy)));
+        QCOMPARE(TestEnv::ReadFile(copy), QByteArray("an earlier copy"));
+        QCOMPARE(TestEnv::ReadFile(copy + QStringLiteral("-2")), damaged);
+
+        // A folder where the file should be cannot be read as one.
+        QVERIFY(QFile::remove(folders.IniName));
+        QVERIFY(QDir().mkpath(folders.IniName));
+        cat = Load(folders);
+        QVERIFY(cat.Apps.empty());
+        QVERIFY2(cat.LoadMessage.startsWith(
+                     QStringLiteral("The catalogue \"%1\" cannot be read: ").arg(folders.IniName)),
+                 qPrintable(cat.LoadMessage));
+    }
+
+    // Temporary files that a save interrupted between writing and renaming left behind go at
+    // the next start; nothing else does, and nothing while another Tarvik writes the file.
+    void staleTemporaryFiles()
+    {
+        HideSystemDosBox();
+        const TProgramFolders folders = Folders();
+        TestEnv::WriteFile(folders.IniName, ThreeGames());
+        const QDateTime before = QFileInfo(folders.IniName).lastModified().addSecs(-60);
+        const QDateTime after = QFileInfo(folders.IniName).lastModified().addSecs(60);
+        const auto make = [&](const QString& name, const QDateTime& time) {
+            const QString path = folders.AppDataPath + name;
+            TestEnv::WriteFile(path, ThreeGames());
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
+        };
+        make(QStringLiteral("tarvik.ini.AbCdEf"), before);
+        make(QStringLiteral("tarvik.ini.QwErTy"), after);  // may still be renamed
+        make(QStringLiteral("tarvik.ini.damaged"), before); // seven letters: a kept copy
+        make(QStringLiteral("tarvik.ini.Ab1dEf"), before);
+        make(QStringLiteral("tarvik.ini.AbCde"), before);
+        make(QStringLiteral("TARVIK.INI.AbCdEf"), before);
+        make(QStringLiteral("other.ini.AbCdEf"), before);
+        const QStringList others{"TARVIK.INI.AbCdEf", "other.ini.AbCdEf", "tarvik.ini",
+                                 "tarvik.ini.Ab1dEf", "tarvik.ini.AbCde", "tarvik.ini.QwErTy",
+                                 "tarvik.ini.damaged"};
+        const auto files = [&] {
+            QStringList names = QDir(folders.AppDataPath).entryList(QDir::Files | QDir::Hidden);
+            names.sort();
+            return names;
+        };
+
+        {
+            // Another Tarvik is writing the catalogue.
+            const TWriteLock writing(folders.IniName);
+            QVERIFY(writing.Locked());
+            Load(folders);
+            QVERIFY(files().contains(QStringLiteral("tarvik.ini.AbCdEf")));
+        }
+        Load(folders);
+        QCOMPARE(files(), others);
+
+        // A lock that a process which ended left behind holds nothing.
+        make(QStringLiteral("tarvik.ini.ZyXwVu"), before);
+        const pid_t child = fork();
+        if (child == 0) {
+            const TWriteLock writing(folders.IniName);
+            _exit(writing.Locked() ? 0 : 1);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        QVERIFY(QFileInfo::exists(folders.IniName + QStringLiteral(".save-lock")));
+        Load(folders);
+        QCOMPARE(files(), others);
     }
 
     void brokenFilesLoadAsFarAsReadable_data()
@@ -386,8 +665,11 @@ private slots:
         TestEnv::WriteFile(folders.IniName, content);
         TCatalogue cat = Load(folders);
         QVERIFY(int(cat.Apps.size()) <= 1);
+        QVERIFY(!cat.LoadMessage.isEmpty());
         SaveSettings(cat);
-        QCOMPARE(int(Load(folders).Apps.size()), int(cat.Apps.size()));
+        const TCatalogue again = Load(folders);
+        QCOMPARE(int(again.Apps.size()), int(cat.Apps.size()));
+        QCOMPARE(again.LoadMessage, QString());
     }
 
     void writeErrorKeepsPreviousFile()
@@ -403,7 +685,9 @@ private slots:
             SaveSettings(cat);
             QFAIL("saving into a file below a regular file must fail");
         } catch (const EFileError& e) {
-            QCOMPARE(e.Message(), QStringLiteral("Error writing to \"%1\"").arg(cat.Folders.IniName));
+            // The system's reason on a line of its own.
+            QCOMPARE(e.Message(), QStringLiteral("Error writing to \"%1\"\nNot a directory")
+                                      .arg(cat.Folders.IniName));
         }
         QCOMPARE(TestEnv::ReadFile(Folders().IniName), before);
     }

@@ -126,6 +126,12 @@ private slots:
 
     void cancelKeepsTheEntry();
     void okStoresTheFields();
+    void okNeedsARunnableEntry_data();
+    void okNeedsARunnableEntry();
+    void cdMountShown_data();
+    void cdMountShown();
+    void duplicateName_data();
+    void duplicateName();
     void category_data();
     void category();
     void driveLetterRewritesCommands();
@@ -152,6 +158,7 @@ private slots:
     void mixerItem_data();
     void mixerItem();
     void mixerEditing();
+    void mixerFollowsTheKeyboard();
     void roundVolume_data();
     void roundVolume();
     void germanTexts();
@@ -255,8 +262,8 @@ void TestAppSettingsDlg::cancelKeepsTheEntry()
         Click(window, "bbAddMixer");
         Click(window, "btbCancel");
     }));
-    // A configuration copied during the dialog stays; the entry is as it was.
-    QVERIFY(QFile::exists(FAppPath + QStringLiteral("dosbox.conf")));
+    // Nothing is copied before OK; the entry is as it was.
+    QVERIFY(!QFile::exists(FAppPath + QStringLiteral("dosbox.conf")));
     QCOMPARE(app->AppName, before.AppName);
     QCOMPARE(app->Category, before.Category);
     QCOMPARE(app->HardDrv, before.HardDrv);
@@ -358,6 +365,118 @@ void TestAppSettingsDlg::okStoresTheFields()
     QCOMPARE(app->IconFile, FBase + QStringLiteral("typed.ico"));
     QVERIFY(app->Icons.IsDefault());
     QCOMPARE(app->ConfigFile(), FSettings.ConfFile);
+}
+
+void TestAppSettingsDlg::okNeedsARunnableEntry_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("cd"); // "", "image" or "drive": the CD mount ticked in that mode
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("field"); // the control that gets the focus
+    QTest::newRow("no name") << "" << "" << "The application needs a name." << "edAppName";
+    QTest::newRow("blank name") << "   " << "" << "The application needs a name." << "edAppName";
+    QTest::newRow("CD without image")
+        << "Keen" << "image"
+        << "Select the ISO image to be mounted as CD drive D, or clear \"Mount CD drive\"."
+        << "edIsoFile";
+    QTest::newRow("CD without drive")
+        << "Keen" << "drive"
+        << "Select the physical drive to be mounted as CD drive D, or clear \"Mount CD drive\"."
+        << "cbDrive";
+}
+
+void TestAppSettingsDlg::okNeedsARunnableEntry()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, cd);
+    QFETCH(QString, message);
+    QFETCH(QString, field);
+    auto app = NewApp();
+    app->MountCd = false;
+    app->IsoImage = cd != QLatin1String("drive");
+    app->CdPath.clear();
+    QVERIFY(Run(*app, [&](QWidget* window) {
+        Edit(window, "edAppName")->setText(name);
+        if (!cd.isEmpty()) {
+            Child<QGroupBox>(window, "gbCdDrive")->setChecked(true);
+            Edit(window, "edIsoFile")->setText(QStringLiteral("  "));
+        }
+        QString said;
+        TNextModal refusal([&](QWidget* box) {
+            said = qobject_cast<QMessageBox*>(box)->text();
+            TestEnv::ClickButton(box, QMessageBox::Ok);
+        });
+        Click(window, "btbOK");
+        QVERIFY(refusal.wait());
+        QCOMPARE(said, message);
+        // The dialog stays open at the missing value.
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->focusWidget()->objectName(), field);
+        // Put right, OK closes.
+        Edit(window, "edAppName")->setText(QStringLiteral("Keen"));
+        Child<QGroupBox>(window, "gbCdDrive")->setChecked(false);
+        Click(window, "btbOK");
+    }));
+    QCOMPARE(app->AppName, QStringLiteral("Keen"));
+    QVERIFY(!app->MountCd);
+}
+
+void TestAppSettingsDlg::cdMountShown_data()
+{
+    QTest::addColumn<bool>("mountCd");
+    QTest::addColumn<QString>("cdPath");
+    QTest::addColumn<bool>("shown");
+    // A new entry: the mount is on, but nothing is named to mount.
+    QTest::newRow("new entry") << true << "" << false;
+    QTest::newRow("empty image list stored") << true << "  " << false;
+    QTest::newRow("images") << true << "/isos/keen.iso " << true;
+    QTest::newRow("images, not mounted") << false << "/isos/keen.iso " << false;
+}
+
+void TestAppSettingsDlg::cdMountShown()
+{
+    QFETCH(bool, mountCd);
+    QFETCH(QString, cdPath);
+    QFETCH(bool, shown);
+    auto app = NewApp();
+    QVERIFY(app->MountCd); // the entry's own default
+    app->MountCd = mountCd;
+    app->CdPath = cdPath;
+    QVERIFY(Run(*app, [&](QWidget* window) {
+        QCOMPARE(Child<QGroupBox>(window, "gbCdDrive")->isChecked(), shown);
+        Click(window, "btbOK");
+    }));
+    QCOMPARE(app->MountCd, shown);
+    QCOMPARE(app->CdPath, cdPath);
+}
+
+void TestAppSettingsDlg::duplicateName_data()
+{
+    QTest::addColumn<QStringList>("names"); // the catalogue's entries
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("copy");
+    QTest::newRow("first copy") << QStringList{"Keen", "Doom"} << "Keen" << "Keen (2)";
+    QTest::newRow("next free number")
+        << QStringList{"Keen", "Keen (2)", "Keen (3)"} << "Keen" << "Keen (4)";
+    QTest::newRow("a gap is used") << QStringList{"Keen", "Keen (3)"} << "Keen" << "Keen (2)";
+    QTest::newRow("copy of a copy") << QStringList{"Keen", "Keen (2)"} << "Keen (2)" << "Keen (3)";
+    QTest::newRow("letter case ignored") << QStringList{"Keen", "KEEN (2)"} << "Keen" << "Keen (3)";
+    QTest::newRow("words in brackets")
+        << QStringList{"Keen (demo)"} << "Keen (demo)" << "Keen (demo) (2)";
+    QTest::newRow("no name") << QStringList{""} << "" << "";
+}
+
+void TestAppSettingsDlg::duplicateName()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QString, name);
+    QFETCH(QString, copy);
+    TAppList apps;
+    for (const QString& each : names) {
+        apps.push_back(NewApp());
+        apps.back()->AppName = each;
+    }
+    QCOMPARE(DuplicateName(name, apps), copy);
 }
 
 void TestAppSettingsDlg::category_data()
@@ -513,9 +632,10 @@ void TestAppSettingsDlg::executablePicker_data()
     QTest::addColumn<QString>("chosen");      // below the sandbox
     QTest::addColumn<QString>("result");      // empty: refused
     QTest::addColumn<QStringList>("listed");  // in the start folder
+    // Stored as DOS reads it: "/" would be a switch there.
     QTest::newRow("in a subfolder") << "" << "" << "Games/Commander Keen/BIN/PLAY.EXE"
-                                    << "BIN/PLAY.EXE" << QStringList{"BIN", "KEEN.EXE"};
-    QTest::newRow("in the folder") << "BIN/PLAY.EXE" << "BIN/" << "Games/Commander Keen/KEEN.BAT"
+                                    << "BIN\\PLAY.EXE" << QStringList{"BIN", "KEEN.EXE"};
+    QTest::newRow("in the folder") << "BIN\\PLAY.EXE" << "BIN/" << "Games/Commander Keen/KEEN.BAT"
                                    << "KEEN.BAT" << QStringList{"setup.com"};
     QTest::newRow("outside") << "KEEN.EXE" << "" << "Games/Other/GAME.EXE" << ""
                              << QStringList{"BIN", "KEEN.EXE"};
@@ -746,7 +866,8 @@ void TestAppSettingsDlg::applicationConfiguration()
         QVERIFY(!Check(window, "cxFullScreen")->isChecked());
         Click(window, "rbAppSpecific");
         QVERIFY(Child<QPushButton>(window, "bbEditConfig")->isEnabled());
-        QVERIFY(QFile::exists(own));
+        // The copy waits for OK; the options are those it will have.
+        QCOMPARE(QFile::exists(own), ownThere);
         QCOMPARE(Check(window, "cxFullScreen")->isChecked(), !ownThere);
         QCOMPARE(Combo(window, "cbMemSize")->currentText(),
                  ownThere ? QStringLiteral("64 MB") : QStringLiteral("32 MB"));
@@ -903,48 +1024,58 @@ void TestAppSettingsDlg::physicalDrive()
     QList<TDriveProperties> drives;
     GetDriveList(drives, DriveTypeBit(dtCdRom));
     const QStringList items = DriveListItems(drives);
+    // A disc that no drive of this system shows: its drive is gone, or holds another disc.
+    const QString stored = QStringLiteral("KEEN DISC (/media/tarvik-test-cdrom/)");
     auto app = NewApp();
+    app->MountCd = true;
     app->IsoImage = false;
-    app->CdPath = QStringLiteral("GAMES (/media/cdrom/)");
-    // Without CD drives the error comes before the dialog, which opens in image mode.
+    app->CdPath = stored;
+    // No message: a modal window that no helper expects fails the test.
+    QVERIFY(Run(*app, [&](QWidget* window) {
+        auto* list = Combo(window, "cbDrive");
+        QVERIFY(Child<QGroupBox>(window, "gbCdDrive")->isChecked());
+        QVERIFY(Child<QRadioButton>(window, "rbDrive")->isChecked());
+        QVERIFY(list->isVisible());
+        QVERIFY(Child<QToolButton>(window, "btRebuild")->isVisible());
+        QVERIFY(!Edit(window, "edIsoFile")->isVisible());
+        QCOMPARE(list->count(), items.size() + 1);
+        QCOMPARE(list->currentText(), stored);
+        // A rebuilt list, and a look at the image mode, keep the entry's drive chosen.
+        Click(window, "btRebuild");
+        QCOMPARE(list->count(), items.size() + 1);
+        QCOMPARE(list->currentText(), stored);
+        Click(window, "rbIsoIMage");
+        Click(window, "rbDrive");
+        QVERIFY(list->isVisible());
+        QCOMPARE(list->currentText(), stored);
+        Click(window, "btbOK");
+    }));
+    QVERIFY(app->MountCd);
+    QVERIFY(!app->IsoImage);
+    QCOMPARE(app->CdPath, stored);
+
+    // An image entry asking for a physical drive where the system has none is told so; the
+    // previous entry's drive is not offered to it.
+    if (!items.isEmpty())
+        return;
+    app->IsoImage = true;
+    app->CdPath = QStringLiteral("/isos/keen.iso ");
     QString error;
-    std::unique_ptr<TNextModal> refusal;
-    if (items.isEmpty()) {
-        refusal = std::make_unique<TNextModal>([&](QWidget* box) {
+    QVERIFY(Run(*app, [&](QWidget* window) {
+        QCOMPARE(Combo(window, "cbDrive")->count(), 0);
+        TNextModal refusal([&](QWidget* box) {
             error = qobject_cast<QMessageBox*>(box)->text();
             TestEnv::ClickButton(box, QMessageBox::Ok);
         });
-    }
-    QVERIFY(Run(*app, [&](QWidget* window) {
-        auto* list = Combo(window, "cbDrive");
-        QCOMPARE(list->count(), items.size());
-        if (items.isEmpty()) {
-            QVERIFY(Child<QRadioButton>(window, "rbIsoIMage")->isChecked());
-            QVERIFY(!list->isVisible());
-            QVERIFY(Edit(window, "edIsoFile")->isVisible());
-            QCOMPARE(Edit(window, "edIsoFile")->text(), app->CdPath);
-            // Asking for the physical drive again gives the error again.
-            TNextModal again(QMessageBox::Ok);
-            Click(window, "rbDrive");
-            QVERIFY(again.wait());
-            QVERIFY(Child<QRadioButton>(window, "rbIsoIMage")->isChecked());
-        } else {
-            QVERIFY(Child<QRadioButton>(window, "rbDrive")->isChecked());
-            QVERIFY(list->isVisible());
-            QVERIFY(Child<QToolButton>(window, "btRebuild")->isVisible());
-            QVERIFY(!Edit(window, "edIsoFile")->isVisible());
-            list->setCurrentIndex(0);
-        }
+        Click(window, "rbDrive");
+        QVERIFY(refusal.wait());
+        QVERIFY(Child<QRadioButton>(window, "rbIsoIMage")->isChecked());
+        QVERIFY(Edit(window, "edIsoFile")->isVisible());
         Click(window, "btbOK");
     }));
-    if (items.isEmpty()) {
-        QCOMPARE(error, QStringLiteral("No physical CD drives available!"));
-        QVERIFY(app->IsoImage);
-        QCOMPARE(app->CdPath, QStringLiteral("GAMES (/media/cdrom/)"));
-    } else {
-        QVERIFY(!app->IsoImage);
-        QCOMPARE(app->CdPath, items.first());
-    }
+    QCOMPARE(error, QStringLiteral("No physical CD drives available!"));
+    QVERIFY(app->IsoImage);
+    QCOMPARE(app->CdPath, QStringLiteral("/isos/keen.iso "));
 }
 
 void TestAppSettingsDlg::driveListItems()
@@ -1114,6 +1245,31 @@ void TestAppSettingsDlg::mixerEditing()
         Click(window, "btbOK");
     }));
     QCOMPARE(app->MixerChannels, QStringLiteral("\"SPKR 50:50\""));
+}
+
+void TestAppSettingsDlg::mixerFollowsTheKeyboard()
+{
+    auto app = NewApp();
+    app->MixerChannels = QStringLiteral("\"MASTER 100:100\";\"SB 80:60\";\"GUS 10:20\"");
+    QVERIFY(Run(*app, [&](QWidget* window) {
+        Child<QTabWidget>(window, "pcSettings")->setCurrentIndex(1);
+        auto* list = Child<QListWidget>(window, "lbMixerSettings");
+        list->setFocus();
+        QCOMPARE(MixerControls(window), QStringLiteral("Master 100:100 connected"));
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->currentRow(), 1);
+        QCOMPARE(MixerControls(window), QStringLiteral("Sound Blaster 80:60 apart"));
+        QTest::keyClick(list, Qt::Key_End);
+        QCOMPARE(MixerControls(window), QStringLiteral("Gravis UltraSound 10:20 apart"));
+        QTest::keyClick(list, Qt::Key_Up);
+        QCOMPARE(MixerControls(window), QStringLiteral("Sound Blaster 80:60 apart"));
+        // Remove takes the line the controls show, then shows the next one.
+        Click(window, "bbRemMixer");
+        QCOMPARE(Lines(window), QStringList({"MASTER 100:100", "GUS 10:20"}));
+        QCOMPARE(MixerControls(window), QStringLiteral("Gravis UltraSound 10:20 apart"));
+        Click(window, "btbOK");
+    }));
+    QCOMPARE(app->MixerChannels, QStringLiteral("\"MASTER 100:100\";\"GUS 10:20\""));
 }
 
 void TestAppSettingsDlg::roundVolume_data()

@@ -70,6 +70,8 @@ private slots:
     void keyLayoutForLanguage_data();
     void keyLayoutForLanguage();
     void keyLayoutList();
+    void keyLayoutCode_data();
+    void keyLayoutCode();
 
     void showsAndStoresSettings();
     void keyLayout_data();
@@ -78,6 +80,8 @@ private slots:
     void codePage();
     void questionsOnOk_data();
     void questionsOnOk();
+    void dosBoxNotFoundNote_data();
+    void dosBoxNotFoundNote();
     void filePickers_data();
     void filePickers();
     void folderPickers_data();
@@ -170,8 +174,37 @@ void TestSettings::keyLayoutList()
         codes << item.trimmed();
     QCOMPARE(codes, QStringList({"BG", "CZ243", "FR", "GK", "GR", "HR", "HU", "IT", "NL", "NO",
                                  "PL", "RU", "SK", "SP", "SU", "SV"}));
-    for (int i = 0; i < list.size(); ++i)
-        QCOMPARE(list.at(i).size(), i < 8 ? 11 : i < 15 ? 7 : 2);
+    // Listed as they are, each with its language.
+    QCOMPARE(list, codes);
+    QStringList languages;
+    for (const QString& code : list)
+        languages << KeyLayoutLanguage(code);
+    QCOMPARE(languages, QStringList({"Bulgarian", "Czech", "French", "Greek", "German", "Croatian",
+                                     "Hungarian", "Italian", "Dutch", "Norwegian", "Polish",
+                                     "Russian", "Slovak", "Spanish", "Finnish", "Swedish"}));
+    QCOMPARE(KeyLayoutItem(QStringLiteral("GR")), QString::fromUtf8("GR \u2013 German"));
+    QCOMPARE(KeyLayoutItem(QStringLiteral("TR")), QStringLiteral("TR"));
+    QCOMPARE(KeyLayoutLanguage(QStringLiteral("TR")), QString());
+}
+
+void TestSettings::keyLayoutCode_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("item") << QString::fromUtf8("GR \u2013 German") << "GR";
+    QTest::newRow("listed code") << "CZ243" << "CZ243";
+    QTest::newRow("listed code, lower case") << "hr" << "HR";
+    QTest::newRow("stored with blanks") << "FR         " << "FR";
+    QTest::newRow("other code") << " TR " << "TR";
+    QTest::newRow("other text kept") << "de,us" << "de,us";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestSettings::keyLayoutCode()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, code);
+    QCOMPARE(KeyLayoutCode(text), code);
 }
 
 void TestSettings::showsAndStoresSettings()
@@ -192,6 +225,8 @@ void TestSettings::showsAndStoresSettings()
         QCOMPARE(Edit(window, "edMapperFile")->text(), before.MapperFile);
         QCOMPARE(Edit(window, "edEditor")->text(), before.TextEditor);
         QVERIFY(Child<QCheckBox>(window, "cbConsole")->isChecked());
+        // DOSBox has no console window here: the option is not offered, its value is kept.
+        QVERIFY(!Child<QCheckBox>(window, "cbConsole")->isVisible());
         QVERIFY(!Child<QCheckBox>(window, "cbAutoStart")->isChecked());
         auto* pages = Child<QComboBox>(window, "cbCodePages");
         QStringList names;
@@ -259,13 +294,19 @@ void TestSettings::keyLayout_data()
     QTest::addColumn<QString>("choice"); // "", "auto", "item:<code>", "type:<code>"
     QTest::addColumn<QString>("result");
     // This test program runs with a German keyboard language (see main).
-    QTest::newRow("detected, kept empty") << "" << true << "GR" << "" << "";
-    QTest::newRow("stored code") << "NL" << false << "NL" << "" << "NL";
-    QTest::newRow("list item keeps its blanks")
-        << "" << true << "GR" << "item:FR" << "FR         ";
-    QTest::newRow("late list item") << "" << true << "GR" << "item:PL" << "PL     ";
-    QTest::newRow("own code") << "" << true << "GR" << "type:TR" << "TR";
-    QTest::newRow("back to detection") << "NL" << false << "NL" << "auto" << "";
+    const QString german = QString::fromUtf8("GR \u2013 German");
+    QTest::newRow("detected, kept empty") << "" << true << german << "" << "";
+    QTest::newRow("stored code") << "NL" << false << QString::fromUtf8("NL \u2013 Dutch") << ""
+                                 << "NL";
+    QTest::newRow("stored with blanks by older versions")
+        << "FR         " << false << QString::fromUtf8("FR \u2013 French") << "" << "FR";
+    QTest::newRow("list item gives its code") << "" << true << german << "item:FR" << "FR";
+    QTest::newRow("late list item") << "" << true << german << "item:PL" << "PL";
+    QTest::newRow("own code") << "" << true << german << "type:TR" << "TR";
+    QTest::newRow("listed code typed") << "" << true << german << "type:sv" << "SV";
+    QTest::newRow("stored own code") << "TR" << false << "TR" << "" << "TR";
+    QTest::newRow("back to detection") << "NL" << false << QString::fromUtf8("NL \u2013 Dutch")
+                                       << "auto" << "";
 }
 
 void TestSettings::keyLayout()
@@ -386,6 +427,38 @@ void TestSettings::questionsOnOk()
         QCOMPARE(settings.DosBoxPath, dosBoxPath);
         QCOMPARE(settings.RootPath, rootPath);
     }
+}
+
+void TestSettings::dosBoxNotFoundNote_data()
+{
+    QTest::addColumn<QString>("dosBoxPath"); // below the sandbox; "-": empty
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("found") << "opt/dosbox-0.74/" << false;
+    QTest::newRow("folder without DOSBox") << "opt/" << true;
+    QTest::newRow("folder gone") << "opt/dosbox-0.73/" << true;
+    QTest::newRow("none") << "-" << true;
+}
+
+void TestSettings::dosBoxNotFoundNote()
+{
+    QFETCH(QString, dosBoxPath);
+    QFETCH(bool, shown);
+    TBasicSettings settings = ValidSettings();
+    settings.DosBoxPath = dosBoxPath == QLatin1String("-") ? QString() : FBase + dosBoxPath;
+    QVERIFY(!Run(settings, [&](QWidget* window) {
+        auto* note = Child<QLabel>(window, "lbNotFound");
+        QCOMPARE(note->isVisible(), shown);
+        QVERIFY(note->text().startsWith(
+            QStringLiteral("DOSBox was not found. Name the folder that holds it, or install it:")));
+        // The note goes once the field names DOSBox's folder, and comes back without it.
+        Edit(window, "edPath")->setText(FFolders.ProgPath + QStringLiteral("dosbox-0.74"));
+        QVERIFY(!note->isVisible());
+        Edit(window, "edPath")->clear();
+        QVERIFY(note->isVisible());
+        const QStringList cut = CutTexts(window);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
+        Click(window, "CancelBtn");
+    }));
 }
 
 void TestSettings::filePickers_data()
@@ -596,12 +669,31 @@ void TestSettings::germanTexts()
     const QMap<QString, QString> german = TestEnv::WindowTexts(FDialog.get());
     QCOMPARE(german.value("title"), QStringLiteral("Globale Einstellungen"));
     QCOMPARE(TestEnv::UnchangedTexts(english, german, SameInGerman), QStringList());
+    // The lists' languages and code page names too.
+    const auto items = [](QWidget* window, const char* name) {
+        auto* box = Child<QComboBox>(window, name);
+        QStringList texts;
+        for (int i = 0; i < box->count(); ++i)
+            texts << box->itemText(i);
+        return texts;
+    };
+    const QStringList layouts = items(FDialog.get(), "cbKeyLayout");
+    QCOMPARE(layouts.at(4), QString::fromUtf8("GR \u2013 Deutsch"));
+    QCOMPARE(layouts.at(8), QString::fromUtf8("NL \u2013 Niederländisch"));
+    QCOMPARE(items(FDialog.get(), "cbCodePages"),
+             QString::fromUtf8("USA (437)|ANSI Lateinisch (1252)|Latein-1 (850)|Latein-2 (852)|"
+                               "Latein-1 + Euro (858)|Portugiesisch (860)|Nordisch (865)|"
+                               "Kyrillisch (866)|Griechisch (869)|Baltisch (775)")
+                 .split(QLatin1Char('|')));
 
     // Open: messages come in German too, and the switch back reaches the open dialog.
     TBasicSettings settings = ValidSettings();
     settings.RootPath = FBase + QStringLiteral("gone");
+    settings.KeyLayout = QStringLiteral("NL");
     QVERIFY(!Run(settings, [&](QWidget* window) {
         QCOMPARE(Child<QPushButton>(window, "CancelBtn")->text(), QStringLiteral("Abbrechen"));
+        QComboBox* layout = Child<QComboBox>(window, "cbKeyLayout");
+        QCOMPARE(layout->currentText(), QString::fromUtf8("NL \u2013 Niederländisch"));
         QString question;
         TNextModal ask([&](QWidget* box) {
             question = qobject_cast<QMessageBox*>(box)->text();
@@ -613,6 +705,7 @@ void TestSettings::germanTexts()
                                           "Einstellung anpassen?"));
         ChangeLanguage(QStringLiteral("en"));
         QCOMPARE(TestEnv::WindowTexts(window), english);
+        QCOMPARE(layout->currentText(), QString::fromUtf8("NL \u2013 Dutch"));
         Click(window, "CancelBtn");
     }));
 }

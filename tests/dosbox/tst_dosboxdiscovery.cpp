@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QtTest>
 
+#include <memory>
+
 using TestEnv::TEnvVar;
 using TestEnv::TSandboxHome;
 using TestEnv::WriteFile;
@@ -35,6 +37,10 @@ private slots:
     void findDosBoxVersionQueryDoesNotHang();
     void parseVersion_data();
     void parseVersion();
+    void createPrimaryConfig_data();
+    void createPrimaryConfig();
+    void userFiles_data();
+    void userFiles();
 };
 
 void TstDosBoxDiscovery::findDosBoxInProgramFolder()
@@ -137,6 +143,102 @@ void TstDosBoxDiscovery::parseVersion()
     QFETCH(QByteArray, output);
     QFETCH(QString, version);
     QCOMPARE(ParseDosBoxVersion(output), version);
+}
+
+// DOSBox writes its own configuration without a window where it is missing, and names it.
+void TstDosBoxDiscovery::createPrimaryConfig_data()
+{
+    QTest::addColumn<QString>("program");  // "real": the installed DOSBox; else a script's text
+    QTest::addColumn<QByteArray>("before"); // ~/.dosbox/dosbox-0.74-3.conf before; empty: none
+    QTest::addColumn<bool>("blockHome");    // the home folder lies below a file
+    QTest::addColumn<QString>("conf");      // relative to the home folder; empty: none
+    QTest::addColumn<QString>("mapper");
+    QTest::addColumn<QString>("lang");
+
+    QTest::newRow("fresh home") << "real" << QByteArray() << false << ".dosbox/dosbox-0.74-3.conf"
+                                << ".dosbox/mapper-0.74-3.map" << "";
+    QTest::newRow("existing configuration kept and read")
+        << "real" << QByteArray("[sdl]\nmapperfile=keys/my.map\n[dosbox]\nlanguage=/x/de.lng\n")
+        << false << ".dosbox/dosbox-0.74-3.conf" << ".dosbox/keys/my.map" << "/x/de.lng";
+    QTest::newRow("DOSBox cannot write it") << "real" << QByteArray() << true << "" << "" << "";
+    QTest::newRow("program naming no file")
+        << "#!/bin/sh\necho /no/such/dosbox.conf\n" << QByteArray() << false << "" << "" << "";
+    QTest::newRow("program ending with an error")
+        << "#!/bin/sh\necho \"$HOME/.bashrc\"\nexit 1\n" << QByteArray() << false << "" << "" << "";
+}
+
+void TstDosBoxDiscovery::createPrimaryConfig()
+{
+    QFETCH(QString, program);
+    QFETCH(QByteArray, before);
+    QFETCH(bool, blockHome);
+    QFETCH(QString, conf);
+    QFETCH(QString, mapper);
+    QFETCH(QString, lang);
+    TSandboxHome sandbox;
+    const QString home = sandbox.home();
+    QVERIFY(WriteFile(home + ".bashrc", "x"));
+    TDosBoxInstall install{QStringLiteral("/usr/bin/"), QStringLiteral("0.74-3")};
+    if (program != QLatin1String("real")) {
+        install.Folder = home + "bin/";
+        QVERIFY(TestEnv::WriteExecutable(install.Folder + "dosbox", program.toUtf8()));
+    }
+    if (!before.isEmpty())
+        QVERIFY(WriteFile(home + ".dosbox/dosbox-0.74-3.conf", before));
+    std::unique_ptr<TEnvVar> blocked;
+    if (blockHome)
+        blocked = std::make_unique<TEnvVar>("HOME", home + ".bashrc/home");
+
+    const TDosBoxUserFiles files = install.CreatePrimaryConfig();
+    const auto inHome = [&](const QString& name) {
+        return name.isEmpty() || name.startsWith(u'/') ? name : home + name;
+    };
+    QCOMPARE(files.ConfFile, inHome(conf));
+    QCOMPARE(files.MapperFile, inHome(mapper));
+    QCOMPARE(files.LangFile, inHome(lang));
+    if (!conf.isEmpty()) {
+        const QByteArray text = TestEnv::ReadFile(files.ConfFile);
+        QVERIFY(before.isEmpty() ? text.contains("[autoexec]") : text == before);
+    }
+}
+
+void TstDosBoxDiscovery::userFiles_data()
+{
+    QTest::addColumn<QString>("confName");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("present"); // other files in the configuration's folder
+    QTest::addColumn<QString>("mapper");
+    QTest::addColumn<QString>("lang");
+    QTest::newRow("default names, no language file")
+        << "dosbox-0.74-3.conf" << QByteArray("[sdl]\nmapperfile=mapper-0.74-3.map\n")
+        << QStringList() << "mapper-0.74-3.map" << "";
+    QTest::newRow("the user's language file beside it")
+        << "dosbox-0.74-3.conf" << QByteArray("[sdl]\nmapperfile=\n[dosbox]\nlanguage=\n")
+        << QStringList({"german-0.74-3.lang", "english-0.74-3.lang"}) << "mapper-0.74-3.map"
+        << "german-0.74-3.lang";
+    QTest::newRow("language named in the configuration")
+        << "dosbox-0.74.conf" << QByteArray("[dosbox]\nlanguage=sprache/de.lng\n")
+        << QStringList({"german-0.74.lang"}) << "mapper-0.74.map" << "sprache/de.lng";
+    QTest::newRow("no version in the name")
+        << "dosbox.conf" << QByteArray("[sdl]\n") << QStringList() << "mapper.map" << "";
+}
+
+void TstDosBoxDiscovery::userFiles()
+{
+    QFETCH(QString, confName);
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, present);
+    QFETCH(QString, mapper);
+    QFETCH(QString, lang);
+    TSandboxHome sandbox;
+    const QString folder = sandbox.home() + "conf dir/";
+    QVERIFY(WriteFile(folder + confName, text));
+    for (const QString& name : present)
+        QVERIFY(WriteFile(folder + name, ":MSG\n"));
+    const TDosBoxUserFiles files = DosBoxUserFiles(folder + confName, QStringLiteral("german"));
+    QCOMPARE(files.ConfFile, folder + confName);
+    QCOMPARE(files.MapperFile, folder + mapper);
+    QCOMPARE(files.LangFile, lang.isEmpty() ? QString() : folder + lang);
 }
 
 QTEST_GUILESS_MAIN(TstDosBoxDiscovery)

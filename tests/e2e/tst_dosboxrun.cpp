@@ -1,14 +1,22 @@
 // The launcher against the real DOSBox: entries are started exactly as the Run command starts
-// them (same command line, same working folder), a batch file on the mounted drive leaves its
-// result on the host, and DOSBox ends by itself or is ended by the test.
+// them (same program, arguments and working folder), a batch file on the mounted drive leaves
+// its result on the host, and DOSBox ends by itself or is ended by the test.
 #include "catalogue/CatalogueFile.h"
+#include "dialogs/AppSettingsDlg.h"
+#include "dialogs/SelectFromListDlg.h"
+#include "dialogs/Settings.h"
+#include "dialogs/ShellDirDlg.h"
 #include "launcher/Launcher.h"
 #include "support/StringUtils.h"
 
+#include "ModalHelper.h"
 #include "TestEnv.h"
+#include "WindowTests.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QProcess>
 #include <QRegularExpression>
@@ -38,7 +46,9 @@ public:
         return true;
     }
     void ShowError(const QString& message) override { Messages << message; }
+    void SettingsChanged() override { ++Changes; }
     QStringList Messages;
+    int Changes = 0;
 };
 
 // Running, and not a zombie left for a parent that does not reap.
@@ -112,8 +122,14 @@ private slots:
     void cleanupTestCase();
 
     void runWritesResultAndExits();
+    void programInSubfolder_data();
+    void programInSubfolder();
     void cdMounted_data();
     void cdMounted();
+    void cdAudioVolume();
+    void folderNamesDosBoxTakes();
+    void firstRunCreatesDosBoxConfig();
+    void settingsDialogCompletesDosBoxFiles();
     void noAutoEndStaysAtPrompt();
     void mapperStartsWithOwnMapperFile();
     void plainStartStaysAtPrompt();
@@ -200,7 +216,7 @@ qint64 TDosBoxRunTest::Run(TDosBoxApp& app)
     TNoUi ui;
     TSystemProcessStarter starter;
     TLauncher(ui, starter).Run(app, FSettings);
-    FLastCommandLine = RunCommandLine(app, FSettings);
+    FLastCommandLine = RunCommand(app, FSettings).Text();
     if (!ui.Messages.isEmpty())
         qWarning() << ui.Messages;
     return starter.LastProcessId();
@@ -252,6 +268,64 @@ void TDosBoxRunTest::runWritesResultAndExits()
              qPrintable(result));
 }
 
+void TDosBoxRunTest::programInSubfolder_data()
+{
+    QTest::addColumn<bool>("picked"); // through the entry dialog; else stored with "/"
+    QTest::newRow("picked through the entry dialog") << true;
+    QTest::newRow("stored with a slash by an earlier version") << false;
+}
+
+void TDosBoxRunTest::programInSubfolder()
+{
+    QFETCH(bool, picked);
+    auto app = MakeApp(QString::fromUtf8(picked ? "Unterordner Ä" : "Unterordner Ö"),
+                       DosText({"@ECHO OFF"}));
+    QVERIFY(WriteFile(app->AppPath + QStringLiteral("SUB/RUN.BAT"),
+                      DosText({"@ECHO OFF", "ECHO sub %1> C:\\MARK.TMP", "REN C:\\MARK.TMP MARK.TXT"})));
+    app->Parameters = QStringLiteral("eins");
+    if (picked) {
+        app->AppFile.clear();
+        TShellDirDialog dirs;
+        TSelectFromListDialog lists;
+        TAppSettingsDialog dialog(&FSettings, &dirs, &lists);
+        TPickerSeen seen;
+        TNextModal edit([&](QWidget* window) {
+            TNextModal pick([&](QWidget* picker) {
+                ChooseFiles(picker, seen, {app->AppPath + QStringLiteral("SUB/RUN.BAT")});
+            });
+            Child<QAbstractButton>(window, "btExeFile")->click();
+            QVERIFY(pick.wait());
+            Child<QAbstractButton>(window, "btbOK")->click();
+        });
+        QVERIFY(dialog.Execute({}, *app, QStringLiteral("Miscellaneous")));
+        QVERIFY(edit.wait());
+    } else {
+        app->AppFile = QStringLiteral("SUB/RUN.BAT");
+    }
+
+    // Through the catalogue file and back, as the entry reaches a later Run.
+    TCatalogue saved;
+    saved.Folders = GetProgramFolders({});
+    saved.Folders.IniName = app->AppPath + QStringLiteral("catalogue.ini");
+    saved.BasicSettings = FSettings;
+    saved.Apps.push_back(std::make_unique<TDosBoxApp>(*app));
+    SaveSettings(saved);
+    TCatalogue loaded;
+    loaded.Folders = saved.Folders;
+    LoadSettings(loaded, FPictures.get());
+    QCOMPARE(loaded.Apps.size(), size_t(1));
+    TDosBoxApp& stored = *loaded.Apps.front();
+    QCOMPARE(stored.AppFile, QStringLiteral("SUB\\RUN.BAT"));
+
+    const qint64 pid = Run(stored);
+    QVERIFY2(pid > 0, qPrintable(FLastCommandLine));
+    TDosBoxProcess dosbox(pid);
+    const QString mark = app->AppPath + QStringLiteral("MARK.TXT");
+    QVERIFY2(WaitForFile(mark, pid), qPrintable(QString::fromUtf8(ReadFile(RunConfigFile(stored)))));
+    QCOMPARE(ReadFile(mark), QByteArray("sub eins\r\n"));
+    QVERIFY(WaitForExit(pid, ExitTimeout));
+}
+
 void TDosBoxRunTest::cdMounted_data()
 {
     QTest::addColumn<QString>("folder");
@@ -296,6 +370,124 @@ void TDosBoxRunTest::cdMounted()
     QVERIFY2(WaitForFile(copy, pid), qPrintable(QString::fromUtf8(ReadFile(RunConfigFile(*app)))));
     QCOMPARE(ReadFile(copy), QByteArray("from the CD\r\n"));
     QVERIFY(WaitForExit(pid, ExitTimeout));
+}
+
+void TDosBoxRunTest::cdAudioVolume()
+{
+    // DOSBox makes the CD audio channel when the image is mounted: a volume set before that is
+    // lost, one set after it shows in the mixer's table.
+    auto app = MakeApp(QString::fromUtf8("CD Audio Ä"),
+                       DosText({"@ECHO OFF", "MIXER> C:\\MIX.TMP", "REN C:\\MIX.TMP MIX.TXT"}));
+    const QString iso = FRoot + QStringLiteral("Audio CD/audio.iso");
+    QVERIFY(MakeIso(iso, QStringLiteral("AUDIO"), "track\r\n"));
+    app->MountCd = true;
+    app->IsoImage = true;
+    app->CdPath = QuoteIfSpace(iso) + QLatin1Char(' ');
+    app->MixerChannels = ToDelimitedText({"CDAUDIO 30:40", "SB 50:75"});
+
+    const qint64 pid = Run(*app);
+    QVERIFY2(pid > 0, qPrintable(FLastCommandLine));
+    TDosBoxProcess dosbox(pid);
+    const QString out = app->AppPath + QStringLiteral("MIX.TXT");
+    QVERIFY2(WaitForFile(out, pid), qPrintable(QString::fromUtf8(ReadFile(RunConfigFile(*app)))));
+    const QString table = QString::fromLatin1(ReadFile(out));
+    QVERIFY2(table.contains(QRegularExpression(QStringLiteral("\\bCDAUDIO\\s+30:40\\s"))),
+             qPrintable(table));
+    QVERIFY2(table.contains(QRegularExpression(QStringLiteral("\\bSB\\s+50:75\\s"))),
+             qPrintable(table));
+    QVERIFY(WaitForExit(pid, ExitTimeout));
+}
+
+void TDosBoxRunTest::folderNamesDosBoxTakes()
+{
+    // A "%" (a variable in the autoexec batch), a tab and a semicolon in the entry's folder, a
+    // double quote and a tab in the folders of DOSBox and of its configuration: each name
+    // reaches DOSBox whole.
+    TBasicSettings settings = FSettings;
+    settings.DosBoxPath = FRoot + QStringLiteral("DOS \"Box\"\t0.74/");
+    QVERIFY(QDir().mkpath(settings.DosBoxPath));
+    QVERIFY(QFile::link(QStandardPaths::findExecutable(QStringLiteral("dosbox")),
+                        settings.DosBoxPath + QStringLiteral("dosbox")));
+    settings.ConfFile = FRoot + QStringLiteral("Konf \"eins\"\t/dosbox.conf");
+    QVERIFY(WriteFile(settings.ConfFile, ReadFile(FSettings.ConfFile)));
+    auto app = MakeApp(QString::fromUtf8("100% Spiel;\tÄ"),
+                       DosText({"@ECHO OFF", "ECHO %1> C:\\OUT.TMP", "REN C:\\OUT.TMP OUT.TXT"}));
+    app->Parameters = QStringLiteral("angekommen");
+
+    TNoUi ui;
+    TSystemProcessStarter starter;
+    TLauncher(ui, starter).Run(*app, settings);
+    QCOMPARE(ui.Messages, QStringList());
+    const qint64 pid = starter.LastProcessId();
+    QVERIFY(pid > 0);
+    TDosBoxProcess dosbox(pid);
+    const QString out = app->AppPath + QStringLiteral("OUT.TXT");
+    QVERIFY2(WaitForFile(out, pid), qPrintable(QString::fromUtf8(ReadFile(RunConfigFile(*app)))));
+    QCOMPARE(ReadFile(out), QByteArray("angekommen\r\n"));
+    QVERIFY(WaitForExit(pid, ExitTimeout));
+}
+
+void TDosBoxRunTest::firstRunCreatesDosBoxConfig()
+{
+    // A new user: no ~/.dosbox yet. The first Run has DOSBox write its configuration, names
+    // it in the settings (to be saved) and asks nothing.
+    TSandboxHome fresh;
+    TCatalogue catalogue;
+    catalogue.Folders = GetProgramFolders({});
+    LoadSettings(catalogue, FPictures.get());
+    TBasicSettings settings = catalogue.BasicSettings;
+    const QString dosboxFolder = fresh.home() + QStringLiteral(".dosbox/");
+    QVERIFY(!QFile::exists(dosboxFolder));
+    settings.RootPath = FRoot;
+    auto app = MakeApp(QString::fromUtf8("Erster Start Ä"),
+                       DosText({"@ECHO OFF", "ECHO first> FIRST.TMP", "REN FIRST.TMP FIRST.TXT"}));
+
+    TNoUi ui;
+    TSystemProcessStarter starter;
+    TLauncher(ui, starter).Run(*app, settings);
+    QCOMPARE(ui.Messages, QStringList());
+    QCOMPARE(ui.Changes, 1);
+    QCOMPARE(settings.ConfFile, dosboxFolder + QStringLiteral("dosbox-0.74-3.conf"));
+    QCOMPARE(settings.MapperFile, dosboxFolder + QStringLiteral("mapper-0.74-3.map"));
+    QVERIFY(ReadFile(settings.ConfFile).contains("[autoexec]"));
+    const qint64 pid = starter.LastProcessId();
+    QVERIFY(pid > 0);
+    TDosBoxProcess dosbox(pid);
+    QVERIFY(WaitForFile(app->AppPath + QStringLiteral("FIRST.TXT"), pid));
+    QVERIFY(WaitForExit(pid, ExitTimeout));
+
+    // The next Run finds it and changes nothing.
+    QFile::remove(app->AppPath + QStringLiteral("FIRST.TXT"));
+    TNoUi again;
+    TSystemProcessStarter second;
+    TLauncher(again, second).Run(*app, settings);
+    QCOMPARE(again.Messages, QStringList());
+    QCOMPARE(again.Changes, 0);
+    TDosBoxProcess dosboxAgain(second.LastProcessId());
+    QVERIFY(WaitForFile(app->AppPath + QStringLiteral("FIRST.TXT"), second.LastProcessId()));
+    QVERIFY(WaitForExit(second.LastProcessId(), ExitTimeout));
+}
+
+void TDosBoxRunTest::settingsDialogCompletesDosBoxFiles()
+{
+    // At first start the global settings dialog opens with empty fields; naming the DOSBox
+    // folder there is enough: DOSBox writes its configuration and the dialog names its files.
+    TSandboxHome fresh;
+    TBasicSettings settings;
+    const QString dosboxFolder = fresh.home() + QStringLiteral(".dosbox/");
+    TShellDirDialog dirs;
+    TDosBoxSetDialog dialog(nullptr, &dirs);
+    TNextModal fill([&](QWidget* window) {
+        Child<QLineEdit>(window, "edPath")->setText(FSettings.DosBoxPath);
+        Child<QLineEdit>(window, "edRootPath")->setText(FRoot);
+        Child<QAbstractButton>(window, "OKBtn")->click();
+    });
+    QVERIFY(dialog.Execute(settings));
+    QVERIFY(fill.wait());
+    QCOMPARE(settings.ConfFile, dosboxFolder + QStringLiteral("dosbox-0.74-3.conf"));
+    QCOMPARE(settings.MapperFile, dosboxFolder + QStringLiteral("mapper-0.74-3.map"));
+    QCOMPARE(settings.LangFile, QString());
+    QVERIFY(ReadFile(settings.ConfFile).contains("[autoexec]"));
 }
 
 void TDosBoxRunTest::noAutoEndStaysAtPrompt()
@@ -349,7 +541,7 @@ void TDosBoxRunTest::plainStartStaysAtPrompt()
     TDosBoxProcess dosbox(starter.LastProcessId());
     QVERIFY(starter.LastProcessId() > 0);
     QTest::qWait(StayTime);
-    QVERIFY2(ProcessAlive(starter.LastProcessId()), qPrintable(DosBoxCommandLine(settings)));
+    QVERIFY2(ProcessAlive(starter.LastProcessId()), qPrintable(DosBoxCommand(settings).Text()));
     QVERIFY(dosbox.End());
 }
 

@@ -4,6 +4,7 @@
 #include "launcher/Launcher.h"
 #include "launcher/WinExecute.h"
 #include "support/FileCopy.h"
+#include "support/PathUtils.h"
 
 #include "TestEnv.h"
 
@@ -157,10 +158,13 @@ void TLauncherTest::init()
     FApp = MakeApp();
     FUi = TTestUi();
     FStarter = TCaptureStarter();
+    QVERIFY(QDir().mkpath(FRoot + QStringLiteral("current")));
+    QVERIFY(QDir::setCurrent(FRoot + QStringLiteral("current")));
 }
 
 void TLauncherTest::cleanup()
 {
+    QDir::setCurrent(QDir::tempPath());
     FBlockedHome.reset();
     FApp.reset();
     FDir.reset();
@@ -203,6 +207,7 @@ QString TLauncherTest::Sub(const QString& text) const
     result.replace(QStringLiteral("<conf>"), FConfFile);
     result.replace(QStringLiteral("<lang>"), FLangFile);
     result.replace(QStringLiteral("<mapper>"), FMapperFile);
+    result.replace(QStringLiteral("<home>"), FHome->home());
     return result;
 }
 
@@ -303,6 +308,9 @@ void TLauncherTest::runConfiguration_data()
     QTest::newRow("batch file upper case")
         << TSetup([](TDosBoxApp& a, TBasicSettings&) { a.AppFile = QStringLiteral("START.BAT"); })
         << head + "|" + mount + "|CALL START.BAT |EXIT";
+    QTest::newRow("program in a subfolder, stored with \"/\"")
+        << TSetup([](TDosBoxApp& a, TBasicSettings&) { a.AppFile = QStringLiteral("BIN/PLAY.EXE"); })
+        << head + "|" + mount + "|BIN\\PLAY.EXE |EXIT";
     QTest::newRow("batch file mixed case with parameters")
         << TSetup([](TDosBoxApp& a, TBasicSettings&) {
                a.AppFile = QStringLiteral("GAME\\start.Bat");
@@ -318,16 +326,25 @@ void TLauncherTest::runConfiguration_data()
                a.AutoEnd = false;
            })
         << head + "|" + mount;
-    QTest::newRow("mixer lines before the mounts")
+    QTest::newRow("mixer lines after the mount")
         << TSetup([](TDosBoxApp& a, TBasicSettings&) {
                a.MixerChannels = QStringLiteral("\"SB 50:50\";\"FM 0:0\"");
            })
-        << head + "|MIXER SB 50:50|MIXER FM 0:0|" + mount + "|DOOM.EXE |EXIT";
+        << head + "|MOUNT C \"<app>\"|MIXER SB 50:50|MIXER FM 0:0|C:|CD \\|DOOM.EXE |EXIT";
     QTest::newRow("empty mixer item")
         << TSetup([](TDosBoxApp& a, TBasicSettings&) {
                a.MixerChannels = QStringLiteral("\"SB 50:50\";;");
            })
-        << head + "|MIXER SB 50:50|MIXER |" + mount + "|DOOM.EXE |EXIT";
+        << head + "|MOUNT C \"<app>\"|MIXER SB 50:50|MIXER |C:|CD \\|DOOM.EXE |EXIT";
+    QTest::newRow("CD audio volume after the CD image")
+        << TSetup([](TDosBoxApp& a, TBasicSettings&) {
+               a.MountCd = true;
+               a.IsoImage = true;
+               a.CdPath = QStringLiteral("/cd/game.iso ");
+               a.MixerChannels = QStringLiteral("\"CDAUDIO 30:40\"");
+           })
+        << head + "|MOUNT C \"<app>\"|IMGMOUNT D /cd/game.iso  -t cdrom|MIXER CDAUDIO 30:40"
+               "|C:|CD \\|DOOM.EXE |EXIT";
     QTest::newRow("commands a;;b")
         << TSetup([](TDosBoxApp& a, TBasicSettings&) { a.Commands = QStringLiteral("a;;b"); })
         << head + "|MOUNT C \"<app>\"|a||b|DOOM.EXE |EXIT";
@@ -361,6 +378,24 @@ void TLauncherTest::runConfiguration_data()
                a.CdPath = QStringLiteral("/mnt/cd/");
            })
         << head + "|MOUNT C \"<app>\"|MOUNT D /mnt/cd/ -t cdrom|C:|CD \\|DOOM.EXE |EXIT";
+    QTest::newRow("percent signs and a tab in host paths")
+        << TSetup([this](TDosBoxApp& a, TBasicSettings&) {
+               a.AppPath = FRoot + QStringLiteral("100% Spiel\t2/");
+               QVERIFY(QDir().mkpath(a.AppPath));
+               FAppPath = a.AppPath;
+               a.MountCd = true;
+               a.IsoImage = true;
+               a.CdPath = QStringLiteral("\"/cd/50% off.iso\" /cd/b%c.iso ");
+           })
+        << head + "|MOUNT C \"<root>100%% Spiel\t2/\"|IMGMOUNT D \"/cd/50%% off.iso\" "
+               "/cd/b%%c.iso  -t cdrom|C:|CD \\|DOOM.EXE |EXIT";
+    QTest::newRow("tab in a physical CD's mount point")
+        << TSetup([](TDosBoxApp& a, TBasicSettings&) {
+               a.MountCd = true;
+               a.IsoImage = false;
+               a.CdPath = QStringLiteral("CD (/media/a\tb/)");
+           })
+        << head + "|MOUNT C \"<app>\"|MOUNT D \"/media/a\tb/\" -t cdrom|C:|CD \\|DOOM.EXE |EXIT";
     QTest::newRow("other hard drive, folder without blank")
         << TSetup([this](TDosBoxApp& a, TBasicSettings&) {
                a.AppPath = FRoot + QStringLiteral("plain/");
@@ -390,62 +425,82 @@ void TLauncherTest::runConfiguration()
 void TLauncherTest::runCommandLine_data()
 {
     QTest::addColumn<TSetup>("setup");
-    QTest::addColumn<bool>("asked");
-    QTest::addColumn<QString>("commandLine");
+    QTest::addColumn<QString>("question"); // empty: none
+    QTest::addColumn<QString>("command");  // program and arguments joined by "|"
 
     QTest::newRow("global configuration")
-        << TSetup([](TDosBoxApp&, TBasicSettings&) {}) << false
-        << "\"<dosbox>\" -conf \"<conf>\" -conf \"<app>tarvik.conf\"";
+        << TSetup([](TDosBoxApp&, TBasicSettings&) {}) << ""
+        << "<dosbox>|-conf|<conf>|-conf|<app>tarvik.conf";
     QTest::newRow("console hidden")
-        << TSetup([](TDosBoxApp&, TBasicSettings& s) { s.HideCon = true; }) << false
-        << "\"<dosbox>\" -noconsole -conf \"<conf>\" -conf \"<app>tarvik.conf\"";
+        << TSetup([](TDosBoxApp&, TBasicSettings& s) { s.HideCon = true; }) << ""
+        << "<dosbox>|-noconsole|-conf|<conf>|-conf|<app>tarvik.conf";
     QTest::newRow("own configuration")
         << TSetup([this](TDosBoxApp& a, TBasicSettings&) {
                a.AppConfig = true;
                QVERIFY(WriteFile(FAppPath + QStringLiteral("dosbox.conf"), "[sdl]\r\n"));
            })
-        << false << "\"<dosbox>\" -conf \"<app>dosbox.conf\" -conf \"<app>tarvik.conf\"";
-    QTest::newRow("own configuration missing, global present")
-        << TSetup([](TDosBoxApp& a, TBasicSettings&) { a.AppConfig = true; }) << false
-        << "\"<dosbox>\" -conf \"<app>tarvik.conf\"";
-    QTest::newRow("no configuration, answered Yes")
-        << TSetup([](TDosBoxApp&, TBasicSettings& s) { s.ConfFile.clear(); }) << true
-        << "\"<dosbox>\" -conf \"<app>tarvik.conf\"";
+        << "" << "<dosbox>|-conf|<app>dosbox.conf|-conf|<app>tarvik.conf";
+    // Going on without the entry's own configuration, DOSBox gets the global one, not its
+    // built-in defaults.
+    QTest::newRow("own configuration missing, global passed on Yes")
+        << TSetup([](TDosBoxApp& a, TBasicSettings&) { a.AppConfig = true; })
+        << "Basic configuration file not found:\n<app>dosbox.conf\nStart application anyway?"
+        << "<dosbox>|-conf|<conf>|-conf|<app>tarvik.conf";
+    QTest::newRow("no configuration, DOSBox cannot make one, answered Yes")
+        << TSetup([this](TDosBoxApp&, TBasicSettings& s) {
+               s.ConfFile.clear();
+               BlockDosBoxHome();
+           })
+        << NoConfigQuestion << "<dosbox>|-conf|<app>tarvik.conf";
     QTest::newRow("own and global configuration missing")
-        << TSetup([](TDosBoxApp& a, TBasicSettings& s) {
+        << TSetup([this](TDosBoxApp& a, TBasicSettings& s) {
                a.AppConfig = true;
                s.ConfFile = s.RootPath + QStringLiteral("gone.conf");
+               BlockDosBoxHome();
            })
-        << true << "\"<dosbox>\" -conf \"<app>tarvik.conf\"";
+        << "Basic configuration file not found:\n<app>dosbox.conf\nStart application anyway?"
+        << "<dosbox>|-conf|<app>tarvik.conf";
     QTest::newRow("DOSBox folder without blank")
         << TSetup([this](TDosBoxApp&, TBasicSettings& s) {
                s.DosBoxPath = FRoot + QStringLiteral("dosbox/");
                QVERIFY(QDir().mkpath(s.DosBoxPath));
                QVERIFY(QFile::link(QStringLiteral("/usr/bin/dosbox"), s.DosBoxPath + "dosbox"));
            })
-        << false << "<root>dosbox/dosbox -conf \"<conf>\" -conf \"<app>tarvik.conf\"";
+        << "" << "<root>dosbox/dosbox|-conf|<conf>|-conf|<app>tarvik.conf";
+    // Characters that a command line in one string could not carry reach DOSBox unchanged.
+    QTest::newRow("double quote, tab and blanks in file names")
+        << TSetup([this](TDosBoxApp&, TBasicSettings& s) {
+               s.DosBoxPath = FRoot + QStringLiteral("DOS \"Box\"\t2/");
+               QVERIFY(QDir().mkpath(s.DosBoxPath));
+               QVERIFY(QFile::link(QStringLiteral("/usr/bin/dosbox"), s.DosBoxPath + "dosbox"));
+               s.ConfFile = FRoot + QStringLiteral("my \"best\"\tconf.conf");
+               QVERIFY(WriteFile(s.ConfFile, "[sdl]\r\n"));
+           })
+        << ""
+        << "<root>DOS \"Box\"\t2/dosbox|-conf|<root>my \"best\"\tconf.conf|-conf|<app>tarvik.conf";
 }
 
 void TLauncherTest::runCommandLine()
 {
     QFETCH(TSetup, setup);
-    QFETCH(bool, asked);
-    QFETCH(QString, commandLine);
+    QFETCH(QString, question);
+    QFETCH(QString, command);
     setup(*FApp, FSettings);
     if (QTest::currentTestFailed())
         return;
     TLauncher launcher(FUi, FStarter);
     launcher.Run(*FApp, FSettings);
-    const QStringList questions =
-        asked ? QStringList({"Basic configuration file not found! Start application anyway?"})
-              : QStringList();
-    QCOMPARE(FUi.Questions, questions);
-    QCOMPARE(FStarter.CommandLines, QStringList({Sub(commandLine)}));
+    QCOMPARE(FUi.Questions, question.isEmpty() ? QStringList() : QStringList({Sub(question)}));
+    QCOMPARE(FStarter.CommandLines, QStringList({Sub(command)}));
     QCOMPARE(FStarter.WorkFolders, QStringList({FAppPath}));
-    // The command line splits back into the files it names.
-    const QStringList args = SplitCommandLine(FStarter.CommandLines.value(0));
-    QVERIFY(QFile::exists(args.value(0)));
-    QCOMPARE(args.last(), FAppPath + QStringLiteral("tarvik.conf"));
+    QCOMPARE(FUi.Changes, 0);
+    // The files it names are there.
+    const TCommand& started = FStarter.Commands.value(0);
+    QVERIFY(QFile::exists(started.Program));
+    for (qsizetype i = 0; i + 1 < started.Arguments.size(); ++i) {
+        if (started.Arguments.at(i) == QLatin1String("-conf"))
+            QVERIFY2(QFile::exists(started.Arguments.at(i + 1)), qPrintable(started.Arguments.at(i + 1)));
+    }
 }
 
 void TLauncherTest::runStopsBeforeStart_data()
@@ -455,17 +510,42 @@ void TLauncherTest::runStopsBeforeStart_data()
     QTest::addColumn<QString>("error");
     QTest::addColumn<bool>("written");
 
-    QTest::newRow("no configuration, answered No")
+    QTest::newRow("no configuration, DOSBox cannot make one, answered No")
         << TSetup([this](TDosBoxApp&, TBasicSettings& s) {
                s.ConfFile.clear();
+               BlockDosBoxHome();
                FUi.Answer = false;
            })
-        << "Basic configuration file not found! Start application anyway?" << "" << false;
+        << NoConfigQuestion << "" << false;
+    QTest::newRow("missing global configuration named elsewhere, answered No")
+        << TSetup([this](TDosBoxApp&, TBasicSettings& s) {
+               s.ConfFile = FRoot + QStringLiteral("my confs/gone.conf");
+               FUi.Answer = false;
+           })
+        << "Basic configuration file not found:\n<root>my confs/gone.conf\nStart application anyway?"
+        << "" << false;
+    QTest::newRow("missing own configuration, answered No")
+        << TSetup([this](TDosBoxApp& a, TBasicSettings&) {
+               a.AppConfig = true;
+               FUi.Answer = false;
+           })
+        << "Basic configuration file not found:\n<app>dosbox.conf\nStart application anyway?"
+        << "" << false;
     QTest::newRow("missing entry folder")
         << TSetup([this](TDosBoxApp& a, TBasicSettings&) {
                a.AppPath = FRoot + QStringLiteral("gone/");
            })
         << "" << "Application path not found:\n<root>gone/" << false;
+    QTest::newRow("entry without folder")
+        << TSetup([](TDosBoxApp& a, TBasicSettings&) { a.AppPath.clear(); })
+        << "" << "Application path not found:\n" << false;
+    QTest::newRow("folder name DOSBox cannot mount")
+        << TSetup([this](TDosBoxApp& a, TBasicSettings&) {
+               a.AppPath = FRoot + QStringLiteral("The \"Best\" Game/");
+               QVERIFY(QDir().mkpath(a.AppPath));
+           })
+        << "" << "DOSBox cannot mount the folder\n<root>The \"Best\" Game/\nbecause its name "
+                 "holds a double quote or a line break. Please rename the folder." << false;
     QTest::newRow("missing DOSBox program")
         << TSetup([](TDosBoxApp&, TBasicSettings& s) { s.DosBoxPath = s.RootPath; })
         << "" << "dosbox not found! Please adjust your global settings!" << true;
@@ -486,10 +566,12 @@ void TLauncherTest::runStopsBeforeStart()
         return;
     TLauncher launcher(FUi, FStarter);
     QCOMPARE(launcher.Run(*FApp, FSettings), false);
-    QCOMPARE(FUi.Questions, question.isEmpty() ? QStringList() : QStringList({question}));
+    QCOMPARE(FUi.Questions, question.isEmpty() ? QStringList() : QStringList({Sub(question)}));
     QCOMPARE(FUi.Errors, error.isEmpty() ? QStringList() : QStringList({Sub(error)}));
     QCOMPARE(FStarter.CommandLines, QStringList());
-    QCOMPARE(QFile::exists(FAppPath + QStringLiteral("tarvik.conf")), written);
+    QCOMPARE(QFile::exists(RunConfigFile(*FApp)), written);
+    // Nothing lands in the folder the program was started from.
+    QCOMPARE(QDir::current().entryList(QDir::Files), QStringList());
 }
 
 void TLauncherTest::runWriteFailureStartsNothing()
@@ -519,7 +601,10 @@ void TLauncherTest::runProcessFailurePropagates()
         closes = launcher.Run(*FApp, FSettings);
         QFAIL("no EProcessError");
     } catch (const EProcessError& e) {
-        QVERIFY2(e.Message().contains(QStringLiteral("Permission denied")), qPrintable(e.Message()));
+        // The system's text, and which program in which folder failed.
+        QCOMPARE(e.Message(), QStringLiteral("The program \"%1dosbox\" could not be started in "
+                                             "the folder \"%2\":\nexecve: Permission denied")
+                                  .arg(FSettings.DosBoxPath, FAppPath));
     }
     QVERIFY(!closes);
     QCOMPARE(starter.LastProcessId(), qint64(0));
@@ -559,6 +644,114 @@ void TLauncherTest::runClearsStaleMapper()
     QCOMPARE(WrittenLines().value(2), QStringLiteral("mapperfile=") + own);
 }
 
+// DOSBox makes its own configuration where none is named or the named one is gone, and the
+// settings take it (the caller is told to save them); a start then asks nothing.
+void TLauncherTest::dosBoxConfigCreated_data()
+{
+    QTest::addColumn<TSetup>("setup");
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<QString>("conf");     // afterwards
+    QTest::addColumn<QString>("mapper");   // afterwards
+    QTest::addColumn<QString>("lang");     // afterwards
+    QTest::addColumn<QString>("question"); // empty: none
+
+    const QString created = "<home>.dosbox/dosbox-0.74-3.conf";
+    const QString createdMapper = "<home>.dosbox/mapper-0.74-3.map";
+    QTest::newRow("none named")
+        << TSetup([](TDosBoxApp&, TBasicSettings& s) {
+               s.ConfFile.clear();
+               s.MapperFile.clear();
+               s.LangFile.clear();
+           })
+        << true << created << createdMapper << "" << "";
+    QTest::newRow("an older version's file in DOSBox's folder")
+        << TSetup([this](TDosBoxApp&, TBasicSettings& s) {
+               s.ConfFile = FHome->home() + QStringLiteral(".dosbox/dosbox-0.74.conf");
+               s.MapperFile = FHome->home() + QStringLiteral(".dosbox/mapper-0.74.map");
+           })
+        << true << created << createdMapper << "" << "";
+    QTest::newRow("existing language file kept")
+        << TSetup([this](TDosBoxApp&, TBasicSettings& s) {
+               s.ConfFile.clear();
+               QVERIFY(WriteFile(FLangFile, ":MSG\nx\n.\n"));
+           })
+        << true << created << createdMapper << "<lang>" << "";
+    QTest::newRow("a missing file the user keeps elsewhere stays named")
+        << TSetup([this](TDosBoxApp&, TBasicSettings& s) {
+               s.ConfFile = FRoot + QStringLiteral("my confs/gone.conf");
+           })
+        << false << "<root>my confs/gone.conf" << "<root>no such.map" << "<lang>"
+        << "Basic configuration file not found:\n<root>my confs/gone.conf\nStart application anyway?";
+    QTest::newRow("existing configuration")
+        << TSetup([](TDosBoxApp&, TBasicSettings&) {}) << false << "<conf>" << "<root>no such.map"
+        << "<lang>" << "";
+    QTest::newRow("DOSBox cannot write it")
+        << TSetup([this](TDosBoxApp&, TBasicSettings& s) {
+               s.ConfFile.clear();
+               BlockDosBoxHome();
+           })
+        << false << "" << "<root>no such.map" << "<lang>" << NoConfigQuestion;
+    QTest::newRow("no DOSBox in the DOSBox folder")
+        << TSetup([this](TDosBoxApp&, TBasicSettings& s) {
+               s.ConfFile.clear();
+               s.DosBoxPath = FRoot;
+           })
+        << false << "" << "<root>no such.map" << "<lang>" << NoConfigQuestion;
+}
+
+void TLauncherTest::dosBoxConfigCreated()
+{
+    QFETCH(TSetup, setup);
+    QFETCH(bool, changed);
+    QFETCH(QString, conf);
+    QFETCH(QString, mapper);
+    QFETCH(QString, lang);
+    QFETCH(QString, question);
+    setup(*FApp, FSettings);
+    if (QTest::currentTestFailed())
+        return;
+    const bool dosBoxThere = FileExists(DosBoxProgramFile(FSettings));
+    TLauncher launcher(FUi, FStarter);
+    launcher.Run(*FApp, FSettings);
+    QCOMPARE(FUi.Changes, changed ? 1 : 0);
+    QCOMPARE(FSettings.ConfFile, Sub(conf));
+    QCOMPARE(FSettings.MapperFile, Sub(mapper));
+    QCOMPARE(FSettings.LangFile, Sub(lang));
+    QCOMPARE(FUi.Questions, question.isEmpty() ? QStringList() : QStringList({Sub(question)}));
+    if (changed) {
+        // DOSBox's own file, complete, and passed to it.
+        QVERIFY(ReadFile(FSettings.ConfFile).contains("[autoexec]"));
+        QCOMPARE(FStarter.CommandLines,
+                 QStringList({Sub("<dosbox>|-conf|" + conf + "|-conf|<app>tarvik.conf")}));
+    }
+    QCOMPARE(FStarter.CommandLines.size(), dosBoxThere ? 1 : 0);
+}
+
+void TLauncherTest::mountText_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("mountable");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("plain") << "/home/u/games/" << true << "/home/u/games/";
+    QTest::newRow("blank") << "/home/u/my games/" << true << "\"/home/u/my games/\"";
+    QTest::newRow("tab") << "/home/u/a\tb/" << true << "\"/home/u/a\tb/\"";
+    QTest::newRow("percent signs") << "/g/100%/%PATH%/" << true << "/g/100%%/%%PATH%%/";
+    QTest::newRow("semicolon and non-ASCII") << "/g/Ä;b/" << true << "/g/Ä;b/";
+    QTest::newRow("double quote") << "/g/\"x\"/" << false << "";
+    QTest::newRow("line feed") << "/g/a\nb/" << false << "";
+    QTest::newRow("carriage return") << "/g/a\rb/" << false << "";
+}
+
+void TLauncherTest::mountText()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, mountable);
+    QFETCH(QString, text);
+    QCOMPARE(DosBoxCanMount(path), mountable);
+    if (mountable)
+        QCOMPARE(DosBoxPathText(path), text);
+}
+
 // --- key mapper -------------------------------------------------------------------------------
 
 void TLauncherTest::mapperFirstAndSecondStart()
@@ -575,7 +768,7 @@ void TLauncherTest::mapperFirstAndSecondStart()
                                  "|keyboardlayout=auto|[autoexec]|MOUNT C \"<app>\"|EXIT")
                                  .split(QLatin1Char('|')));
     QCOMPARE(FStarter.CommandLines,
-             QStringList({Sub("\"<dosbox>\" -startmapper -conf \"<conf>\" -conf \"<app>tarvik.conf\"")}));
+             QStringList({Sub("<dosbox>|-startmapper|-conf|<conf>|-conf|<app>tarvik.conf")}));
     QCOMPARE(FStarter.WorkFolders, QStringList({FAppPath}));
 
     // The second start keeps what the user mapped in the meantime.
@@ -590,41 +783,57 @@ void TLauncherTest::mapperFirstAndSecondStart()
 void TLauncherTest::mapperFileChoice_data()
 {
     QTest::addColumn<TSetup>("setup");
-    QTest::addColumn<QString>("appMapper"); // afterwards
-    QTest::addColumn<bool>("copied");
+    QTest::addColumn<QString>("appMapper");    // afterwards
+    QTest::addColumn<QByteArray>("ownBefore"); // appmapper.map before; empty: none
+    QTest::addColumn<QByteArray>("ownAfter");  // empty: none
 
+    const QByteArray global = "key_esc \"key 27\"\n";
     QTest::newRow("global mapper named in other letter case")
         << TSetup([this](TDosBoxApp& a, TBasicSettings& s) {
                s.MapperFile = FMapperFile;
                a.AppMapper = FMapperFile.toUpper();
            })
-        << "<app>appmapper.map" << true;
+        << "<app>appmapper.map" << QByteArray() << global;
     QTest::newRow("absolute global mapper")
         << TSetup([this](TDosBoxApp&, TBasicSettings& s) { s.MapperFile = FMapperFile; })
-        << "<app>appmapper.map" << true;
+        << "<app>appmapper.map" << QByteArray() << global;
     QTest::newRow("no global mapper file")
         << TSetup([](TDosBoxApp&, TBasicSettings& s) { s.MapperFile = QStringLiteral("gone.map"); })
-        << "<app>appmapper.map" << false;
+        << "<app>appmapper.map" << QByteArray() << QByteArray();
+    // The user's own key mapping is never replaced by the global one.
+    QTest::newRow("own file there, setting empty")
+        << TSetup([this](TDosBoxApp&, TBasicSettings& s) { s.MapperFile = FMapperFile; })
+        << "<app>appmapper.map" << QByteArray("mine") << QByteArray("mine");
+    QTest::newRow("own file there, setting names the global file")
+        << TSetup([this](TDosBoxApp& a, TBasicSettings& s) {
+               s.MapperFile = FMapperFile;
+               a.AppMapper = FMapperFile;
+           })
+        << "<app>appmapper.map" << QByteArray("mine") << QByteArray("mine");
     QTest::newRow("other existing mapper stays")
         << TSetup([this](TDosBoxApp& a, TBasicSettings& s) {
                s.MapperFile = FMapperFile;
                a.AppMapper = FRoot + QStringLiteral("keys.map");
                QVERIFY(WriteFile(a.AppMapper, "k"));
            })
-        << "<root>keys.map" << false;
+        << "<root>keys.map" << QByteArray() << QByteArray();
     QTest::newRow("other missing mapper stays")
         << TSetup([this](TDosBoxApp& a, TBasicSettings& s) {
                s.MapperFile = FMapperFile;
                a.AppMapper = FRoot + QStringLiteral("missing.map");
            })
-        << "<root>missing.map" << false;
+        << "<root>missing.map" << QByteArray() << QByteArray();
 }
 
 void TLauncherTest::mapperFileChoice()
 {
     QFETCH(TSetup, setup);
     QFETCH(QString, appMapper);
-    QFETCH(bool, copied);
+    QFETCH(QByteArray, ownBefore);
+    QFETCH(QByteArray, ownAfter);
+    const QString own = FAppPath + QStringLiteral("appmapper.map");
+    if (!ownBefore.isEmpty())
+        QVERIFY(WriteFile(own, ownBefore));
     setup(*FApp, FSettings);
     if (QTest::currentTestFailed())
         return;
@@ -632,7 +841,9 @@ void TLauncherTest::mapperFileChoice()
     launcher.StartMapper(*FApp, FSettings);
     QCOMPARE(FApp->AppMapper, Sub(appMapper));
     QCOMPARE(WrittenLines().value(1), QStringLiteral("mapperfile=") + Sub(appMapper));
-    QCOMPARE(QFile::exists(FAppPath + QStringLiteral("appmapper.map")), copied);
+    QCOMPARE(QFile::exists(own), !ownAfter.isEmpty());
+    if (!ownAfter.isEmpty())
+        QCOMPARE(ReadFile(own), ownAfter);
     QCOMPARE(FStarter.CommandLines.size(), 1);
 }
 
@@ -641,24 +852,29 @@ void TLauncherTest::mapperQuestions_data()
     QTest::addColumn<TSetup>("setup");
     QTest::addColumn<bool>("answer");
     QTest::addColumn<bool>("asked");
-    QTest::addColumn<QString>("commandLine"); // empty: nothing started
+    QTest::addColumn<QString>("command"); // empty: nothing started
 
-    QTest::newRow("own configuration missing: no fallback")
+    QTest::newRow("own configuration missing: global passed on Yes")
         << TSetup([](TDosBoxApp& a, TBasicSettings&) { a.AppConfig = true; }) << true << true
-        << "\"<dosbox>\" -startmapper -conf \"<app>tarvik.conf\"";
+        << "<dosbox>|-startmapper|-conf|<conf>|-conf|<app>tarvik.conf";
     QTest::newRow("own configuration present")
         << TSetup([this](TDosBoxApp& a, TBasicSettings&) {
                a.AppConfig = true;
                QVERIFY(WriteFile(FAppPath + QStringLiteral("dosbox.conf"), "[sdl]\r\n"));
            })
-        << true << false
-        << "\"<dosbox>\" -startmapper -conf \"<app>dosbox.conf\" -conf \"<app>tarvik.conf\"";
-    QTest::newRow("no configuration, answered No")
-        << TSetup([](TDosBoxApp&, TBasicSettings& s) { s.ConfFile.clear(); }) << false << true
-        << "";
+        << true << false << "<dosbox>|-startmapper|-conf|<app>dosbox.conf|-conf|<app>tarvik.conf";
+    QTest::newRow("no configuration, DOSBox cannot make one, answered No")
+        << TSetup([this](TDosBoxApp&, TBasicSettings& s) {
+               s.ConfFile.clear();
+               BlockDosBoxHome();
+           })
+        << false << true << "";
+    QTest::newRow("no configuration: DOSBox makes its own")
+        << TSetup([](TDosBoxApp&, TBasicSettings& s) { s.ConfFile.clear(); }) << false << false
+        << "<dosbox>|-startmapper|-conf|<home>.dosbox/dosbox-0.74-3.conf|-conf|<app>tarvik.conf";
     QTest::newRow("console option never used")
         << TSetup([](TDosBoxApp&, TBasicSettings& s) { s.HideCon = true; }) << true << false
-        << "\"<dosbox>\" -startmapper -conf \"<conf>\" -conf \"<app>tarvik.conf\"";
+        << "<dosbox>|-startmapper|-conf|<conf>|-conf|<app>tarvik.conf";
 }
 
 void TLauncherTest::mapperQuestions()
@@ -666,7 +882,7 @@ void TLauncherTest::mapperQuestions()
     QFETCH(TSetup, setup);
     QFETCH(bool, answer);
     QFETCH(bool, asked);
-    QFETCH(QString, commandLine);
+    QFETCH(QString, command);
     setup(*FApp, FSettings);
     if (QTest::currentTestFailed())
         return;
@@ -675,30 +891,52 @@ void TLauncherTest::mapperQuestions()
     launcher.StartMapper(*FApp, FSettings);
     QCOMPARE(FUi.Questions.size(), asked ? 1 : 0);
     QCOMPARE(FStarter.CommandLines,
-             commandLine.isEmpty() ? QStringList() : QStringList({Sub(commandLine)}));
+             command.isEmpty() ? QStringList() : QStringList({Sub(command)}));
     // On No nothing is written and the entry keeps its mapper setting.
-    QCOMPARE(QFile::exists(FAppPath + QStringLiteral("tarvik.conf")), !commandLine.isEmpty());
-    QCOMPARE(FApp->AppMapper.isEmpty(), commandLine.isEmpty());
+    QCOMPARE(QFile::exists(FAppPath + QStringLiteral("tarvik.conf")), !command.isEmpty());
+    QCOMPARE(FApp->AppMapper.isEmpty(), command.isEmpty());
 }
 
-void TLauncherTest::mapperMissingFolder()
+void TLauncherTest::mapperNeedsEntryFolder_data()
 {
-    FApp->AppPath = FRoot + QStringLiteral("gone/");
-    FApp->AppMapper = FRoot + QStringLiteral("keys.map");
-    // Without the folder there is nothing to mount.
-    const TConfigList config = MakeMapperConfig(*FApp, FSettings);
-    QCOMPARE(QStringList(config), QStringList({"[sdl]", "mapperfile=" + FApp->AppMapper, "[dosbox]",
-                                              "[dos]", "keyboardlayout=auto", "[autoexec]", "EXIT"}));
+    QTest::addColumn<QString>("appPath");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("missing folder") << "<root>gone/" << "Application path not found:\n<root>gone/";
+    // Without a folder the files would land in the folder the program was started from.
+    QTest::newRow("no folder") << "" << "Application path not found:\n";
+    QTest::newRow("folder name DOSBox cannot mount")
+        << "<root>say \"hi\"/"
+        << "DOSBox cannot mount the folder\n<root>say \"hi\"/\nbecause its name holds a double "
+           "quote or a line break. Please rename the folder.";
+}
 
-    // Writing there fails: the writer's error reaches the caller, nothing is started.
-    TLauncher launcher(FUi, FStarter);
-    QVERIFY_THROWS_EXCEPTION(EFileError, launcher.StartMapper(*FApp, FSettings));
-    // With a global mapper file to copy, the copy fails first and the entry stays as it was.
-    FApp->AppMapper.clear();
+void TLauncherTest::mapperNeedsEntryFolder()
+{
+    QFETCH(QString, appPath);
+    QFETCH(QString, error);
+    FApp->AppPath = Sub(appPath);
+    if (error.startsWith(QLatin1String("DOSBox")))
+        QVERIFY(QDir().mkpath(FApp->AppPath));
     FSettings.MapperFile = FMapperFile;
-    QVERIFY_THROWS_EXCEPTION(EFileError, launcher.StartMapper(*FApp, FSettings));
+
+    // Without the folder there is nothing to mount.
+    FApp->AppMapper = FRoot + QStringLiteral("keys.map");
+    const TConfigList config = MakeMapperConfig(*FApp, FSettings);
+    if (!DirectoryExists(FApp->AppPath))
+        QCOMPARE(QStringList(config),
+                 QStringList({"[sdl]", "mapperfile=" + FApp->AppMapper, "[dosbox]", "[dos]",
+                              "keyboardlayout=auto", "[autoexec]", "EXIT"}));
+
+    // The command refuses: nothing copied, written or started, the entry as it was.
+    FApp->AppMapper.clear();
+    TLauncher launcher(FUi, FStarter);
+    launcher.StartMapper(*FApp, FSettings);
+    QCOMPARE(FUi.Errors, QStringList({Sub(error)}));
     QCOMPARE(FApp->AppMapper, QString());
     QCOMPARE(FStarter.CommandLines, QStringList());
+    QCOMPARE(QDir::current().entryList(QDir::Files), QStringList());
+    if (DirectoryExists(FApp->AppPath))
+        QCOMPARE(QDir(FApp->AppPath).entryList(QDir::Files), QStringList());
 }
 
 // --- plain DOSBox -----------------------------------------------------------------------------
@@ -706,7 +944,8 @@ void TLauncherTest::mapperMissingFolder()
 void TLauncherTest::plainStart_data()
 {
     QTest::addColumn<TSetup>("setup");
-    QTest::addColumn<QString>("commandLine"); // empty: nothing started
+    QTest::addColumn<QString>("command"); // empty: nothing started
+    QTest::addColumn<QString>("workFolder");
     QTest::addColumn<QString>("error");
 
     QTest::newRow("layout GR, language, no configuration")
@@ -714,26 +953,41 @@ void TLauncherTest::plainStart_data()
                QVERIFY(WriteFile(FLangFile, ":MSG\nx\n.\n"));
                s.KeyLayout = QStringLiteral("GR");
                s.ConfFile.clear();
+               BlockDosBoxHome();
            })
-        << "\"<dosbox>\" -lang \"<lang>\" -c \"KEYB GR\"" << "";
+        << "<dosbox>|-lang|<lang>|-c|KEYB GR" << "<root>" << "";
     QTest::newRow("configuration, automatic layout")
         << TSetup([](TDosBoxApp&, TBasicSettings& s) { s.HideCon = true; })
-        << "\"<dosbox>\" -conf \"<conf>\"" << "";
+        << "<dosbox>|-conf|<conf>" << "<root>" << "";
     QTest::newRow("language and configuration")
         << TSetup([this](TDosBoxApp&, TBasicSettings& s) {
                QVERIFY(WriteFile(FLangFile, ":MSG\nx\n.\n"));
                s.KeyLayout = QStringLiteral("sg");
            })
-        << "\"<dosbox>\" -lang \"<lang>\" -conf \"<conf>\" -c \"KEYB sg\"" << "";
+        << "<dosbox>|-lang|<lang>|-conf|<conf>|-c|KEYB sg" << "<root>" << "";
+    QTest::newRow("no configuration: DOSBox makes its own")
+        << TSetup([](TDosBoxApp&, TBasicSettings& s) { s.ConfFile.clear(); })
+        << "<dosbox>|-conf|<home>.dosbox/dosbox-0.74-3.conf" << "<root>" << "";
+    // A working folder that is not there fails the start ("chdir: No such file or directory").
+    QTest::newRow("root folder gone: documents folder")
+        << TSetup([this](TDosBoxApp&, TBasicSettings& s) { s.RootPath = FRoot + "gone/"; })
+        << "<dosbox>|-conf|<conf>" << "<home>Documents/" << "";
+    QTest::newRow("root and documents folder gone: home folder")
+        << TSetup([this](TDosBoxApp&, TBasicSettings& s) {
+               s.RootPath = FRoot + "gone/";
+               QVERIFY(QDir(FHome->home() + QStringLiteral("Documents")).removeRecursively());
+           })
+        << "<dosbox>|-conf|<conf>" << "<home>" << "";
     QTest::newRow("missing DOSBox program")
-        << TSetup([](TDosBoxApp&, TBasicSettings& s) { s.DosBoxPath = s.RootPath; }) << ""
+        << TSetup([](TDosBoxApp&, TBasicSettings& s) { s.DosBoxPath = s.RootPath; }) << "" << ""
         << "dosbox not found! Please adjust your global settings!";
 }
 
 void TLauncherTest::plainStart()
 {
     QFETCH(TSetup, setup);
-    QFETCH(QString, commandLine);
+    QFETCH(QString, command);
+    QFETCH(QString, workFolder);
     QFETCH(QString, error);
     setup(*FApp, FSettings);
     if (QTest::currentTestFailed())
@@ -742,9 +996,9 @@ void TLauncherTest::plainStart()
     launcher.StartDosBox(FSettings);
     QCOMPARE(FUi.Errors, error.isEmpty() ? QStringList() : QStringList({error}));
     QCOMPARE(FStarter.CommandLines,
-             commandLine.isEmpty() ? QStringList() : QStringList({Sub(commandLine)}));
-    if (!commandLine.isEmpty())
-        QCOMPARE(FStarter.WorkFolders, QStringList({FRoot}));
+             command.isEmpty() ? QStringList() : QStringList({Sub(command)}));
+    if (!command.isEmpty())
+        QCOMPARE(FStarter.WorkFolders, QStringList({Sub(workFolder)}));
     // No run configuration anywhere.
     QVERIFY(!QFile::exists(FRoot + QStringLiteral("tarvik.conf")));
     QVERIFY(!QFile::exists(FAppPath + QStringLiteral("tarvik.conf")));

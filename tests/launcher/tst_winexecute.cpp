@@ -1,5 +1,6 @@
-// Process start: splitting the command line, starting without a shell, the working folder and
-// the system's error texts.
+// Process start: the program and its arguments handed over as a list, no shell, the working
+// folder, the messages that name what failed, and the text editor started in a terminal when
+// it needs one.
 #include "launcher/WinExecute.h"
 #include "support/StringUtils.h"
 
@@ -10,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 using namespace TestEnv;
 
 namespace {
@@ -18,15 +21,23 @@ namespace {
 QString MakeArgsProgram(const QString& folder)
 {
     const QString program = folder + QStringLiteral("/my prog.sh");
-    WriteFile(program, "#!/bin/sh\nprintf '%s\\n' \"$@\" > args.tmp && mv args.tmp args.txt\n");
-    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    WriteExecutable(program, "#!/bin/sh\nprintf '%s\\n' \"$@\" > args.tmp && mv args.tmp args.txt\n");
     return program;
 }
 
-// Waits, within a bound, for the program's output in folder.
-QStringList WaitForArgs(const QString& folder)
+// A program that writes its arguments, one a line, into the file named, renamed into place
+// when complete; it needs nothing from PATH.
+void MakeRecorderScript(const QString& program, const QString& outFile)
 {
-    const QString file = folder + QStringLiteral("/args.txt");
+    const QByteArray out = QFile::encodeName(outFile);
+    QVERIFY(WriteExecutable(program, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + out
+                                         + ".tmp'\nexec /bin/mv '" + out + ".tmp' '" + out
+                                         + "'\n"));
+}
+
+// Waits, within a bound, for a recorder's output.
+QStringList WaitForLines(const QString& file)
+{
     if (!QTest::qWaitFor([&] { return QFile::exists(file); }, 20000))
         return {QStringLiteral("<no output>")};
     QString text = QString::fromUtf8(ReadFile(file));
@@ -41,16 +52,27 @@ class TWinExecuteTest : public QObject {
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void splitCommandLine_data();
     void splitCommandLine();
-    void startsWithoutShell();
+    void argumentsReachTheProgramUnchanged();
     void emptyWorkFolderIsCurrentFolder();
-    void failuresRaiseSystemText_data();
-    void failuresRaiseSystemText();
+    void failuresNameProgramAndFolder_data();
+    void failuresNameProgramAndFolder();
+    void editorInTerminal_data();
+    void editorInTerminal();
 
 private:
     QTemporaryDir FDir;
     QString FProgram;
+    // The editors' desktop entries live in this home from the first look-up on: the desktop's
+    // list of applications is read once per process.
+    std::unique_ptr<TSandboxHome> FHome;
+    std::unique_ptr<TEnvVar> FDataDirs;
+    std::unique_ptr<TEnvVar> FConfigDirs;
+    std::unique_ptr<TEnvVar> FSettingsBackend;
+    QString FTerminalEditor;
+    QString FGraphicalEditor;
 };
 
 void TWinExecuteTest::initTestCase()
@@ -58,6 +80,33 @@ void TWinExecuteTest::initTestCase()
     QVERIFY(FDir.isValid());
     QVERIFY(QDir(FDir.path()).mkpath(QStringLiteral("with blank")));
     FProgram = MakeArgsProgram(FDir.path() + QStringLiteral("/with blank"));
+
+    FHome = std::make_unique<TSandboxHome>();
+    const QString home = FHome->home();
+    // Only the sandbox's applications count, not the ones installed on this machine.
+    FDataDirs = std::make_unique<TEnvVar>("XDG_DATA_DIRS", home + QStringLiteral("system-data"));
+    FConfigDirs = std::make_unique<TEnvVar>("XDG_CONFIG_DIRS", home + QStringLiteral("system-config"));
+    FSettingsBackend = std::make_unique<TEnvVar>("GSETTINGS_BACKEND", QStringLiteral("memory"));
+    FTerminalEditor = home + QStringLiteral("editors/term edit");
+    FGraphicalEditor = home + QStringLiteral("editors/window edit");
+    MakeRecorderScript(FTerminalEditor, home + QStringLiteral("editor.out"));
+    MakeRecorderScript(FGraphicalEditor, home + QStringLiteral("editor.out"));
+    const QString apps = home + QStringLiteral(".local/share/applications/");
+    QVERIFY(WriteFile(apps + QStringLiteral("term-edit.desktop"),
+                      "[Desktop Entry]\nType=Application\nName=Term Edit\nExec=\""
+                          + FTerminalEditor.toUtf8() + "\" %F\nTerminal=true\n"
+                          "MimeType=text/plain;\n"));
+    QVERIFY(WriteFile(apps + QStringLiteral("window-edit.desktop"),
+                      "[Desktop Entry]\nType=Application\nName=Window Edit\nExec=\""
+                          + FGraphicalEditor.toUtf8() + "\" %F\nMimeType=text/plain;\n"));
+}
+
+void TWinExecuteTest::cleanupTestCase()
+{
+    FSettingsBackend.reset();
+    FConfigDirs.reset();
+    FDataDirs.reset();
+    FHome.reset();
 }
 
 void TWinExecuteTest::splitCommandLine_data()
@@ -90,15 +139,16 @@ void TWinExecuteTest::splitCommandLine()
     QCOMPARE(SplitCommandLine(commandLine), args);
 }
 
-void TWinExecuteTest::startsWithoutShell()
+void TWinExecuteTest::argumentsReachTheProgramUnchanged()
 {
-    // Shell characters reach the program as they stand, and it runs in the working folder.
-    const QString work = FDir.path() + QStringLiteral("/work dir");
+    // Shell characters, quotes, tabs and empty arguments reach the program as they stand, and
+    // it runs in the working folder, whose name has a double quote and a tab.
+    const QString work = FDir.path() + QStringLiteral("/work \"dir\"\there");
     QVERIFY(QDir().mkpath(work));
-    const qint64 pid = StartProcess(
-        QStringLiteral("\"%1\" \"a b\" $HOME;x \"q\"\"q\" \"\" *").arg(FProgram), work);
+    const QStringList args{"a b", "$HOME;x", "q\"q", "", "*", "tab\there", "\"", "%PATH%"};
+    const qint64 pid = StartProcess({FProgram, args}, work);
     QVERIFY(pid > 0);
-    QCOMPARE(WaitForArgs(work), QStringList({"a b", "$HOME;x", "q\"q", "", "*"}));
+    QCOMPARE(WaitForLines(work + QStringLiteral("/args.txt")), args);
 }
 
 void TWinExecuteTest::emptyWorkFolderIsCurrentFolder()
@@ -108,41 +158,104 @@ void TWinExecuteTest::emptyWorkFolderIsCurrentFolder()
     const QString saved = QDir::currentPath();
     QVERIFY(QDir::setCurrent(work));
     try {
-        StartProcess(QStringLiteral("\"%1\" here").arg(FProgram), QString());
+        StartProcess({FProgram, {QStringLiteral("here")}}, QString());
     } catch (...) {
         QDir::setCurrent(saved);
         throw;
     }
     QDir::setCurrent(saved);
-    QCOMPARE(WaitForArgs(work), QStringList({"here"}));
+    QCOMPARE(WaitForLines(work + QStringLiteral("/args.txt")), QStringList({"here"}));
 }
 
-void TWinExecuteTest::failuresRaiseSystemText_data()
+void TWinExecuteTest::failuresNameProgramAndFolder_data()
 {
-    QTest::addColumn<QString>("commandLine");
-    QTest::addColumn<QString>("workFolder");
-    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("workFolder"); // empty: the current folder
+    QTest::addColumn<QString>("reason");     // the system's text
     const QString missing = FDir.path() + QStringLiteral("/no such program");
+    const QString notRunnable = FDir.path() + QStringLiteral("/not runnable");
+    WriteFile(notRunnable, "text");
     QTest::newRow("missing program")
-        << "\"" + missing + "\"" << QString() << "No such file or directory";
-    QTest::newRow("program with blank unquoted")
-        << FProgram + " x" << QString() << "No such file or directory";
+        << missing << FDir.path() << "execve: No such file or directory";
+    QTest::newRow("program that cannot be run")
+        << notRunnable << QString() << "execve: Permission denied";
     QTest::newRow("missing work folder")
-        << "\"" + FProgram + "\"" << FDir.path() + "/no such folder" << "No such file or directory";
-    QTest::newRow("empty command line") << "" << QString() << "";  // Qt's own text
+        << FProgram << FDir.path() + "/no such folder" << "chdir: No such file or directory";
 }
 
-void TWinExecuteTest::failuresRaiseSystemText()
+void TWinExecuteTest::failuresNameProgramAndFolder()
 {
-    QFETCH(QString, commandLine);
+    QFETCH(QString, program);
     QFETCH(QString, workFolder);
-    QFETCH(QString, text);
+    QFETCH(QString, reason);
     try {
-        StartProcess(commandLine, workFolder);
+        StartProcess({program, {QStringLiteral("x")}}, workFolder);
         QFAIL("no EProcessError");
     } catch (const EProcessError& e) {
-        QVERIFY2(!e.Message().isEmpty() && e.Message().contains(text), qPrintable(e.Message()));
+        const QString folder = workFolder.isEmpty() ? QDir::currentPath() : workFolder;
+        QCOMPARE(e.Message(), QStringLiteral("The program \"%1\" could not be started in the "
+                                             "folder \"%2\":\n%3")
+                                  .arg(program, folder, reason));
     }
+}
+
+void TWinExecuteTest::editorInTerminal_data()
+{
+    QTest::addColumn<bool>("terminalEditor");
+    QTest::addColumn<QString>("terminal"); // the program on PATH; empty: none
+    QTest::addColumn<QString>("named");    // $TERMINAL
+    QTest::addColumn<QStringList>("started"); // what the terminal or editor got; empty: refused
+    QTest::newRow("graphical editor: started itself") << false << "x-terminal-emulator" << ""
+                                                      << QStringList({"<file>"});
+    QTest::newRow("terminal editor in Debian's terminal")
+        << true << "x-terminal-emulator" << "" << QStringList({"-e", "<editor>", "<file>"});
+    QTest::newRow("terminal editor through xdg-terminal-exec")
+        << true << "xdg-terminal-exec" << "" << QStringList({"<editor>", "<file>"});
+    QTest::newRow("terminal editor in the terminal the desktop names")
+        << true << "" << "my-term" << QStringList({"-e", "<editor>", "<file>"});
+    QTest::newRow("terminal editor without a terminal: refused") << true << "" << ""
+                                                                << QStringList();
+}
+
+void TWinExecuteTest::editorInTerminal()
+{
+    QFETCH(bool, terminalEditor);
+    QFETCH(QString, terminal);
+    QFETCH(QString, named);
+    QFETCH(QStringList, started);
+    const QString bin = FHome->home() + QStringLiteral("bin-") + QTest::currentDataTag() + u'/';
+    QVERIFY(QDir().mkpath(bin));
+    const QString out = FHome->home() + QStringLiteral("started.out");
+    QFile::remove(out);
+    QFile::remove(FHome->home() + QStringLiteral("editor.out"));
+    if (!terminal.isEmpty())
+        MakeRecorderScript(bin + terminal, out);
+    if (!named.isEmpty())
+        MakeRecorderScript(bin + named, out);
+    TEnvVar path("PATH", bin);
+    TEnvVar terminalName("TERMINAL", named);
+
+    const QString editor = terminalEditor ? FTerminalEditor : FGraphicalEditor;
+    const QString file = FHome->home() + QStringLiteral("my \"notes\".txt");
+    if (started.isEmpty()) {
+        try {
+            StartEditor(editor, file);
+            QFAIL("no EProcessError");
+        } catch (const EProcessError& e) {
+            QCOMPARE(e.Message(),
+                     QStringLiteral("The text editor \"%1\" runs in a terminal, and no terminal "
+                                    "program was found. Install one, or choose a text editor "
+                                    "with a window of its own in the global settings.")
+                         .arg(editor));
+        }
+        QVERIFY(!QFile::exists(FHome->home() + QStringLiteral("editor.out")));
+        return;
+    }
+    QVERIFY(StartEditor(editor, file) > 0);
+    started.replaceInStrings(QStringLiteral("<editor>"), editor);
+    started.replaceInStrings(QStringLiteral("<file>"), file);
+    QCOMPARE(WaitForLines(terminalEditor ? out : FHome->home() + QStringLiteral("editor.out")),
+             started);
 }
 
 QTEST_GUILESS_MAIN(TWinExecuteTest)

@@ -13,6 +13,7 @@
 
 #include "ModalHelper.h"
 #include "TestEnv.h"
+#include "WindowTests.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,6 +25,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QScrollBar>
+#include <QSessionManager>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -86,6 +89,7 @@ public:
         catalogue.BasicSettings.RootPath = Root;
         catalogue.BasicSettings.Codepage = 437;
         catalogue.CurApp = lastApp;
+        catalogue.Placement = Placement;
         for (const TEntry& entry : entries) {
             auto app = std::make_unique<TDosBoxApp>(ConfFile, &Pictures(), 437);
             app->AppName = entry.Name;
@@ -172,6 +176,7 @@ public:
     QString DosBoxDir;
     QString ArgsFile;
     QString ConfFile;
+    TWindowPlacement Placement;
     std::unique_ptr<TProgramWindows> Windows;
     TfrmMain* Main = nullptr;
 };
@@ -236,6 +241,27 @@ private slots:
     void viewStylesAndMenus();
     void aboutAndHelp();
     void iconsFromFiles();
+    void doubleClickOnEmptySpace_data();
+    void doubleClickOnEmptySpace();
+    void tabEntryAndViewComeBack_data();
+    void tabEntryAndViewComeBack();
+    void viewSwitchKeepsEntryInView();
+    void placementOnNoMonitor_data();
+    void placementOnNoMonitor();
+    void defaultCategoryInEveryLanguage();
+    void languageSettingNotWritable();
+    void noToolbarVisibilityMenu();
+    void keyboardCommands();
+    void tabKeys_data();
+    void tabKeys();
+    void manualCommandNeedsManual();
+    void quitSignalsSave_data();
+    void quitSignalsSave();
+    void sessionEndSaves();
+    void detailColumnsFitTexts();
+    void statusAfterScrolling();
+    void messagesOverTheWindow();
+    void ampersandInTabs();
 
 private:
     std::unique_ptr<TSandboxHome> FHome;
@@ -268,8 +294,7 @@ void TestTarvikMain::firstRunWithoutDosBox()
     QVERIFY(cancel.wait());
     QVERIFY(asked);
     QVERIFY(main->BasicSettings().DosBoxPath.isEmpty());
-    QVERIFY(main->windowTitle().startsWith(QStringLiteral("Run DOSBox applications (")));
-    QVERIFY(main->windowTitle().contains(ProgramInfo().Comments));
+    QCOMPARE(main->windowTitle(), QStringLiteral("Tarvik — Run DOSBox applications"));
     QCOMPARE(main->pos(), QPoint(50, 50));
     QCOMPARE(main->size(), QSize(DefaultWindowWidth, DefaultWindowHeight));
     QCOMPARE(main->tcCats->count(), 0);
@@ -331,15 +356,15 @@ void TestTarvikMain::tabsAndCurrentEntry()
     QCOMPARE(main->lvApps->Model()->LargeImages()[0].size(), QSize(32, 32));
     QCOMPARE(main->Apps()[6]->ImgIndex, 2);
 
-    // A tab without CurApp: its first entry is selected and CurApp cleared; back again, the
-    // first entry there too.
+    // A tab without CurApp: its first entry is selected and becomes the current one; back
+    // again, the first entry there too.
     main->tcCats->setCurrentIndex(1);
     QCOMPARE(fx.ShownNames(), QStringList({"Gamma", "Delta"}));
     QCOMPARE(fx.Selected(), QStringLiteral("Gamma"));
-    QVERIFY(main->CurApp().isEmpty());
+    QCOMPARE(main->CurApp(), QStringLiteral("Gamma"));
     main->tcCats->setCurrentIndex(2);
     QCOMPARE(fx.Selected(), QStringLiteral("Eps"));
-    QVERIFY(main->CurApp().isEmpty());
+    QCOMPARE(main->CurApp(), QStringLiteral("Eps"));
 }
 
 void TestTarvikMain::clicksAndKeyboard()
@@ -352,14 +377,14 @@ void TestTarvikMain::clicksAndKeyboard()
     QWidget* viewport = main->lvApps->CurrentView()->viewport();
     QTest::mouseClick(viewport, Qt::LeftButton, {}, fx.ItemCenter(1));
     QCOMPARE(main->CurApp(), QStringLiteral("Two"));
-    // The keyboard moves the selection, not the current entry.
+    // The keyboard moves the selection and the current entry with it.
     QTest::keyClick(main->lvApps->CurrentView(), Qt::Key_Right);
     QCOMPARE(fx.Selected(), QStringLiteral("Three"));
-    QCOMPARE(main->CurApp(), QStringLiteral("Two"));
+    QCOMPARE(main->CurApp(), QStringLiteral("Three"));
     // A click on empty space brings the current entry's selection back.
     QTest::mouseClick(viewport, Qt::LeftButton, {},
                       QPoint(viewport->width() - 3, viewport->height() - 3));
-    QCOMPARE(fx.Selected(), QStringLiteral("Two"));
+    QCOMPARE(fx.Selected(), QStringLiteral("Three"));
     QVERIFY(main->actRun->isEnabled());
     // The status bar shows the description of the entry under the pointer.
     QTest::mouseMove(viewport, fx.ItemCenter(2));
@@ -374,7 +399,7 @@ void TestTarvikMain::clicksAndKeyboard()
     // Every view style shows the same items with the same selection.
     for (int style : {1, 2, 3, 0}) {
         main->SetViewStyle(style);
-        QCOMPARE(fx.Selected(), QStringLiteral("Two"));
+        QCOMPARE(fx.Selected(), QStringLiteral("Three"));
     }
 }
 
@@ -465,7 +490,7 @@ void TestTarvikMain::removeKeepsTabsConsistent()
         TNextModal no([](QWidget* window) {
             auto* box = qobject_cast<QMessageBox*>(window);
             QVERIFY(box);
-            QCOMPARE(box->text(), QStringLiteral("Remove application \"Alpha\" from panel?"));
+            QCOMPARE(box->text(), QStringLiteral("Remove application \"Alpha\" from the list?"));
             QCOMPARE(box->defaultButton(), box->button(QMessageBox::Yes));
             ClickButton(window, QMessageBox::No);
         });
@@ -481,7 +506,7 @@ void TestTarvikMain::removeKeepsTabsConsistent()
     }
     QCOMPARE(main->TabTexts(), QStringList({"Tools"}));
     QCOMPARE(fx.Selected(), QStringLiteral("Beta"));
-    QVERIFY(main->CurApp().isEmpty());
+    QCOMPARE(main->CurApp(), QStringLiteral("Beta"));
     TCatalogue saved = fx.ReadBack();
     QCOMPARE(saved.Apps.size(), size_t(2));
     QCOMPARE(saved.Apps[0]->AppName, QStringLiteral("Beta"));
@@ -704,9 +729,9 @@ void TestTarvikMain::languageSwitch()
             texts << menu->title();
         for (int i = 0; i < TAppListModel::ColumnCount; ++i)
             texts << main->lvApps->Model()->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
-        texts << TfrmMain::tr("Manage DOSBox applications") << TfrmMain::tr("Help file not found!")
-              << TfrmMain::tr("Help not available on this system!")
-              << TfrmMain::tr("Remove application \"%s\" from panel?")
+        texts << main->windowTitle() << main->tbMain->windowTitle()
+              << TfrmMain::tr("Help file not found!") << TfrmMain::tr("Tarvik documentation")
+              << TfrmMain::tr("Remove application \"%s\" from the list?")
               << TfrmMain::tr("Manual not found (%s)!") << TfrmMain::tr("Manual for ")
               << TfrmMain::tr("All") << TfrmMain::tr("tarvik-en.html");
         return texts;
@@ -723,8 +748,7 @@ void TestTarvikMain::languageSwitch()
     QCOMPARE(CurrentLangCode(), QStringLiteral("de"));
     QCOMPARE(main->TabTexts(), QStringList({"Verschiedenes", "Tools"}));
     QCOMPARE(main->tcCats->tabText(0), QStringLiteral("Verschiedenes"));
-    QVERIFY2(main->windowTitle().startsWith(QStringLiteral("DOSBox-Anwendungen starten (")),
-             qPrintable(main->windowTitle()));
+    QCOMPARE(main->windowTitle(), QStringLiteral("Tarvik — DOSBox-Anwendungen starten"));
     QCOMPARE(main->actRun->text(), QStringLiteral("&Starten"));
     const QStringList translated = shownTexts();
     QCOMPARE(translated.size(), english.size());
@@ -909,7 +933,6 @@ void TestTarvikMain::viewStylesAndMenus()
     main->actDetails->trigger();
     QHeaderView* header = main->lvApps->DetailView()->header();
     QCOMPARE(header->count(), 7);
-    QCOMPARE(header->sectionSize(1), 150);
     QStringList captions;
     for (int i = 0; i < 7; ++i)
         captions << main->lvApps->Model()->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
@@ -928,7 +951,7 @@ void TestTarvikMain::viewStylesAndMenus()
                  item->icon().pixmap(QSize(20, 20), QIcon::Normal).toImage());
     }
     QCOMPARE(items, QStringList({"Run", "Edit", "Duplicate", "Remove", "Show manual", "-",
-                                 "Adjust keymapper"}));
+                                 "Adjust keymapper", "Create desktop launcher"}));
     QVERIFY(main->pmApps->actions()[0]->isEnabled());
     // The menus and the toolbar.
     QStringList menus;
@@ -958,9 +981,11 @@ void TestTarvikMain::aboutAndHelp()
             QVERIFY(box);
             QCOMPARE(box->windowTitle(), QStringLiteral("Tarvik"));
             const QStringList lines = box->text().split(QRegularExpression(QStringLiteral("\r?\n")));
-            QCOMPARE(lines.size(), 3);
+            QCOMPARE(lines.size(), 2);
             QCOMPARE(lines[0], main->ProgVersName() + QStringLiteral(" - ") + main->ProgVersDate());
-            QVERIFY(lines[2].startsWith(QStringLiteral("E-Mail: ")));
+            QCOMPARE(lines[1], ProgramInfo().Copyright);
+            // No invented contact address.
+            QVERIFY2(!box->text().contains(QLatin1Char('@')), qPrintable(box->text()));
             ClickButton(window, QMessageBox::Ok);
         });
         main->actInfo->trigger();
@@ -988,12 +1013,22 @@ void TestTarvikMain::aboutAndHelp()
     };
     expectError(QStringLiteral("Help file not found!"));
     QVERIFY(opened.isEmpty());
+    // The desktop cannot show it (no web browser): the program's own HTML window does.
     const QString help = data.path() + QStringLiteral("/help/tarvik-en.html");
-    QVERIFY(WriteFile(help, "<html></html>"));
-    expectError(QStringLiteral("Help not available on this system!"));
+    QVERIFY(WriteFile(help, "<html><body><h1>User guide</h1></body></html>"));
+    main->actHelpFile->trigger();
+    TWebBrowserWin* window = main->HtManWin();
+    QVERIFY(window->isVisible());
+    QVERIFY(!window->isModal());
+    QCOMPARE(window->windowTitle(), QStringLiteral("Tarvik documentation"));
+    QCOMPARE(window->View()->source(), QUrl::fromLocalFile(help));
+    QVERIFY(window->View()->toPlainText().contains(QStringLiteral("User guide")));
+    window->close();
+    // With a program for it the desktop shows it.
     canOpen = true;
     main->actHelpFile->trigger();
     QCOMPARE(opened, QStringList({help, help}));
+    QVERIFY(!window->isVisible());
     SetDataFolder(BuildData);
 }
 
@@ -1056,6 +1091,515 @@ void TestTarvikMain::iconsFromFiles()
                                                   .arg(style)));
         }
     }
+    main->SetLanguageClick(nullptr, QStringLiteral("en"));
+}
+
+void TestTarvikMain::doubleClickOnEmptySpace_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::newRow("large icons") << int(TAppListView::vsIcon);
+    QTest::newRow("small icons") << int(TAppListView::vsSmallIcon);
+    QTest::newRow("list") << int(TAppListView::vsList);
+    QTest::newRow("details") << int(TAppListView::vsReport);
+}
+
+void TestTarvikMain::doubleClickOnEmptySpace()
+{
+    QFETCH(int, style);
+    TMainFixture fx;
+    // The entry closes the program when it runs: a run could not go unnoticed.
+    fx.WriteCatalogue({{"Leave", "", "", "", true}}, QStringLiteral("Leave"));
+    TfrmMain* main = fx.Open();
+    main->SetViewStyle(style);
+    QSignalSpy closed(main, &TfrmMain::FormClosed);
+    QWidget* viewport = main->lvApps->CurrentView()->viewport();
+    const QPoint empty(viewport->width() - 3, viewport->height() - 3);
+    QVERIFY(!main->lvApps->CurrentView()->indexAt(empty).isValid());
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, empty);
+    QCOMPARE(main->ProcessStarter().LastProcessId(), qint64(0));
+    QCOMPARE(closed.count(), 0);
+    QVERIFY(main->isVisible());
+    QCOMPARE(fx.Selected(), QStringLiteral("Leave"));
+    // The same gesture on the item runs it.
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, fx.ItemCenter(0));
+    QVERIFY(main->ProcessStarter().LastProcessId() > 0);
+    QCOMPARE(closed.count(), 1);
+}
+
+void TestTarvikMain::tabEntryAndViewComeBack_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("pick"); // "", "end" (the End key) or "click1" (click on row 1)
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("other tab, its first entry, list") << 1 << "" << 2 << "T1";
+    QTest::newRow("other tab, last entry by key, details") << 1 << "end" << 3 << "T2";
+    QTest::newRow("same tab, clicked entry, small icons") << 0 << "click1" << 1 << "A2";
+    QTest::newRow("same tab, last entry by key, large icons") << 0 << "end" << 0 << "A3";
+}
+
+void TestTarvikMain::tabEntryAndViewComeBack()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, pick);
+    QFETCH(int, style);
+    QFETCH(QString, entry);
+    TMainFixture fx;
+    fx.Placement.ViewStyle = TAppListView::vsList;
+    fx.WriteCatalogue({{"A1", "Games"}, {"A2", "Games"}, {"A3", "Games"}, {"T1", "Tools"},
+                       {"T2", "Tools"}},
+                      QStringLiteral("A1"));
+    TfrmMain* main = fx.Open();
+    // A stored view style comes back; every style then as the user picks it.
+    QCOMPARE(main->ViewStyle(), int(TAppListView::vsList));
+    QVERIFY(main->actList->isChecked());
+    QAction* const styles[] = {main->actLargeIcons, main->actSmallIcons, main->actList,
+                               main->actDetails};
+    styles[style]->trigger();
+    // A click on the tab, as the user switches.
+    QTest::mouseClick(main->tcCats, Qt::LeftButton, {}, main->tcCats->tabRect(tab).center());
+    QCOMPARE(main->tcCats->currentIndex(), tab);
+    if (pick == QLatin1String("end"))
+        QTest::keyClick(main->lvApps->CurrentView(), Qt::Key_End);
+    else if (pick == QLatin1String("click1"))
+        QTest::mouseClick(main->lvApps->CurrentView()->viewport(), Qt::LeftButton, {},
+                          fx.ItemCenter(1));
+    QCOMPARE(fx.Selected(), entry);
+    QVERIFY(main->close());
+    const TCatalogue saved = fx.ReadBack();
+    QCOMPARE(saved.CurApp, entry);
+    QCOMPARE(saved.Placement.ViewStyle, style);
+
+    fx.Windows.reset();
+    main = fx.Open();
+    QCOMPARE(main->tcCats->currentIndex(), tab);
+    QCOMPARE(fx.Selected(), entry);
+    QCOMPARE(main->ViewStyle(), style);
+    QVERIFY(styles[style]->isChecked());
+    QCOMPARE(main->lvApps->currentWidget(), main->lvApps->CurrentView());
+}
+
+void TestTarvikMain::viewSwitchKeepsEntryInView()
+{
+    TMainFixture fx;
+    // More entries than the icon view lays out in its first batch.
+    std::vector<TEntry> entries;
+    for (int i = 1; i <= 600; ++i)
+        entries.push_back({QStringLiteral("Game %1").arg(i, 3, 10, QLatin1Char('0')), ""});
+    fx.WriteCatalogue(entries, QStringLiteral("Game 590"));
+    TfrmMain* main = fx.Open();
+    main->resize(420, 300);
+    const auto inView = [&] {
+        QAbstractItemView* view = main->lvApps->CurrentView();
+        const QModelIndex index = main->lvApps->Model()->index(589, 0);
+        return view->viewport()->rect().intersects(view->visualRect(index));
+    };
+    QTRY_VERIFY(inView());
+    for (QAction* action : {main->actSmallIcons, main->actList, main->actDetails,
+                            main->actLargeIcons, main->actDetails, main->actList}) {
+        action->trigger();
+        QCOMPARE(fx.Selected(), QStringLiteral("Game 590"));
+        QVERIFY2(inView(), qPrintable(action->objectName()));
+    }
+}
+
+void TestTarvikMain::placementOnNoMonitor_data()
+{
+    QTest::addColumn<QRect>("stored");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("on the monitor") << QRect(120, 80, 500, 350) << true;
+    QTest::newRow("partly off the left edge") << QRect(-300, 100, 500, 350) << true;
+    QTest::newRow("right of every monitor") << QRect(5000, 100, 500, 350) << false;
+    QTest::newRow("below every monitor") << QRect(100, 5000, 500, 350) << false;
+    QTest::newRow("title bar above the monitor") << QRect(100, -200, 500, 350) << false;
+}
+
+void TestTarvikMain::placementOnNoMonitor()
+{
+    QFETCH(QRect, stored);
+    QFETCH(bool, kept);
+    TMainFixture fx;
+    fx.Placement.Left = stored.x();
+    fx.Placement.Top = stored.y();
+    fx.Placement.Width = stored.width();
+    fx.Placement.Height = stored.height();
+    fx.WriteCatalogue({{"Alpha", ""}});
+    TfrmMain* main = fx.Open();
+    QCOMPARE(main->size(), stored.size());
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint centred(area.x() + (area.width() - stored.width()) / 2,
+                         area.y() + (area.height() - stored.height()) / 2);
+    QCOMPARE(main->pos(), kept ? stored.topLeft() : centred);
+}
+
+void TestTarvikMain::defaultCategoryInEveryLanguage()
+{
+    TMainFixture fx;
+    // Entries without a category of their own: none, or the default category's name stored
+    // in either language.
+    fx.WriteCatalogue({{"Plain", ""}, {"Stored", "Miscellaneous"}, {"Tool", "Tools"},
+                       {"Deutsch", "verschiedenes"}},
+                      QStringLiteral("Plain"));
+    TfrmMain* main = fx.Open();
+    const QStringList defaults{"Plain", "Stored", "Deutsch"};
+    for (const char* language : {"en", "de", "en"}) {
+        main->SetLanguageClick(nullptr, QLatin1String(language));
+        QCOMPARE(main->TabTexts(), QStringList({TfrmMain::DefaultCategory(), "Tools"}));
+        QCOMPARE(fx.TabCounts(), QList<int>({3, 1}));
+        main->tcCats->setCurrentIndex(1);
+        main->tcCats->setCurrentIndex(0);
+        QCOMPARE(fx.ShownNames(), defaults);
+    }
+    // Started in German, the same.
+    QVERIFY(main->close());
+    fx.Windows.reset();
+    ChangeLanguage(QStringLiteral("de"));
+    main = fx.Open();
+    QCOMPARE(main->TabTexts(), QStringList({"Verschiedenes", "Tools"}));
+    QCOMPARE(fx.ShownNames(), defaults);
+    main->SetLanguageClick(nullptr, QStringLiteral("en"));
+    // The stored names stay as they were.
+    QVERIFY(main->close());
+    const TCatalogue saved = fx.ReadBack();
+    QCOMPARE(saved.Apps[1]->Category, QStringLiteral("Miscellaneous"));
+    QCOMPARE(saved.Apps[3]->Category, QStringLiteral("verschiedenes"));
+}
+
+void TestTarvikMain::languageSettingNotWritable()
+{
+    TMainFixture fx;
+    fx.WriteCatalogue({{"Plain", ""}}, QStringLiteral("Plain"));
+    TfrmMain* main = fx.Open();
+    const QString blocker = fx.Root + QStringLiteral("blocker");
+    QVERIFY(WriteFile(blocker, "x"));
+    const QString oldFile = LanguageCfgFile();
+    LanguageCfgFile() = blocker + QStringLiteral("/tarvik.cfg");
+    StoreLanguage() = true;
+    QAction* german = nullptr;
+    for (QAction* item : main->itmLanguage->actions())
+        if (item->text() == QStringLiteral("German"))
+            german = item;
+    QVERIFY(german);
+    QString message;
+    {
+        TNextModal error([&](QWidget* window) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            QVERIFY(box);
+            message = box->text();
+            ClickButton(window, QMessageBox::Ok);
+        });
+        german->trigger();
+        QVERIFY(error.wait());
+    }
+    // The windows speak the language the menu shows; the write error was reported.
+    QVERIFY2(message.contains(LanguageCfgFile()), qPrintable(message));
+    QCOMPARE(main->actRun->text(), QStringLiteral("&Starten"));
+    QCOMPARE(main->TabTexts(), QStringList({"Verschiedenes"}));
+    QCOMPARE(fx.ShownNames(), QStringList({"Plain"}));
+    QAction* checked = nullptr;
+    for (QAction* item : main->itmLanguage->actions())
+        if (item->isChecked())
+            checked = item;
+    QVERIFY(checked);
+    QCOMPARE(checked->text(), QStringLiteral("Deutsch"));
+    StoreLanguage() = false;
+    LanguageCfgFile() = oldFile;
+    main->SetLanguageClick(nullptr, QStringLiteral("en"));
+    QCOMPARE(main->actRun->text(), QStringLiteral("&Run"));
+}
+
+void TestTarvikMain::noToolbarVisibilityMenu()
+{
+    TMainFixture fx;
+    fx.WriteCatalogue({{"Alpha", ""}});
+    TfrmMain* main = fx.Open();
+    QCOMPARE(main->tbMain->windowTitle(), QStringLiteral("Toolbar"));
+    // A right click on the toolbar or the menu bar opens no menu that could hide the toolbar.
+    for (QWidget* bar : {static_cast<QWidget*>(main->tbMain), static_cast<QWidget*>(main->menuBar())}) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(3, 3), bar->mapToGlobal(QPoint(3, 3)));
+        QApplication::sendEvent(bar, &event);
+        QCoreApplication::processEvents();
+        QVERIFY2(!QApplication::activePopupWidget(), bar->metaObject()->className());
+    }
+    QVERIFY(main->tbMain->isVisible());
+}
+
+void TestTarvikMain::keyboardCommands()
+{
+    TMainFixture fx;
+    fx.WriteCatalogue({{"One", ""}, {"Two", ""}}, QStringLiteral("One"));
+    TfrmMain* main = fx.Open();
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    QAbstractItemView* list = main->lvApps->CurrentView();
+    list->setFocus();
+    // F2 edits the selected entry, Ctrl+N makes a new one.
+    const auto expectEntryDialog = [&](Qt::Key key, Qt::KeyboardModifiers modifiers,
+                                       const QString& name) {
+        QString shown;
+        TNextModal dialog([&](QWidget* window) {
+            shown = Child<QLineEdit>(window, "edAppName")->text();
+            PressKey(window, Qt::Key_Escape);
+        });
+        QTest::keyClick(list, key, modifiers);
+        QVERIFY(dialog.wait());
+        QCOMPARE(shown, name);
+    };
+    expectEntryDialog(Qt::Key_F2, Qt::NoModifier, QStringLiteral("One"));
+    expectEntryDialog(Qt::Key_N, Qt::ControlModifier, QString());
+    // Delete asks first.
+    {
+        TNextModal no([](QWidget* window) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            QVERIFY(box);
+            QCOMPARE(box->text(), QStringLiteral("Remove application \"One\" from the list?"));
+            ClickButton(window, QMessageBox::No);
+        });
+        QTest::keyClick(list, Qt::Key_Delete);
+        QVERIFY(no.wait());
+    }
+    QCOMPARE(fx.Names(), QStringList({"One", "Two"}));
+    // Enter runs the selected entry.
+    QTest::keyClick(list, Qt::Key_Right);
+    QCOMPARE(fx.Selected(), QStringLiteral("Two"));
+    QTest::keyClick(list, Qt::Key_Return);
+    QVERIFY(main->ProcessStarter().LastProcessId() > 0);
+    QTRY_VERIFY(QFileInfo::exists(fx.ArgsFile));
+    QVERIFY(ReadFile(fx.ArgsFile).contains("Two/tarvik.conf"));
+    {
+        TNextModal yes(QMessageBox::Yes);
+        QTest::keyClick(list, Qt::Key_Delete);
+        QVERIFY(yes.wait());
+    }
+    QCOMPARE(fx.Names(), QStringList({"One"}));
+    QCOMPARE(fx.ReadBack().Apps.size(), size_t(1));
+}
+
+void TestTarvikMain::tabKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("focus"); // list or tabs
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    const int ctrl = int(Qt::ControlModifier);
+    const int ctrlShift = int(Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::newRow("Ctrl+PgDn") << int(Qt::Key_PageDown) << ctrl << "list" << 0 << 1;
+    QTest::newRow("Ctrl+PgDn on the last wraps") << int(Qt::Key_PageDown) << ctrl << "list" << 2 << 0;
+    QTest::newRow("Ctrl+PgUp") << int(Qt::Key_PageUp) << ctrl << "list" << 2 << 1;
+    QTest::newRow("Ctrl+PgUp on the first wraps") << int(Qt::Key_PageUp) << ctrl << "list" << 0 << 2;
+    QTest::newRow("Ctrl+Tab") << int(Qt::Key_Tab) << ctrl << "list" << 1 << 2;
+    QTest::newRow("Ctrl+Shift+Tab") << int(Qt::Key_Backtab) << ctrlShift << "list" << 1 << 0;
+    QTest::newRow("Ctrl+PgDn on the tab bar") << int(Qt::Key_PageDown) << ctrl << "tabs" << 0 << 1;
+    QTest::newRow("Ctrl+Tab on the tab bar") << int(Qt::Key_Tab) << ctrl << "tabs" << 2 << 0;
+    QTest::newRow("Ctrl+Shift+Tab on the tab bar") << int(Qt::Key_Backtab) << ctrlShift << "tabs" << 0 << 2;
+}
+
+void TestTarvikMain::tabKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, focus);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    TMainFixture fx;
+    fx.WriteCatalogue({{"A", "Games"}, {"B", "Tools"}, {"C", "Extra"}}, QStringLiteral("A"));
+    TfrmMain* main = fx.Open();
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    main->tcCats->setCurrentIndex(from);
+    QWidget* target = focus == QLatin1String("tabs") ? static_cast<QWidget*>(main->tcCats)
+                                                     : main->lvApps->CurrentView();
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(main->tcCats->currentIndex(), to);
+    const QString shown = QStringList({"A", "B", "C"})[to];
+    QCOMPARE(fx.ShownNames(), QStringList({shown}));
+    QCOMPARE(main->CurApp(), shown);
+}
+
+void TestTarvikMain::manualCommandNeedsManual()
+{
+    TMainFixture fx;
+    const QString manual = fx.Root + QStringLiteral("readme.txt");
+    QVERIFY(WriteFile(manual, "Manual\r\n"));
+    fx.WriteCatalogue({{"With", "", "", manual}, {"Without", ""}}, QStringLiteral("With"));
+    TfrmMain* main = fx.Open();
+    QAction* item = main->pmApps->findChild<QAction*>(QStringLiteral("piShowMan"));
+    QVERIFY(item);
+    QVERIFY(main->actShowMan->isEnabled());
+    QVERIFY(item->isEnabled());
+    QTest::mouseClick(main->lvApps->CurrentView()->viewport(), Qt::LeftButton, {},
+                      fx.ItemCenter(1));
+    QCOMPARE(fx.Selected(), QStringLiteral("Without"));
+    QVERIFY(!main->actShowMan->isEnabled());
+    QVERIFY(!item->isEnabled());
+    QVERIFY(main->actRun->isEnabled());
+}
+
+void TestTarvikMain::quitSignalsSave_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+void TestTarvikMain::quitSignalsSave()
+{
+    QFETCH(int, signalNumber);
+    TMainFixture fx;
+    fx.WriteCatalogue({{"Alpha", ""}, {"Beta", ""}}, QStringLiteral("Alpha"));
+    TfrmMain* main = fx.Open();
+    // What only a close saves: a global setting, the placement, the current entry and an
+    // entry's mapper file.
+    main->BasicSettings().Codepage = 850;
+    main->move(130, 90);
+    main->resize(600, 400);
+    QTest::mouseClick(main->lvApps->CurrentView()->viewport(), Qt::LeftButton, {},
+                      fx.ItemCenter(1));
+    const QString mapper = fx.Root + QStringLiteral("Beta/appmapper.map");
+    QVERIFY(WriteFile(mapper, "keys\n"));
+    main->Apps()[1]->AppMapper = mapper;
+    QSignalSpy closed(main, &TfrmMain::FormClosed);
+    QVERIFY(::raise(signalNumber) == 0);
+    QTRY_COMPARE(closed.count(), 1);
+    QVERIFY(!main->isVisible());
+    const TCatalogue saved = fx.ReadBack();
+    QCOMPARE(saved.BasicSettings.Codepage, 850);
+    QCOMPARE(QRect(saved.Placement.Left, saved.Placement.Top, saved.Placement.Width,
+                   saved.Placement.Height),
+             QRect(130, 90, 600, 400));
+    QCOMPARE(saved.CurApp, QStringLiteral("Beta"));
+    QCOMPARE(saved.Apps[1]->AppMapper, mapper);
+}
+
+void TestTarvikMain::sessionEndSaves()
+{
+    TMainFixture fx;
+    fx.WriteCatalogue({{"Alpha", ""}}, QStringLiteral("Alpha"));
+    TfrmMain* main = fx.Open();
+    main->BasicSettings().Codepage = 852;
+    main->BasicSettings().AutoStart = true;
+    auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    auto* manager = gui->findChild<QSessionManager*>();
+    QVERIFY(manager);
+    QSignalSpy closed(main, &TfrmMain::FormClosed);
+    emit gui->commitDataRequest(*manager);
+    QCOMPARE(fx.ReadBack().BasicSettings.Codepage, 852);
+    QVERIFY(QFileInfo::exists(TfrmMain::AutoStartFile()));
+    // The session may still be cancelled: the program goes on.
+    QVERIFY(main->isVisible());
+    QCOMPARE(closed.count(), 0);
+    main->BasicSettings().AutoStart = false;
+    QVERIFY(main->close());
+}
+
+void TestTarvikMain::detailColumnsFitTexts()
+{
+    TMainFixture fx;
+    fx.WriteCatalogue({{QStringLiteral("A game with a rather long name"), "",
+                        QStringLiteral("A description that is longer than any column was")}});
+    TfrmMain* main = fx.Open();
+    main->actDetails->trigger();
+    QTreeView* view = main->lvApps->DetailView();
+    QHeaderView* header = view->header();
+    for (int column = 0; column < TAppListModel::ColumnCount; ++column) {
+        QVERIFY2(header->sectionSize(column) >= view->sizeHintForColumn(column),
+                 qPrintable(QString::number(column)));
+        QVERIFY2(header->sectionSize(column) >= header->sectionSizeHint(column),
+                 qPrintable(QString::number(column)));
+    }
+    // The path column holds the whole folder name.
+    QVERIFY(header->sectionSize(1) >
+            view->fontMetrics().horizontalAdvance(main->Apps()[0]->AppPath));
+    SaveShot(main, QStringLiteral("main-details-en"));
+}
+
+void TestTarvikMain::statusAfterScrolling()
+{
+    TMainFixture fx;
+    std::vector<TEntry> entries;
+    for (int i = 0; i < 60; ++i)
+        entries.push_back({QStringLiteral("Entry %1").arg(i), "", QStringLiteral("about %1").arg(i)});
+    fx.WriteCatalogue(entries, QStringLiteral("Entry 0"));
+    TfrmMain* main = fx.Open();
+    main->resize(420, 300);
+    main->actDetails->trigger();
+    QAbstractItemView* view = main->lvApps->CurrentView();
+    QWidget* viewport = view->viewport();
+    const QPoint pointer = fx.ItemCenter(1);
+    QTest::mouseMove(viewport, pointer);
+    QTRY_COMPARE(main->statusBar()->currentMessage(), QStringLiteral("about 1"));
+    // The wheel scrolls other entries under the resting pointer.
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->value() + 20);
+    const int row = view->indexAt(pointer).row();
+    QVERIFY(row > 1);
+    QTRY_COMPARE(main->statusBar()->currentMessage(), QStringLiteral("about %1").arg(row));
+}
+
+void TestTarvikMain::messagesOverTheWindow()
+{
+    TMainFixture fx;
+    fx.WriteCatalogue({{"Doc", ""}}, QStringLiteral("Doc"));
+    TfrmMain* main = fx.Open();
+    main->move(40, 30);
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    // The pointer far from the window: the messages do not follow it.
+    QCursor::setPos(main->screen()->geometry().bottomRight() - QPoint(5, 5));
+    QTemporaryDir data;
+    SetDataFolder(data.path());
+    for (QAction* action : {main->actHelpFile, main->actShowMan, main->actRemProgram}) {
+        QRect box;
+        TNextModal answer([&](QWidget* window) {
+            box = window->frameGeometry();
+            PressKey(window, Qt::Key_Escape);
+        });
+        // Show manual is disabled without a manual: the command itself says it is missing.
+        if (action == main->actShowMan)
+            main->actShowManExecute();
+        else
+            action->trigger();
+        QVERIFY(answer.wait());
+        const QPoint offset = box.center() - main->frameGeometry().center();
+        QVERIFY2(qAbs(offset.x()) <= 1 && qAbs(offset.y()) <= 1,
+                 qPrintable(action->objectName()));
+    }
+    SetDataFolder(BuildData);
+}
+
+void TestTarvikMain::ampersandInTabs()
+{
+    TMainFixture fx;
+    fx.WriteCatalogue({{"Cartoon", "Tom & Jerry"}, {"Plain", ""}}, QStringLiteral("Cartoon"));
+    TfrmMain* main = fx.Open();
+    // The tab shows the name as it is: its "&" is no access key.
+    QCOMPARE(main->TabTexts(), QStringList({"Tom & Jerry", TfrmMain::DefaultCategory()}));
+    QCOMPARE(main->tcCats->tabText(0), QStringLiteral("Tom && Jerry"));
+    {
+        TNextModal answer(EditEntry(QStringLiteral("Rock"), QStringLiteral("Rock & Roll")));
+        main->actNewProgram->trigger();
+        QVERIFY(answer.wait());
+    }
+    QCOMPARE(main->tcCats->tabText(2), QStringLiteral("Rock && Roll"));
+    // The entry dialog lists the names as they are.
+    QStringList offered;
+    {
+        TNextModal look([&](QWidget* window) {
+            auto* box = Child<QComboBox>(window, "cbCategory");
+            for (int i = 0; i < box->count(); ++i)
+                offered << box->itemText(i);
+            PressKey(window, Qt::Key_Escape);
+        });
+        main->actEditProgram->trigger();
+        QVERIFY(look.wait());
+    }
+    QVERIFY2(offered.contains(QStringLiteral("Rock & Roll")), qPrintable(offered.join('|')));
+    QVERIFY2(offered.contains(QStringLiteral("Tom & Jerry")), qPrintable(offered.join('|')));
+    main->SetLanguageClick(nullptr, QStringLiteral("de"));
+    QCOMPARE(main->tcCats->tabText(0), QStringLiteral("Tom && Jerry"));
+    QCOMPARE(main->tcCats->tabText(1), QStringLiteral("Verschiedenes"));
     main->SetLanguageClick(nullptr, QStringLiteral("en"));
 }
 

@@ -28,12 +28,14 @@ namespace {
 // process, so these are asked in a fresh process with the environment under test.
 const char* const DefaultEditorMode = "--print-default-text-editor";
 const char* const KeyboardLanguageMode = "--print-keyboard-language";
+// The default text editor, then for each further argument 1 when it runs in a terminal, else 0.
+const char* const TerminalEditorMode = "--print-terminal-editor";
 
-QString RunHelper(const char* mode, const QProcessEnvironment& env)
+QString RunHelper(const char* mode, const QProcessEnvironment& env, const QStringList& args = {})
 {
     QProcess proc;
     proc.setProcessEnvironment(env);
-    proc.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(mode)});
+    proc.start(QCoreApplication::applicationFilePath(), QStringList{QString::fromLatin1(mode)} + args);
     if (!proc.waitForFinished(30000) || proc.exitCode() != 0) {
         qWarning() << proc.readAllStandardError();
         return QStringLiteral("<helper failed>");
@@ -54,6 +56,8 @@ private slots:
     void readShortcutRejects();
     void defaultTextEditor_data();
     void defaultTextEditor();
+    void terminalEditors_data();
+    void terminalEditors();
     void windowsPrimaryLanguage_data();
     void windowsPrimaryLanguage();
     void keyboardPrimaryLanguage_data();
@@ -217,6 +221,54 @@ void TstPlatform::defaultTextEditor()
              expected.isEmpty() ? QString() : home + expected);
 }
 
+// A terminal editor (vim's desktop entry says Terminal=true) ends at once when started without
+// a terminal: a graphical editor for plain text is preferred to it.
+void TstPlatform::terminalEditors_data()
+{
+    QTest::addColumn<QString>("defaultApp"); // desktop entry named as default for plain text
+    QTest::addColumn<bool>("graphicalThere");
+    QTest::addColumn<QString>("expected"); // relative to the sandbox
+    QTest::newRow("terminal default, graphical one there")
+        << "term-edit" << true << "editors/window edit";
+    QTest::newRow("terminal default alone") << "term-edit" << false << "bin/term-edit";
+    QTest::newRow("graphical default") << "window-edit" << true << "editors/window edit";
+}
+
+void TstPlatform::terminalEditors()
+{
+    QFETCH(QString, defaultApp);
+    QFETCH(bool, graphicalThere);
+    QFETCH(QString, expected);
+    TSandboxHome sandbox;
+    const QString home = sandbox.home();
+    const QString apps = home + ".local/share/applications/";
+    QVERIFY(TestEnv::WriteExecutable(home + "bin/term-edit", "#!/bin/sh\n"));
+    QVERIFY(TestEnv::WriteExecutable(home + "editors/window edit", "#!/bin/sh\n"));
+    QVERIFY(TestEnv::WriteExecutable(home + "editors/no entry", "#!/bin/sh\n"));
+    // vi is often a link to vim, whose desktop entry names vim.
+    QVERIFY(QFile::link(home + "bin/term-edit", home + "bin/te"));
+    QVERIFY(WriteFile(apps + "term-edit.desktop",
+                      "[Desktop Entry]\nType=Application\nName=Term\nExec=term-edit %F\n"
+                      "Terminal=true\nMimeType=text/plain;\n"));
+    if (graphicalThere)
+        QVERIFY(WriteFile(apps + "window-edit.desktop",
+                          "[Desktop Entry]\nType=Application\nName=Window\nExec=\""
+                              + (home + "editors/window edit").toUtf8()
+                              + "\" %F\nMimeType=text/plain;\n"));
+    QVERIFY(WriteFile(home + ".config/mimeapps.list",
+                      "[Default Applications]\ntext/plain=" + defaultApp.toUtf8() + ".desktop\n"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_DATA_DIRS", home + "system-data");
+    env.insert("XDG_CONFIG_DIRS", home + "system-config");
+    env.remove("XDG_CURRENT_DESKTOP");
+    env.insert("PATH", home + "bin:/usr/bin:/bin");
+
+    const QStringList programs{home + "bin/term-edit", "term-edit", home + "bin/te",
+                               home + "editors/window edit", home + "editors/no entry"};
+    QCOMPARE(RunHelper(TerminalEditorMode, env, programs).split(u'\n'),
+             QStringList({home + expected, "1", "1", "1", "0", "0"}));
+}
+
 void TstPlatform::windowsPrimaryLanguage_data()
 {
     QTest::addColumn<QLocale::Language>("language");
@@ -296,6 +348,14 @@ int main(int argc, char* argv[])
 {
     if (argc == 2 && std::strcmp(argv[1], DefaultEditorMode) == 0) {
         QTextStream(stdout) << Platform::DefaultTextEditor() << '\n';
+        return 0;
+    }
+    if (argc >= 2 && std::strcmp(argv[1], TerminalEditorMode) == 0) {
+        QTextStream out(stdout);
+        out << Platform::DefaultTextEditor();
+        for (int i = 2; i < argc; ++i)
+            out << '\n' << (Platform::RunsInTerminal(QString::fromLocal8Bit(argv[i])) ? 1 : 0);
+        out << '\n';
         return 0;
     }
     if (argc == 2 && std::strcmp(argv[1], KeyboardLanguageMode) == 0) {

@@ -36,9 +36,9 @@ private slots:
 void TestAppImages::everyNameIsCompiledIn()
 {
     const QStringList expected{
-        "about", "convert-text", "default-app-16", "default-app-32", "dosbox", "duplicate",
-        "edit", "exit", "help", "keymapper", "manual", "new", "remove", "run", "settings",
-        "tarvik", "view-details", "view-large-icons", "view-list", "view-small-icons"};
+        "about", "convert-text", "default-app-16", "default-app-32", "desktop-launcher", "dosbox",
+        "duplicate", "edit", "exit", "help", "keymapper", "manual", "new", "remove", "run",
+        "settings", "tarvik", "view-details", "view-large-icons", "view-list", "view-small-icons"};
     QCOMPARE(AppImageNames(), expected);
 }
 

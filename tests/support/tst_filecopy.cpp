@@ -62,6 +62,9 @@ private slots:
     void givenAttributes();
     void ontoItself_data();
     void ontoItself();
+    void letterCaseNamesAnotherFile();
+    void sameFileSystemPath_data();
+    void sameFileSystemPath();
     void errors_data();
     void errors();
     void writeErrorOnFullDevice();
@@ -177,8 +180,6 @@ void TFileCopyTest::ontoItself_data()
 {
     QTest::addColumn<QString>("destinationName");
     QTest::newRow("same name") << "Config.conf";
-    // On Linux this names another file; the copy still treats it as the same one.
-    QTest::newRow("other letter case") << "CONFIG.CONF";
     // Another name for the same file must not empty it.
     QTest::newRow("dot folder") << "./Config.conf";
     QTest::newRow("symbolic link") << "link.conf";
@@ -203,6 +204,53 @@ void TFileCopyTest::ontoItself()
     if (link)
         expected.append(destinationName);
     QCOMPARE(QDir(FDir->path()).entryList(QDir::Files, QDir::Name), expected);
+}
+
+// Linux tells letter case apart: CONFIG.CONF is another file than Config.conf, and the copy
+// between them happens (it was once skipped as "the same file").
+void TFileCopyTest::letterCaseNamesAnotherFile()
+{
+    const QString source = path(QStringLiteral("Config.conf"));
+    const QString destination = path(QStringLiteral("CONFIG.CONF"));
+    QVERIFY(TestEnv::WriteFile(source, "new contents"));
+    QVERIFY(TestEnv::WriteFile(destination, "old"));
+    QCOMPARE(SetFileTimeStamp(source, SampleFileTime()), 0);
+
+    CopyFileTS(source, destination, -1, BufferSize);
+
+    QCOMPARE(TestEnv::ReadFile(destination), QByteArray("new contents"));
+    QCOMPARE(GetFileTimeStamp(destination), SampleFileTime());
+    QCOMPARE(TestEnv::ReadFile(source), QByteArray("new contents"));
+}
+
+void TFileCopyTest::sameFileSystemPath_data()
+{
+    // Names below the temporary folder; "Dir/File.txt" exists, "link.txt" links to it.
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<bool>("same");
+    QTest::newRow("identical") << "Dir/File.txt" << "Dir/File.txt" << true;
+    QTest::newRow("dot and doubled delimiter") << "Dir/./File.txt" << "Dir//File.txt" << true;
+    QTest::newRow("dot-dot") << "Dir/../Dir/File.txt" << "Dir/File.txt" << true;
+    QTest::newRow("trailing delimiter of a folder") << "Dir/" << "Dir" << true;
+    QTest::newRow("a link to it") << "link.txt" << "Dir/File.txt" << true;
+    QTest::newRow("other letter case, existing") << "Dir/FILE.TXT" << "Dir/File.txt" << false;
+    QTest::newRow("other letter case, missing") << "Gone/a.txt" << "gone/A.txt" << false;
+    QTest::newRow("same missing name") << "Gone/a.txt" << "Gone/a.txt" << true;
+    QTest::newRow("other file") << "Dir/File.txt" << "Dir/Other.txt" << false;
+}
+
+void TFileCopyTest::sameFileSystemPath()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(bool, same);
+    QVERIFY(TestEnv::WriteFile(path(QStringLiteral("Dir/File.txt")), "x"));
+    QVERIFY(TestEnv::WriteFile(path(QStringLiteral("Dir/FILE.TXT")), "y"));
+    QVERIFY(TestEnv::WriteFile(path(QStringLiteral("Dir/Other.txt")), "z"));
+    QVERIFY(QFile::link(path(QStringLiteral("Dir/File.txt")), path(QStringLiteral("link.txt"))));
+    QCOMPARE(SameFileSystemPath(path(a), path(b)), same);
+    QCOMPARE(SameFileSystemPath(path(b), path(a)), same);
 }
 
 void TFileCopyTest::errors_data()

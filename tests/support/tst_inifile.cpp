@@ -12,6 +12,8 @@
 #include <memory>
 
 #ifdef Q_OS_UNIX
+#include "platform/FileSizeLimit.h"
+
 #include <csignal>
 #include <cstring>
 #include <sys/resource.h>
@@ -70,32 +72,32 @@ int BindSocketFile(const QString& path)
     return fd;
 }
 
-// Files may grow only to a few bytes while alive: a full disk, which stops root as well.
+// Files may grow only to a few bytes while alive: a full disk, which stops root as well. The
+// signal the limit raises keeps the handling the program gave it at start.
 class TFileSizeLimit {
 public:
     explicit TFileSizeLimit(rlim_t bytes)
     {
         getrlimit(RLIMIT_FSIZE, &FSaved);
-        FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
         rlimit limit = FSaved;
         limit.rlim_cur = bytes;
         FActive = setrlimit(RLIMIT_FSIZE, &limit) == 0;
     }
-    ~TFileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &FSaved);
-        std::signal(SIGXFSZ, FOldHandler);
-    }
+    ~TFileSizeLimit() { setrlimit(RLIMIT_FSIZE, &FSaved); }
     TFileSizeLimit(const TFileSizeLimit&) = delete;
     TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
     bool Active() const { return FActive; }
 
 private:
     rlimit FSaved{};
-    void (*FOldHandler)(int) = SIG_DFL;
     bool FActive = false;
 };
 #endif
+
+QByteArray Utf16NoMark(const QString& text, bool bigEndian)
+{
+    return Utf16(text, bigEndian).mid(2);
+}
 
 } // namespace
 
@@ -110,6 +112,15 @@ class TestIniFile : public QObject {
     }
 
 private slots:
+    void initTestCase()
+    {
+#ifdef Q_OS_UNIX
+        // As the program does at start: a write beyond the file-size limit fails and is
+        // reported (tst_savesizelimit shows that the signal would end the process otherwise).
+        IgnoreFileSizeLimitSignal();
+#endif
+    }
+
     void init()
     {
         FDir = std::make_unique<QTemporaryDir>();
@@ -568,17 +579,19 @@ private slots:
     void writeErrors_data()
     {
         QTest::addColumn<QString>("situation");
-        QTest::newRow("parent is a file") << "parent is a file";
-        QTest::newRow("parent folder missing") << "parent folder missing";
-        QTest::newRow("target is a folder") << "target is a folder";
+        QTest::addColumn<QString>("reason"); // the system's, on the message's second line
+        QTest::newRow("parent is a file") << "parent is a file" << "Not a directory";
+        QTest::newRow("parent folder missing") << "parent folder missing" << "No such file or directory";
+        QTest::newRow("target is a folder") << "target is a folder" << "Is a directory";
 #ifdef Q_OS_UNIX
-        QTest::newRow("disk full") << "disk full";
-        QTest::newRow("existing file unreadable") << "existing file unreadable";
+        QTest::newRow("disk full") << "disk full" << "File too large";
+        QTest::newRow("existing file unreadable") << "existing file unreadable" << "";
 #endif
     }
     void writeErrors()
     {
         QFETCH(QString, situation);
+        QFETCH(QString, reason);
         const QByteArray previous =
             Utf16LE("[Config]\r\nLeft=10\r\n\r\n[App001]\r\nAppName=Old\r\n\r\n");
         QString file = Path(QStringLiteral("tarvik.ini"));
@@ -628,7 +641,8 @@ private slots:
                 message = e.Message();
             }
         }
-        QCOMPARE(message, QStringLiteral("Error writing to \"%1\"").arg(file));
+        QCOMPARE(message, reason.isEmpty() ? QStringLiteral("Error writing to \"%1\"").arg(file)
+                                           : QStringLiteral("Error writing to \"%1\"\n%2").arg(file, reason));
         QCOMPARE(ReadFile(guarded), previous);
         // No temporary file is left behind.
         QCOMPARE(Entries(), entriesBefore);
@@ -661,6 +675,83 @@ private slots:
         QCOMPARE(QFile::permissions(real) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
                  permissions);
         QCOMPARE(Entries(), (QStringList{"real.ini", "tarvik.ini"}));
+    }
+
+    // What is counted as damage, and what dropping it leaves: a file that reads as sound.
+    void damageCount_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("damage");
+        QTest::addColumn<QByteArray>("dropped"); // ToBytes after DropDamagedLines
+
+        const QString sound = QStringLiteral("[A]\r\nk=v\r\n\r\n[B]\r\nx=1\r\n\r\n");
+        QTest::newRow("sound 8-bit") << sound.toUtf8() << 0 << sound.toUtf8();
+        QTest::newRow("comments, blanks, tabs, empty values")
+            << QByteArray("; c\r\n\r\n[A]\r\n\tk =\tv\r\n  ; c\r\ne=\r\n=orphan\r\n") << 0
+            << QByteArray("[A]\r\nk=v\r\ne=\r\n=orphan\r\n\r\n");
+        QTest::newRow("sound UTF-16LE") << Utf16LE(sound) << 0 << Utf16LE(sound);
+        QTest::newRow("UTF-16LE without mark") << Utf16NoMark(sound, false) << 0 << Utf16LE(sound);
+        QTest::newRow("UTF-16BE without mark") << Utf16NoMark(sound, true) << 0 << Utf16(sound, true);
+        QTest::newRow("UTF-16LE, odd length") << Utf16LE(sound).append('A') << 1 << Utf16LE(sound);
+        QTest::newRow("invalid UTF-8 after mark")
+            << Utf8WithMark(QStringLiteral("[A]\r\n")).append("k=\xFF\r\n") << 1
+            << Utf8WithMark(QStringLiteral("[A]\r\nk=\uFFFD\r\n\r\n"));
+        QTest::newRow("lines without =")
+            << QByteArray("before\r\n[A]\r\nk=v\r\nstray\r\n[B]\r\n[half\r\nx=1\r\n") << 3
+            << sound.toUtf8();
+        QTest::newRow("control characters")
+            << QByteArray("[A]\r\nk=v\r\nj=\x01w\r\n[B\x02]\r\ny=2\r\n[B]\r\nx=1\r\n\x1B\r\n") << 3
+            << sound.toUtf8();
+        QTest::newRow("lone surrogates")
+            << Utf16LE(QStringLiteral("[A]\r\nk=v\r\nj=") + QChar(0xD800) + QStringLiteral("\r\n[B")
+                       + QChar(0xDC00) + QStringLiteral("]\r\ny=1\r\n[B]\r\nx=1\r\n"))
+            << 2 << Utf16LE(sound);
+        QTest::newRow("surrogate pair") << Utf16LE(QStringLiteral("[A]\r\nk=😀\r\n")) << 0
+                                        << Utf16LE(QStringLiteral("[A]\r\nk=😀\r\n\r\n"));
+        QTest::newRow("zeros") << QByteArray(64, '\0') << 1 << QByteArray();
+    }
+    void damageCount()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, damage);
+        QFETCH(QByteArray, dropped);
+        const auto doc = TIniDocument::FromBytes(bytes);
+        QCOMPARE(int(doc->DamageCount()), damage);
+        doc->DropDamagedLines();
+        QCOMPARE(doc->DamageCount(), 0);
+        QCOMPARE(doc->ToBytes(), dropped);
+        QCOMPARE(TIniDocument::FromBytes(dropped)->DamageCount(), 0);
+        // The look-ups still work after lines went.
+        if (doc->SectionExists(QStringLiteral("B")))
+            QCOMPARE(doc->ReadString(QStringLiteral("B"), QStringLiteral("x"), QString()), QStringLiteral("1"));
+    }
+
+    // Written names and values cannot make the file read as damaged.
+    void writtenTextIsSound()
+    {
+        TIniDocument doc{QString()};
+        doc.WriteString(QStringLiteral("A\x01"), QStringLiteral("k\x1B"),
+                        QStringLiteral("a\tb") + QChar(0) + u'c' + QChar(0xD800) + QStringLiteral("d😀"));
+        QCOMPARE(doc.ReadSectionValues(QStringLiteral("A ")),
+                 QStringList{QStringLiteral("k =a\tb c\uFFFDd😀")});
+        doc.SetEncoding(TIniEncoding::Utf16LE);
+        QCOMPARE(TIniDocument::FromBytes(doc.ToBytes())->DamageCount(), 0);
+    }
+
+    // Sections go by a rule over their names; a repeated one is told from the first.
+    void eraseSectionsByRule()
+    {
+        const auto doc = TIniDocument::FromBytes("[A]\r\na=1\r\n[B]\r\nb=1\r\n[a]\r\na=2\r\n"
+                                                 "[C]\r\nc=1\r\n[b]\r\nb=2\r\n");
+        QStringList seen;
+        doc->EraseSections([&](const QString& name, bool shadowed) {
+            seen.append(name + (shadowed ? QStringLiteral("*") : QString()));
+            return shadowed || name == QLatin1String("C");
+        });
+        QCOMPARE(seen, (QStringList{"A", "B", "a*", "C", "b*"}));
+        QCOMPARE(doc->ReadSections(), (QStringList{"A", "B"}));
+        QCOMPARE(doc->ReadString(QStringLiteral("a"), QStringLiteral("a"), QString()), QStringLiteral("1"));
+        QVERIFY(!doc->SectionExists(QStringLiteral("C")));
     }
 
     // Damaged files load without harm and come back unchanged from their own written form.

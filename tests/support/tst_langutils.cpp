@@ -524,55 +524,91 @@ void TestLangUtils::languageListParsing_data()
 {
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<QStringList>("entries"); // "code=name"
+    QTest::addColumn<int>("skipped");
 
     QTest::newRow("name, comment and blanks")
-        << QByteArray("  fr=Fran\xc3\xa7" "ais  # French  \r\n") << QStringList{"fr=Français"};
+        << QByteArray("  fr=Fran\xc3\xa7" "ais  # French  \r\n") << QStringList{"fr=Français"} << 0;
     QTest::newRow("comment and empty lines")
-        << QByteArray("# de=Deutsch\n\n   \n# nothing\nen=English\n") << QStringList{"en=English"};
+        << QByteArray("# de=Deutsch\n\n   \n# nothing\nen=English\n") << QStringList{"en=English"} << 0;
     QTest::newRow("no name, no code, no =")
-        << QByteArray("xx=\nyy= # only a comment\n=Name\nnocode\n") << QStringList();
-    QTest::newRow("code cut to two characters") << QByteArray("deu=Deutsch") << QStringList{"de=Deutsch"};
-    QTest::newRow("one-letter code is none") << QByteArray("f=Foo\n") << QStringList();
+        << QByteArray("xx=\nyy= # only a comment\n=Name\nnocode\n") << QStringList() << 4;
+    QTest::newRow("code cut to two characters") << QByteArray("deu=Deutsch") << QStringList{"de=Deutsch"} << 0;
+    QTest::newRow("one-letter code is none") << QByteArray("f=Foo\n") << QStringList() << 1;
     QTest::newRow("blanks around the code") << QByteArray(" it = Italiano\n")
-                                            << QStringList{"it=Italiano"};
-    QTest::newRow("first = splits") << QByteArray("de=a=b\n") << QStringList{"de=a=b"};
+                                            << QStringList{"it=Italiano"} << 0;
+    QTest::newRow("first = splits") << QByteArray("de=a=b\n") << QStringList{"de=a=b"} << 0;
     QTest::newRow("file order kept") << QByteArray("sv=Svenska\nda=Dansk\n")
-                                     << QStringList{"sv=Svenska", "da=Dansk"};
+                                     << QStringList{"sv=Svenska", "da=Dansk"} << 0;
     QTest::newRow("UTF-8 mark") << QByteArray("\xef\xbb\xbf" "de=Deutsch\n")
-                                << QStringList{"de=Deutsch"};
+                                << QStringList{"de=Deutsch"} << 0;
     const QString utf16Text = QStringLiteral("ru=Русский\r\n");
     QTest::newRow("UTF-16 mark")
         << QByteArray("\xff\xfe")
                + QByteArray(reinterpret_cast<const char*>(utf16Text.utf16()), utf16Text.size() * 2)
-        << QStringList{"ru=Русский"};
+        << QStringList{"ru=Русский"} << 0;
     // Not UTF-8: the ANSI code page (1252 in the test's C locale).
-    QTest::newRow("8-bit") << QByteArray("fr=Fran\xe7" "ais\n") << QStringList{"fr=Français"};
+    QTest::newRow("8-bit") << QByteArray("fr=Fran\xe7" "ais\n") << QStringList{"fr=Français"} << 0;
+    QTest::newRow("region and script, any case")
+        << QByteArray("pt_BR=Português (Brasil)\nSR-Latn=Srpski\nZH-tw=Chinese\n")
+        << QStringList{"pt=Português (Brasil)", "sr=Srpski", "zh=Chinese"} << 0;
+    QTest::newRow("implausible codes")
+        << QByteArray("d3=A\ndeut=B\nde-=C\nde-x=D\nde_toolonger=E\n-de=F\nde de=G\n\xc3\xa4\xc3\xb6=H\nok=Fine\n")
+        << QStringList{"ok=Fine"} << 8;
+    QTest::newRow("implausible names")
+        << QByteArray("de=Deu\x01tsch\nfr=") + QByteArray(MaxLanguageNameLength + 1, 'x')
+               + QByteArray("\nit=") + QByteArray(MaxLanguageNameLength, 'y') + QByteArray("\nes=\xef\xbf\xbd\n")
+        << QStringList{"it=" + QString(MaxLanguageNameLength, u'y')} << 3;
+    QByteArray junk;
+    quint32 seed = 99;
+    for (int i = 0; i < 3000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        junk.append(char(seed >> 23));
+    }
+    QTest::newRow("binary junk") << junk << QStringList() << int(junk.count('\n'));
 }
 
 void TestLangUtils::languageListParsing()
 {
     QFETCH(QByteArray, data);
     QFETCH(QStringList, entries);
+    QFETCH(int, skipped);
     QStringList parsed;
-    for (const TLanguageListEntry& entry : ParseLanguageListData(data))
+    int counted = -1;
+    for (const TLanguageListEntry& entry : ParseLanguageListData(data, &counted))
         parsed.append(entry.Code + u'=' + entry.Name);
     QCOMPARE(parsed, entries);
+    QCOMPARE(counted, skipped);
 }
 
 void TestLangUtils::languageListMenu()
 {
     UseLanguage(QStringLiteral("en"));
     QTemporaryDir dir;
+    // Languages with catalogues, English (the texts' own language), one without catalogues,
+    // one named twice and a line of junk.
     QVERIFY(TestEnv::WriteFile(dir.filePath(QStringLiteral("Language.cfg")),
-                               "de=German\nfr=French  # comment\nen=English\n"));
+                               "de=German\nfr=French  # comment\nen=English\nit=Italiano\n"
+                               "de=German again\n\x01\x02junk\n"));
     QVERIFY(TestEnv::WriteFile(dir.filePath(QStringLiteral("locale/de/LC_MESSAGES/Language.cfg")),
                                "de=Deutsch\nen=Englisch\nxx=Unbekannt\nfr=\n"));
+    const QByteArray catalogue =
+        TestEnv::ReadFile(BuildData + QStringLiteral("locale/de/LC_MESSAGES/units.mo"));
+    QVERIFY(!catalogue.isEmpty());
+    for (const char* code : {"de", "fr"})
+        QVERIFY(TestEnv::WriteFile(
+            dir.filePath(QStringLiteral("locale/%1/LC_MESSAGES/units.mo").arg(QLatin1String(code))),
+            catalogue));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("locale/it/LC_MESSAGES"))));
 
     QMenu menu;
     menu.addAction(QStringLiteral("First"));
     menu.addAction(QStringLiteral("Second"));
+    const QString listFile = QDir::toNativeSeparators(dir.filePath(QStringLiteral("Language.cfg")));
+    QTest::ignoreMessage(QtWarningMsg,
+                         qPrintable(listFile + QStringLiteral(": 1 line(s) that name no language skipped")));
     auto list = std::make_unique<TLanguageList>(dir.path(), QStringLiteral("Language.cfg"));
     QCOMPARE(list->Count(), 4);
+    QCOMPARE(list->IndexOfLangCode(QStringLiteral("it")), -1);
     QCOMPARE(list->GetLangCode(0), QString());
     QCOMPARE(list->IndexOfLangCode(QStringLiteral("fr")), 2);
     list->SetMenu(&menu);
@@ -591,15 +627,24 @@ void TestLangUtils::languageListMenu()
     QCOMPARE(list->Name(3), QStringLiteral("German"));
 
     // German names, sorted again; unknown codes and empty names in that file are ignored.
+    const QString namesFile = QDir::toNativeSeparators(
+        dir.filePath(QStringLiteral("locale/de/LC_MESSAGES/Language.cfg")));
+    const QString warning = listFile + QStringLiteral(": 1 line(s) that name no language skipped");
+    const QString namesWarning = namesFile + QStringLiteral(": 1 line(s) that name no language skipped");
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(namesWarning));
     QVERIFY(list->LoadLanguageNames(QStringLiteral("de")));
     QCOMPARE(ActionTexts(menu), (QStringList{"First", "Second", "-", "&System default", "Deutsch",
                                              "Englisch", "French"}));
     QCOMPARE(CheckedText(menu), QStringLiteral("Deutsch"));
     QCOMPARE(list->CurrentLanguage(), QStringLiteral("Deutsch"));
     // Without a localised file the names come from the list, and the selection is still made.
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
     QVERIFY(!list->LoadLanguageNames(QStringLiteral("fr")));
     QCOMPARE(ActionTexts(menu).last(), QStringLiteral("German"));
     QCOMPARE(CheckedText(menu), QStringLiteral("French"));
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(namesWarning));
     QVERIFY(list->LoadLanguageNames(QStringLiteral("de")));
 
     // A click reports the entry's code with the menu as sender and moves the check mark.

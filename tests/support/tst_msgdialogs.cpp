@@ -194,9 +194,21 @@ void TestMsgDialogs::centredOnActiveMonitor()
     });
     QVERIFY(ConfirmDialog(QStringLiteral("Centred?")));
     QCOMPARE(seen.Screen, right);
-    const QRect area = right->availableGeometry();
-    QCOMPARE(seen.Geometry.x(), area.x() + (area.width() - seen.Geometry.width()) / 2);
-    QCOMPARE(seen.Geometry.y(), area.y() + (area.height() - seen.Geometry.height()) / 2);
+    // Over the window it belongs to, not at the pointer or in the monitor's middle.
+    const QRect owned = owner.frameGeometry();
+    QCOMPARE(seen.Geometry.x(), owned.x() + (owned.width() - seen.Geometry.width()) / 2);
+    QCOMPARE(seen.Geometry.y(), owned.y() + (owned.height() - seen.Geometry.height()) / 2);
+
+    // A window near the monitor's edge: the message stays inside the work area.
+    owner.move(right->availableGeometry().right() - 150, 1500);
+    TSeen edge;
+    TNextModal answerEdge([&](QWidget* window) {
+        edge = Look(window);
+        TestEnv::ClickButton(window, QMessageBox::Yes);
+    });
+    QVERIFY(ConfirmDialog(QStringLiteral("Still inside?")));
+    QVERIFY2(right->availableGeometry().contains(edge.Geometry), qPrintable(
+        QStringLiteral("%1 %2").arg(edge.Geometry.x()).arg(edge.Geometry.width())));
 }
 
 void TestMsgDialogs::placedAtPoint_data()

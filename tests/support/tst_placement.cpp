@@ -34,6 +34,11 @@ private slots:
     void adjustFormPosition();
     void controlCorners();
     void cursorPos();
+    void centerOver_data();
+    void centerOver();
+    void startPlacement_data();
+    void startPlacement();
+    void startPlacementOnTheseMonitors();
 };
 
 void TestPlacement::scaleToDpi_data()
@@ -291,6 +296,70 @@ void TestPlacement::cursorPos()
     QCursor::setPos(QPoint(500, 300));
     QCOMPARE(CursorPos(), QPoint(500, 300));
     QCOMPARE(CursorPos(QPoint(5, -6)), QPoint(505, 294));
+}
+
+void TestPlacement::centerOver_data()
+{
+    QTest::addColumn<QRect>("owner");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QPoint>("corner");
+    const QRect area(0, 0, 1000, 700);
+    QTest::newRow("over the middle") << QRect(100, 100, 600, 400) << QSize(200, 100)
+                                     << QPoint(300, 250);
+    QTest::newRow("larger than its owner") << QRect(300, 200, 100, 80) << QSize(300, 200)
+                                           << QPoint(200, 140);
+    QTest::newRow("owner at the left edge, moved inside") << QRect(-200, 100, 300, 300)
+                                                          << QSize(400, 100) << QPoint(20, 200);
+    QTest::newRow("owner near the bottom, moved up") << QRect(100, 600, 300, 200)
+                                                     << QSize(200, 150) << QPoint(150, 520);
+}
+
+void TestPlacement::centerOver()
+{
+    QFETCH(QRect, owner);
+    QFETCH(QSize, size);
+    QFETCH(QPoint, corner);
+    QCOMPARE(CenterOver(owner, size, QRect(0, 0, 1000, 700), 96.0), corner);
+}
+
+void TestPlacement::startPlacement_data()
+{
+    // Two monitors side by side, as in an office: 1920 x 1080 and, right of it, 1280 x 1024.
+    QTest::addColumn<QRect>("stored");
+    QTest::addColumn<QRect>("opened");
+    QTest::newRow("on the first monitor") << QRect(50, 50, 554, 390) << QRect(50, 50, 554, 390);
+    QTest::newRow("on the second monitor") << QRect(2000, 300, 554, 390)
+                                           << QRect(2000, 300, 554, 390);
+    QTest::newRow("across both") << QRect(1700, 100, 554, 390) << QRect(1700, 100, 554, 390);
+    QTest::newRow("mostly off the left edge, right end reachable")
+        << QRect(-500, 100, 554, 390) << QRect(-500, 100, 554, 390);
+    QTest::newRow("below the shorter second monitor")
+        << QRect(2000, 1030, 554, 390) << QRect(683, 325, 554, 390);
+    QTest::newRow("where a third monitor was") << QRect(3400, 100, 554, 390)
+                                               << QRect(683, 325, 554, 390);
+    QTest::newRow("title bar above every monitor") << QRect(300, -40, 554, 390)
+                                                   << QRect(683, 325, 554, 390);
+    QTest::newRow("far off, larger than the work area")
+        << QRect(-9000, -9000, 2500, 1200) << QRect(0, 0, 1920, 1040);
+}
+
+void TestPlacement::startPlacement()
+{
+    QFETCH(QRect, stored);
+    QFETCH(QRect, opened);
+    const QList<QRect> monitors{QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
+    QCOMPARE(StartPlacement(stored, monitors, QRect(0, 0, 1920, 1040)), opened);
+    QCOMPARE(TitleBarReachable(stored, monitors), opened == stored);
+}
+
+void TestPlacement::startPlacementOnTheseMonitors()
+{
+    // The monitors of this test: "left" is the primary one.
+    QCOMPARE(StartPlacement(QRect(1100, 100, 400, 300)), QRect(1100, 100, 400, 300));
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(StartPlacement(QRect(2700, 100, 400, 300)),
+             QRect(area.x() + (area.width() - 400) / 2, area.y() + (area.height() - 300) / 2,
+                   400, 300));
 }
 
 int main(int argc, char** argv)

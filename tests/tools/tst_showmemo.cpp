@@ -1,36 +1,102 @@
 // The text viewer on the real window: decoding of DOS and Windows texts, the code page choice
-// that survives between files, the line indicator over wrapped lines, searching, section and
-// error navigation, deleting text and files, the font choice, and the printed page layout.
+// that survives between files, the caption, the line indicator over wrapped lines, large files
+// loaded in the background, searching, section and error navigation, deleting text and files in
+// the encoding they were read with, the font choice, and printing.
 #include "ModalHelper.h"
 #include "RecordingCanvas.h"
 #include "TestEnv.h"
+#include "WindowTests.h"
 #include "dialogs/ListSelectDlg.h"
 #include "support/FileIO.h"
 #include "support/LangUtils.h"
 #include "support/TextEncoding.h"
+#include "tools/FontDlg.h"
 #include "tools/ShowMemo.h"
 #include "tools/TextLoader.h"
 
+#include <QComboBox>
 #include <QFileDialog>
-#include <QFontDialog>
+#include <QFontComboBox>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTextBlock>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSignalSpy>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include <optional>
 
+using TestEnv::SaveShot;
 using TestEnv::TNextModal;
 
 namespace {
 
 const TShowDlgButtons AllButtons = TShowDlgButtons::fromInt(0xFF);
+
+// A user who says Yes (or OK) to every question: counts the questions it answered.
+class TYesSayer {
+public:
+    TYesSayer()
+    {
+        FTimer.setInterval(10);
+        QObject::connect(&FTimer, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            ++Asked;
+            QAbstractButton* yes = box->button(QMessageBox::Yes);
+            (yes ? yes : box->button(QMessageBox::Ok))->click();
+        });
+        FTimer.start();
+    }
+    int Asked = 0;
+
+private:
+    QTimer FTimer;
+};
+
+// The loader's thresholds, set for one test and restored after it.
+class TLoaderLimits {
+public:
+    TLoaderLimits(qint64 threadedBytes, qint64 groupBytes)
+    {
+        TTextLoader::ThreadedLoadBytes = threadedBytes;
+        TTextLoader::GroupLinesBytes = groupBytes;
+    }
+    ~TLoaderLimits()
+    {
+        TTextLoader::ThreadedLoadBytes = FThreaded;
+        TTextLoader::GroupLinesBytes = FGroup;
+    }
+    TLoaderLimits(const TLoaderLimits&) = delete;
+    TLoaderLimits& operator=(const TLoaderLimits&) = delete;
+
+private:
+    const qint64 FThreaded = TTextLoader::ThreadedLoadBytes;
+    const qint64 FGroup = TTextLoader::GroupLinesBytes;
+};
+
+// A manual of several megabytes: long enough that its load is still running when the test
+// looks, in CP 437 with box drawing.
+QByteArray LargeManual(int lines)
+{
+    QByteArray data;
+    data.reserve(lines * 64);
+    for (int i = 0; i < lines; ++i)
+        data.append("\xBA Line " + QByteArray::number(i) + " of the manual, words and more words.\r\n");
+    return data;
+}
 } // namespace
 
 class TestShowMemo : public QObject {
@@ -77,14 +143,19 @@ private slots:
     void decoding();
     void codePageKeptBetweenFiles();
     void toolBar();
+    void captionNamesTheShownFile();
     void missingFile();
+    void nothingWrittenAfterFailedLoad_data();
+    void nothingWrittenAfterFailedLoad();
     void caretLine_data();
     void caretLine();
     void lineIndicator();
     void workerThreadFill();
+    void largeFileLoadsInBackground();
+    void closedViewerKeepsNoText();
     void search_data();
     void search();
-    void findAgainUpwardAfterLoading();
+    void firstSearchGoesDown();
     void sectionsAndErrors();
     void deleteSelectedText_data();
     void deleteSelectedText();
@@ -92,6 +163,7 @@ private slots:
     void openAndFont();
     void printedPages();
     void printToPdf();
+    void printNamesAndOrientation();
     void german();
 };
 
@@ -158,8 +230,9 @@ void TestShowMemo::decoding()
     QVERIFY(dialog.isVisible());
     if (message)
         QVERIFY(message->wait());
-    QCOMPARE(seen, invalidMessage ? QStringLiteral("Invalid code page - Windows default is used!")
-                                  : QString());
+    QCOMPARE(seen, invalidMessage
+                       ? QStringLiteral("Invalid code page - the system default is used!")
+                       : QString());
     QCOMPARE(Text(dialog), shown);
     QCOMPARE(dialog.CodePage(), pageAfter);
     QCOMPARE(dialog.TextName, file);
@@ -261,6 +334,23 @@ void TestShowMemo::toolBar()
     QVERIFY(!dialog.isVisible());
 }
 
+// The caption always names the file shown: a second manual opened into the open window brings
+// its own title and name, and so does a file chosen with Open.
+void TestShowMemo::captionNamesTheShownFile()
+{
+    const QString first = Write(QStringLiteral("first.txt"), "first");
+    const QString second = Write(QStringLiteral("second.txt"), "second");
+    TShowTextDialog dialog;
+    dialog.Execute(QStringLiteral("Manual for A"), first, {}, {}, {}, {}, {}, {}, {},
+                   QPoint(20, 20), 1, TShowDlgType::stShow, sbPrint, 437);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Manual for A [%1]").arg(first));
+    dialog.Execute(QStringLiteral("Manual for B"), second, {}, {}, {}, {}, {}, {}, {},
+                   QPoint(20, 20), 1, TShowDlgType::stShow, sbPrint, 437);
+    QCOMPARE(Text(dialog), QStringLiteral("second"));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Manual for B [%1]").arg(second));
+    QCOMPARE(dialog.ShownFile(), second);
+}
+
 void TestShowMemo::missingFile()
 {
     const QString missing = File(QStringLiteral("missing.txt"));
@@ -283,13 +373,22 @@ void TestShowMemo::missingFile()
     QCOMPARE(dialog.TextName, file);
     QCOMPARE(Text(dialog), QStringLiteral("shown"));
 
-    // A file that cannot be read raises the error for the general handler; the name is taken
-    // and the text stays.
+    // A file that cannot be read: its error, then the error line in place of the previous
+    // text.
     const QString folder = File(QStringLiteral("folder.txt"));
     QVERIFY(QDir().mkpath(folder));
-    QVERIFY_THROWS_EXCEPTION(EFileError, dialog.ReadTextFile(folder));
+    QString error;
+    TNextModal failed([&](QWidget* window) {
+        error = static_cast<QMessageBox*>(window)->text();
+        TestEnv::ClickButton(window, QMessageBox::Ok);
+    });
+    dialog.ShowFile(folder);
+    QVERIFY(failed.wait());
+    QVERIFY2(error.startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(folder)),
+             qPrintable(error));
     QCOMPARE(dialog.TextName, folder);
-    QCOMPARE(Text(dialog), QStringLiteral("shown"));
+    QCOMPARE(Text(dialog), QStringLiteral("*** Error loading file: \"%1\"").arg(folder));
+    QVERIFY(dialog.ShownFile().isEmpty());
 
     // Over 2 GiB: the error line instead of the text (a sparse file, nothing is read).
     const QString huge = File(QStringLiteral("huge.txt"));
@@ -299,8 +398,70 @@ void TestShowMemo::missingFile()
         QVERIFY(big.resize(2147483648LL));
     }
     dialog.ShowFile(huge);
+    QTRY_VERIFY(!dialog.Loading());
     QCOMPARE(Text(dialog), QStringLiteral("*** Error loading file: \"%1\"").arg(huge));
+    QVERIFY(dialog.ShownFile().isEmpty());
     QFile::remove(huge);
+}
+
+void TestShowMemo::nothingWrittenAfterFailedLoad_data()
+{
+    QTest::addColumn<QString>("failing"); // "large" or "folder"
+    QTest::newRow("too large") << QStringLiteral("large");
+    QTest::newRow("unreadable") << QStringLiteral("folder");
+}
+
+// After a failed load the text area shows the error line, and the file name the failed one:
+// neither the Delete key nor the Delete button may write or delete anything, even for a user
+// who says Yes to everything.
+void TestShowMemo::nothingWrittenAfterFailedLoad()
+{
+    QFETCH(QString, failing);
+    const QString shown = Write(QStringLiteral("shown.txt"), "previous text\r\nline two");
+    QString bad = File(QStringLiteral("bad.txt"));
+    QFile::remove(bad);
+    QDir(bad).removeRecursively();
+    if (failing == QLatin1String("large")) {
+        QFile big(bad);
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        QVERIFY(big.resize(2147483648LL));
+    } else {
+        QVERIFY(QDir().mkpath(bad));
+    }
+    const auto cleanUp = qScopeGuard([bad] {
+        QFile::remove(bad);
+        QDir(bad).removeRecursively();
+    });
+
+    TShowTextDialog dialog;
+    Show(dialog, shown, 437, AllButtons, 1);
+    {
+        TYesSayer yes;
+        dialog.ShowFile(bad);
+        QTRY_VERIFY(!dialog.Loading());
+        QCOMPARE(yes.Asked, failing == QLatin1String("folder") ? 1 : 0);
+    }
+    QVERIFY(Text(dialog).startsWith(QLatin1String("*** ")));
+    auto* erase = Child<QPushButton>(&dialog, "btDelete");
+    QVERIFY(!erase->isEnabled());
+
+    TYesSayer yes;
+    Select(dialog, 0, 5);
+    QTest::keyClick(dialog.TextArea(), Qt::Key_Delete);
+    dialog.btDeleteClick();
+    Select(dialog, 0, 0);
+    dialog.btDeleteClick();
+    // A question would have been answered before the calls returned.
+    QCOMPARE(yes.Asked, 0);
+    QCOMPARE(QFileInfo(bad).exists(), true);
+    if (failing == QLatin1String("large"))
+        QCOMPARE(QFileInfo(bad).size(), 2147483648LL);
+    QCOMPARE(TestEnv::ReadFile(shown), QByteArray("previous text\r\nline two"));
+
+    // Update tries again; a file that loads can be deleted from once more.
+    dialog.ShowFile(shown);
+    QVERIFY(erase->isEnabled());
+    QCOMPARE(dialog.ShownFile(), shown);
 }
 
 void TestShowMemo::caretLine_data()
@@ -308,14 +469,18 @@ void TestShowMemo::caretLine_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("line");
     QTest::addColumn<int>("caret");
+    QTest::addColumn<bool>("grouped"); // several lines in a paragraph, as for a large file
 
     const QByteArray three("one\r\ntwo\r\nthree\r\n");
-    QTest::newRow("line 1 of one line: end") << QByteArray("single") << 1 << 6;
-    QTest::newRow("line 1 of several: top") << three << 1 << 0;
-    QTest::newRow("line 2") << three << 2 << 4;
-    QTest::newRow("the last line: end") << three << 3 << 14;
-    QTest::newRow("line 0: end") << three << 0 << 14;
-    QTest::newRow("beyond the text: end") << three << 4 << 14;
+    for (const bool grouped : {false, true}) {
+        const char* const how = grouped ? ", grouped" : "";
+        QTest::addRow("line 1 of one line: end%s", how) << QByteArray("single") << 1 << 6 << grouped;
+        QTest::addRow("line 1 of several: top%s", how) << three << 1 << 0 << grouped;
+        QTest::addRow("line 2%s", how) << three << 2 << 4 << grouped;
+        QTest::addRow("the last line: end%s", how) << three << 3 << 14 << grouped;
+        QTest::addRow("line 0: end%s", how) << three << 0 << 14 << grouped;
+        QTest::addRow("beyond the text: end%s", how) << three << 4 << 14 << grouped;
+    }
 }
 
 void TestShowMemo::caretLine()
@@ -323,12 +488,16 @@ void TestShowMemo::caretLine()
     QFETCH(QByteArray, bytes);
     QFETCH(int, line);
     QFETCH(int, caret);
+    QFETCH(bool, grouped);
+    const TLoaderLimits limits(TTextLoader::ThreadedLoadBytes,
+                               grouped ? 0 : TTextLoader::GroupLinesBytes);
     const QString file = Write(QStringLiteral("lines.txt"), bytes);
     TShowTextDialog dialog;
     Show(dialog, file, 437, AllButtons, line);
     QCOMPARE(dialog.TextArea()->textCursor().position(), caret);
     QVERIFY(!dialog.TextArea()->textCursor().hasSelection());
     QCOMPARE(dialog.LPos(), line);
+    QCOMPARE(dialog.DisplayLineCount(), bytes.count('\n') + 1);
 }
 
 void TestShowMemo::lineIndicator()
@@ -408,6 +577,89 @@ void TestShowMemo::workerThreadFill()
     QCOMPARE(dialog.LineIndicator(), QStringLiteral(" Line: 1 of 1"));
 }
 
+// A large manual loads on a worker thread: the call returns at once with the caption set and
+// the previous text gone, the window takes input meanwhile, and the text arrives whole.
+void TestShowMemo::largeFileLoadsInBackground()
+{
+    const TLoaderLimits limits(1024, 1024);
+    const int lineCount = 100000;
+    const QString file = Write(QStringLiteral("large.txt"), LargeManual(lineCount));
+    const QString small = Write(QStringLiteral("small.txt"), "small");
+    TShowTextDialog dialog;
+    Show(dialog, small, 437, AllButtons, 1);
+    QPointer<QTextDocument> previous(dialog.TextArea()->document());
+
+    dialog.ShowFile(file);
+    QVERIFY(dialog.Loading());
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Manual for Game [%1]").arg(file));
+    QVERIFY(previous.isNull());
+    QCOMPARE(Text(dialog), QString());
+    QVERIFY(dialog.ShownFile().isEmpty());
+    QCOMPARE(dialog.MessageText(), QStringLiteral("Loading..."));
+    QVERIFY(!Child<QPushButton>(&dialog, "btDelete")->isEnabled());
+    // Input reaches the window while the text is being read: the find dialog opens.
+    QTest::keyClick(dialog.TextArea(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(dialog.FindDialog()->isVisible());
+    QVERIFY(dialog.Loading());
+    dialog.FindDialog()->close();
+
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.Loading(), 60000);
+    QCOMPARE(dialog.ShownFile(), file);
+    QCOMPARE(dialog.MessageText(), QString());
+    QCOMPARE(dialog.TextArea()->document()->characterCount() - 1,
+             QString::fromLatin1(LargeManual(lineCount)).size() - lineCount);
+    QCOMPARE(dialog.TextArea()->textCursor().position(), 0);
+    // Before the background has laid them out, the lines count as the file's lines.
+    QCOMPARE(dialog.DisplayLineCount(), lineCount + 1);
+    QCOMPARE(dialog.DisplayLines(lineCount - 1, lineCount - 1),
+             QStringList{QStringLiteral("║ Line %1 of the manual, words and more words.")
+                             .arg(lineCount - 1)});
+    QVERIFY(dialog.SearchText(false, QStringLiteral("Line 99998 "), false, frDown));
+    QCOMPARE(dialog.LineOfPosition(dialog.TextArea()->textCursor().selectionStart()),
+             lineCount - 2);
+}
+
+// Closing the viewer stops its load, and a closed viewer keeps no document; a new load or code
+// page throws the old document away before the new one is built.
+void TestShowMemo::closedViewerKeepsNoText()
+{
+    const TLoaderLimits limits(1024, 1024);
+    const QString file = Write(QStringLiteral("large.txt"), LargeManual(100000));
+    TShowTextDialog dialog;
+    auto* loader = dialog.findChild<TTextLoader*>();
+    QVERIFY(loader);
+    QSignalSpy loaded(loader, &TTextLoader::Loaded);
+
+    Show(dialog, file, 437, AllButtons, 1);
+    QVERIFY(dialog.Loading());
+    QTest::keyClick(dialog.TextArea(), Qt::Key_Escape);
+    QVERIFY(!dialog.isVisible());
+    QVERIFY(!dialog.Loading());
+    QTRY_VERIFY_WITH_TIMEOUT(!loader->Busy(), 60000);
+    QCOMPARE(loaded.size(), 0);
+    QCOMPARE(Text(dialog), QString());
+
+    // Loaded, then closed: the document goes with the window.
+    Show(dialog, file, 437, AllButtons, 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.Loading(), 60000);
+    QCOMPARE(loaded.size(), 1);
+    QPointer<QTextDocument> shown(dialog.TextArea()->document());
+    QVERIFY(!shown->isEmpty());
+    dialog.close();
+    QVERIFY(shown.isNull());
+    QVERIFY(dialog.TextArea()->document()->isEmpty());
+
+    // Another code page: the old document is gone before the new one arrives.
+    Show(dialog, file, 437, AllButtons, 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.Loading(), 60000);
+    shown = dialog.TextArea()->document();
+    dialog.ShowFile(file);
+    QVERIFY(dialog.Loading());
+    QVERIFY(shown.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.Loading(), 60000);
+    QVERIFY(!dialog.TextArea()->document()->isEmpty());
+}
+
 void TestShowMemo::search_data()
 {
     QTest::addColumn<QString>("text");
@@ -445,21 +697,24 @@ void TestShowMemo::search()
     QVERIFY(!dialog.SearchText(false, QStringLiteral("cat"), false, flags));
 }
 
-void TestShowMemo::findAgainUpwardAfterLoading()
+// The first search after opening a manual goes down from the caret; later searches keep the
+// direction the user chose, until another manual is opened.
+void TestShowMemo::firstSearchGoesDown()
 {
     TShowTextDialog dialog;
     const QString file = Write(QStringLiteral("alpha.txt"), "alpha beta\r\nalpha gamma\r\naaa");
     auto* find = dialog.FindDialog();
-    find->SetDown(true);
-    Show(dialog, file, 437, TShowDlgButtons::fromInt(140), 0);
-    // Loading turns the direction up; the caret is at the end.
-    QVERIFY(!find->Down());
+    // Up was the choice for an earlier manual.
+    find->SetDown(false);
+    Show(dialog, file, 437, TShowDlgButtons::fromInt(140), 1);
+    QVERIFY(find->Down());
+    QCOMPARE(dialog.TextArea()->textCursor().position(), 0);
     find->SetFindText(QStringLiteral("alpha"));
+    QTest::keyClick(dialog.TextArea(), Qt::Key_F3);
+    QCOMPARE(dialog.TextArea()->textCursor().selectionStart(), 0);
     QTest::keyClick(dialog.TextArea(), Qt::Key_F3);
     QCOMPARE(dialog.TextArea()->textCursor().selectionStart(), 11);
     QCOMPARE(dialog.LineIndicator(), QStringLiteral(" Line: 2 of 3"));
-    QTest::keyClick(dialog.TextArea(), Qt::Key_F3);
-    QCOMPARE(dialog.TextArea()->textCursor().selectionStart(), 0);
     {
         QString seen;
         TNextModal notFound([&](QWidget* window) {
@@ -469,9 +724,17 @@ void TestShowMemo::findAgainUpwardAfterLoading()
         QTest::keyClick(dialog.TextArea(), Qt::Key_F3);
         QVERIFY(notFound.wait());
         QCOMPARE(seen, QStringLiteral("\"alpha\" not found!"));
-        QCOMPARE(dialog.TextArea()->textCursor().selectionStart(), 0);
+        QCOMPARE(dialog.TextArea()->textCursor().selectionStart(), 11);
     }
+
+    // The user turns to Up: it holds for the next searches, also after a new code page.
+    find->SetDown(false);
+    QTest::keyClick(dialog.TextArea(), Qt::Key_F3);
+    QCOMPARE(dialog.TextArea()->textCursor().selectionStart(), 0);
+    dialog.btUpdateClick();
+    QVERIFY(!find->Down());
     // Shift+F3 goes the other way, also with Ctrl held.
+    Select(dialog, 5, 5);
     QTest::keyClick(dialog.TextArea(), Qt::Key_F3, Qt::ShiftModifier | Qt::ControlModifier);
     QCOMPARE(dialog.TextArea()->textCursor().selectionStart(), 11);
 
@@ -481,6 +744,13 @@ void TestShowMemo::findAgainUpwardAfterLoading()
     QVERIFY(dialog.SearchText(false, QStringLiteral("aa"), false, {}));
     QCOMPARE(dialog.TextArea()->textCursor().selectionStart(), end - 2);
     QVERIFY(!dialog.SearchText(false, QStringLiteral("aa"), false, {}));
+
+    // Another manual opened into the window: down again.
+    const QString other = Write(QStringLiteral("other.txt"), "x alpha");
+    Show(dialog, other, 437, TShowDlgButtons::fromInt(140), 1);
+    QVERIFY(find->Down());
+    QTest::keyClick(dialog.TextArea(), Qt::Key_F3);
+    QCOMPARE(dialog.TextArea()->textCursor().selectionStart(), 2);
 
     // Ctrl+F opens the find dialog next to the Search button, even with Shift held.
     QTest::keyClick(dialog.TextArea(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
@@ -534,43 +804,103 @@ void TestShowMemo::sectionsAndErrors()
     QCOMPARE(dialog.TextArea()->textCursor().position(), end);
 }
 
+namespace {
+
+QByteArray Utf16Le(const QString& text)
+{
+    return QByteArray("\xFF\xFE")
+        + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+}
+
+} // namespace
+
 void TestShowMemo::deleteSelectedText_data()
 {
+    QTest::addColumn<QByteArray>("original");
+    QTest::addColumn<int>("codePage");
     QTest::addColumn<bool>("byKey");
     QTest::addColumn<bool>("yes");
+    QTest::addColumn<bool>("grouped"); // several lines in a paragraph, as for a large file
     QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<QString>("refusal"); // the start of the message when nothing is written
 
-    const QByteArray original("\xC9\xCD\xBB line\r\nsecond\xFF" "end\r\n");
-    QTest::newRow("Delete key: UTF-8 without mark")
-        << true << true << QByteArray("\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 line\r\nd\xC2\xA0" "end\r\n");
-    QTest::newRow("Delete button: UTF-8 with mark")
-        << false << true << QByteArray("\xEF\xBB\xBF\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 line\r\nd\xC2\xA0" "end\r\n");
-    QTest::newRow("answered No") << false << false << original;
+    // "secon" goes; the rest comes back in the encoding the file was read with.
+    const QByteArray dos("\xC9\xCD\xBB line\r\nsecond\xFF" "end\r\n");
+    const QByteArray dosAfter("\xC9\xCD\xBB line\r\nd\xFF" "end\r\n");
+    QTest::newRow("437, Delete key") << dos << 437 << true << true << false << dosAfter << "";
+    QTest::newRow("437, Delete button") << dos << 437 << false << true << false << dosAfter << "";
+    QTest::newRow("437, grouped lines") << dos << 437 << true << true << true << dosAfter << "";
+    QTest::newRow("answered No") << dos << 437 << false << false << false << dos << "";
+    QTest::newRow("850 stays 850")
+        << QByteArray("\xD5 x\r\nsecond\r\n") << 850 << true << true << false
+        << QByteArray("\xD5 x\r\nd\r\n") << "";
+    QTest::newRow("UTF-8 with its mark")
+        << QByteArray("\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F" "e\r\nsecond \xE2\x82\xAC\r\n") << 0 << true
+        << true << false << QByteArray("\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F" "e\r\nd \xE2\x82\xAC\r\n")
+        << "";
+    QTest::newRow("UTF-8 without a mark")
+        << QByteArray("Gr\xC3\xBC\xC3\x9F" "e\nsecond\n") << 0 << true << true << false
+        << QByteArray("Gr\xC3\xBC\xC3\x9F" "e\nd\n") << "";
+    QTest::newRow("UTF-16LE with its mark")
+        << Utf16Le(QStringLiteral("\u2554 x\r\nsecond \u20AC")) << 0 << false << true << true
+        << Utf16Le(QStringLiteral("\u2554 x\r\nd \u20AC")) << "";
+    QTest::newRow("ANSI page, LF line ends")
+        << QByteArray("caf\xE9\nsecond\nthird") << 0 << true << true << false
+        << QByteArray("caf\xE9\nd\nthird") << "";
+    // A lone surrogate has no UTF-16 form: the file stays as it is.
+    QTest::newRow("a character UTF-16 cannot hold")
+        << Utf16Le(QStringLiteral("a") + QChar(0xD800) + QStringLiteral("\r\nsecond")) << 1200
+        << true << true << false
+        << Utf16Le(QStringLiteral("a") + QChar(0xD800) + QStringLiteral("\r\nsecond"))
+        << "The file was not changed: code page 1200 cannot hold some characters of the text "
+           "(1 in all: ";
 }
 
 void TestShowMemo::deleteSelectedText()
 {
+    QFETCH(QByteArray, original);
+    QFETCH(int, codePage);
     QFETCH(bool, byKey);
     QFETCH(bool, yes);
+    QFETCH(bool, grouped);
     QFETCH(QByteArray, written);
-    const QString file =
-        Write(QStringLiteral("delete.txt"), "\xC9\xCD\xBB line\r\nsecond\xFF" "end\r\n");
+    QFETCH(QString, refusal);
+    const TLoaderLimits limits(TTextLoader::ThreadedLoadBytes,
+                               grouped ? 0 : TTextLoader::GroupLinesBytes);
+    const QString file = Write(QStringLiteral("delete.txt"), original);
     TShowTextDialog dialog;
     // The Delete key works without the Delete button.
-    Show(dialog, file, 437, byKey ? TShowDlgButtons() : TShowDlgButtons(sbErase), 1);
-    Select(dialog, 9, 14); // "secon"
+    Show(dialog, file, codePage, byKey ? TShowDlgButtons() : TShowDlgButtons(sbErase), 1);
+    QCOMPARE(dialog.ShownFile(), file);
+    QCOMPARE(dialog.TextArea()->document()->blockCount() < 3, grouped);
+    const QString before = Text(dialog);
+    const int at = int(before.indexOf(QLatin1String("secon")));
+    QVERIFY(at > 0);
+    Select(dialog, at, at + 5);
     QPoint asked;
     TNextModal confirm([&](QWidget* window) {
         asked = window->pos();
         TestEnv::ClickButton(window, yes ? QMessageBox::Yes : QMessageBox::No);
     });
+    std::optional<TNextModal> refused;
+    QString message;
+    if (!refusal.isEmpty())
+        refused.emplace([&](QWidget* window) {
+            message = static_cast<QMessageBox*>(window)->text();
+            TestEnv::ClickButton(window, QMessageBox::Ok);
+        });
     if (byKey)
         QTest::keyClick(dialog.TextArea(), Qt::Key_Delete);
     else
         QTest::mouseClick(Child<QPushButton>(&dialog, "btDelete"), Qt::LeftButton);
     QVERIFY(confirm.wait());
+    if (refused) {
+        QVERIFY(refused->wait());
+        QVERIFY2(message.startsWith(refusal), qPrintable(message));
+    }
     QCOMPARE(TestEnv::ReadFile(file), written);
-    QCOMPARE(Text(dialog).contains(QLatin1String("secon")), !yes);
+    // The text area changes with the file, or not at all.
+    QCOMPARE(Text(dialog).contains(QLatin1String("secon")), written == original);
     QVERIFY(dialog.isVisible());
 }
 
@@ -634,20 +964,35 @@ void TestShowMemo::openAndFont()
     QCOMPARE(dialog.TextName, other);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Manual for Game [") + other + u']');
 
-    // Fixed-pitch fonts only, at most 24 points.
-    QFont chosen = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    chosen.setPointSize(40);
+    // Fixed-pitch fonts only, and only the sizes the viewer shows: no choice is changed
+    // afterwards.
+    QString family;
+    QStringList sizes;
+    QString sizeShown;
     TNextModal font([&](QWidget* window) {
-        auto* fonts = qobject_cast<QFontDialog*>(window);
-        QVERIFY(fonts);
-        QVERIFY(fonts->testOption(QFontDialog::MonospacedFonts));
-        fonts->setCurrentFont(chosen);
-        static_cast<QDialog*>(fonts)->accept();
+        QVERIFY(qobject_cast<TFontSelectDialog*>(window));
+        auto* families = Child<QFontComboBox>(window, "cbFamily");
+        auto* size = Child<QComboBox>(window, "cbSize");
+        QVERIFY(families && size);
+        QVERIFY(families->count() > 0);
+        for (int i = 0; i < families->count(); ++i)
+            QVERIFY2(QFontDatabase::isFixedPitch(families->itemText(i)),
+                     qPrintable(families->itemText(i)));
+        for (int i = 0; i < size->count(); ++i)
+            sizes.append(size->itemText(i));
+        sizeShown = size->currentText();
+        families->setCurrentIndex(families->count() - 1);
+        family = families->currentText();
+        size->setCurrentIndex(size->findText(QStringLiteral("14")));
+        QTest::mouseClick(Child<QPushButton>(window, "btOk"), Qt::LeftButton);
     });
     dialog.btFontClick();
     QVERIFY(font.wait());
-    QCOMPARE(dialog.TextArea()->font().family().toLower(), chosen.family().toLower());
-    QCOMPARE(dialog.TextArea()->font().pointSize(), 24);
+    QCOMPARE(sizes, (QStringList{"6", "7", "8", "9", "10", "11", "12", "14", "16", "18", "20",
+                                 "22", "24"}));
+    QCOMPARE(sizeShown, QStringLiteral("8"));
+    QCOMPARE(dialog.TextArea()->font().family().toLower(), family.toLower());
+    QCOMPARE(dialog.TextArea()->font().pointSize(), 14);
 }
 
 void TestShowMemo::printedPages()
@@ -751,6 +1096,88 @@ void TestShowMemo::printToPdf()
     QCOMPARE(dialog.Printer()->docName(), dialog.windowTitle());
 }
 
+namespace {
+
+// The page sizes a PDF file gives, as "width x height" in points.
+QStringList PdfPageSizes(const QByteArray& pdf)
+{
+    static const QRegularExpression box(
+        QStringLiteral("/MediaBox\\s*\\[\\s*0\\s+0\\s+([\\d.]+)\\s+([\\d.]+)\\s*\\]"));
+    QStringList sizes;
+    auto it = box.globalMatch(QString::fromLatin1(pdf));
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        sizes.append(QStringLiteral("%1x%2").arg(qRound(match.captured(1).toDouble()))
+                         .arg(qRound(match.captured(2).toDouble())));
+    }
+    return sizes;
+}
+
+bool Landscape(const QString& size)
+{
+    return size.section(u'x', 0, 0).toInt() > size.section(u'x', 1, 1).toInt();
+}
+
+} // namespace
+
+// Without a printer, every manual is proposed its own PDF file: in the documents folder, in
+// the home folder when there is none. The orientation chosen in the print dialog is the one
+// printed, and the one offered next time.
+void TestShowMemo::printNamesAndOrientation()
+{
+    QVERIFY2(QPrinterInfo::availablePrinterNames().isEmpty(),
+             "the tests run on a system without printers");
+    const QString first = Write(QStringLiteral("names/first.txt"), "first manual\r\n");
+    const QString second = Write(QStringLiteral("names/second.txt"), "second manual\r\n");
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QDir(documents).removeRecursively();
+    TShowTextDialog dialog;
+    Show(dialog, first, 437, sbPrint, 1);
+    const QString inHome = FHome.home() + QStringLiteral("first.pdf");
+    QCOMPARE(dialog.ProposedPdfName(), inHome);
+    QCOMPARE(dialog.Printer()->outputFileName(), inHome);
+
+    QString offered;
+    TNextModal print([&](QWidget* window) {
+        QVERIFY(qobject_cast<QPrintDialog*>(window));
+        auto* name = Child<QLineEdit>(window, "filename");
+        QVERIFY(name);
+        offered = name->text();
+        auto* properties = Child<QPushButton>(window, "properties");
+        QVERIFY(properties);
+        properties->click();
+        static_cast<QDialog*>(window)->accept();
+    });
+    TNextModal pageSetup([&](QWidget* window) {
+        auto* landscape = Child<QRadioButton>(window, "landscape");
+        QVERIFY(landscape);
+        landscape->click();
+        static_cast<QDialog*>(window)->accept();
+    });
+    dialog.btPrintClick();
+    QVERIFY(print.wait());
+    QVERIFY(pageSetup.handled());
+    QCOMPARE(offered, inHome);
+    const QStringList firstPages = PdfPageSizes(TestEnv::ReadFile(inHome));
+    QVERIFY2(!firstPages.isEmpty() && Landscape(firstPages.constFirst()),
+             qPrintable(firstPages.join(u' ')));
+    QCOMPARE(dialog.PrinterSettings.Orientation, TPrintOrientation::poLandscape);
+
+    // The next manual, now that there is a documents folder: there, under its own name, still
+    // in landscape.
+    QVERIFY(QDir().mkpath(documents));
+    const QByteArray firstPdf = TestEnv::ReadFile(inHome);
+    dialog.Execute(QStringLiteral("Manual for B"), second, {}, {}, {}, {}, {}, {}, {},
+                   QPoint(20, 20), 1, TShowDlgType::stShow, sbPrint, 437);
+    const QString inDocuments = documents + QStringLiteral("/second.pdf");
+    QCOMPARE(dialog.Printer()->outputFileName(), inDocuments);
+    dialog.PrintLines(false, false);
+    const QStringList secondPages = PdfPageSizes(TestEnv::ReadFile(inDocuments));
+    QVERIFY2(!secondPages.isEmpty() && Landscape(secondPages.constFirst()),
+             qPrintable(secondPages.join(u' ')));
+    QCOMPARE(TestEnv::ReadFile(inHome), firstPdf);
+}
+
 void TestShowMemo::german()
 {
     SetDataFolder(QStringLiteral(TARVIK_BUILD_DATA_DIR));
@@ -775,6 +1202,31 @@ void TestShowMemo::german()
                                    " Automatisch", "Suchen"}));
     dialog.btNextErrorClick();
     QCOMPARE(dialog.MessageText(), QStringLiteral("Keine weiteren Fehler!"));
+
+    // The texts of a load, the font dialog and the refused code page.
+    {
+        const TLoaderLimits limits(0, TTextLoader::GroupLinesBytes);
+        dialog.ShowFile(Write(QStringLiteral("de2.txt"), "Text"));
+        QCOMPARE(dialog.MessageText(), QStringLiteral("Wird geladen ..."));
+        QTRY_VERIFY(!dialog.Loading());
+    }
+    TNextModal font([&](QWidget* window) {
+        QCOMPARE(window->windowTitle(), QStringLiteral("Schriftart wählen"));
+        QCOMPARE(Child<QPushButton>(window, "btCancel")->text(), QStringLiteral("Abbrechen"));
+        SaveShot(window, QStringLiteral("viewer-font-de"));
+        static_cast<QDialog*>(window)->reject();
+    });
+    dialog.btFontClick();
+    QVERIFY(font.wait());
+    QString refused;
+    TNextModal invalid([&](QWidget* window) {
+        refused = static_cast<QMessageBox*>(window)->text();
+        TestEnv::ClickButton(window, QMessageBox::Ok);
+    });
+    TShowTextDialog other;
+    Show(other, Write(QStringLiteral("de3.txt"), "ab\xE4"), 65001);
+    QVERIFY(invalid.wait());
+    QCOMPARE(refused, QStringLiteral("Ungültige Codepage - die Systemvorgabe wird verwendet!"));
     ChangeLanguage(QStringLiteral("en"));
     QCOMPARE(texts().at(0), QStringLiteral("&Open"));
     QCOMPARE(dialog.MessageText(), QStringLiteral("No further errors!"));

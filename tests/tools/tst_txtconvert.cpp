@@ -1,6 +1,6 @@
-// The text converter: what ConvertFile writes for each encoding, line end and code page, that a
-// failed conversion leaves no target behind, and the dialog with its real file dialogs, error
-// messages and German texts.
+// The text converter: what ConvertFile writes for each encoding, line end and code page, which
+// characters it could not represent, that a failed conversion leaves no target behind, and the
+// dialog with its real file dialogs, its report, error messages and German texts.
 #include "support/CodePages.h"
 #include "support/LangUtils.h"
 #include "support/TextEncoding.h"
@@ -83,6 +83,8 @@ private slots:
     void convertFile_data();
     void convertFile();
     void everyPageConverts();
+    void lostCharacters_data();
+    void lostCharacters();
     void failedConversionWritesNothing_data();
     void failedConversionWritesNothing();
     void suggestedName_data();
@@ -191,6 +193,55 @@ void TestTxtConvert::everyPageConverts()
     for (const int latin : {437, 1252, 850, 852, 858, 865, 775})
         QCOMPARE(DecodeCodePage(ReadFile(Path(QStringLiteral("t%1.txt").arg(latin))), latin),
                  QStringLiteral("A\u00E4\r\n"));
+}
+
+void TestTxtConvert::lostCharacters_data()
+{
+    QTest::addColumn<QByteArray>("source"); // UTF-8
+    QTest::addColumn<int>("codePage");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<int>("lost");
+    QTest::addColumn<QString>("sample");
+
+    // Euro sign, en dash, omega, arrow; 437 has only the omega.
+    const QByteArray four("\xE2\x82\xAC \xE2\x80\x93 \xCE\xA9 \xE2\x86\x92");
+    QTest::newRow("437 lacks three") << four << 437 << QByteArray("? ? \xEA ?\r\n") << 3
+                                     << QStringLiteral("€–→");
+    QTest::newRow("1252 lacks two") << four << 1252 << QByteArray("\x80 \x96 ? ?\r\n") << 2
+                                    << QStringLiteral("Ω→");
+    QTest::newRow("each kind once in the sample, all counted")
+        << QByteArray("\xE2\x86\x92\xE2\x86\x92\xE2\x86\x92 \xE2\x82\xAC") << 437
+        << QByteArray("??? ?\r\n") << 4 << QStringLiteral("→€");
+    QTest::newRow("only the first five kinds")
+        << QByteArray("\xE2\x86\x90\xE2\x86\x91\xE2\x86\x92\xE2\x86\x93\xE2\x86\x94\xE2\x86\x95")
+        << 850 << QByteArray("??????\r\n") << 6 << QStringLiteral("←↑→↓↔");
+    QTest::newRow("a real question mark is no loss") << QByteArray("Why?") << 437
+                                                     << QByteArray("Why?\r\n") << 0 << QString();
+}
+
+void TestTxtConvert::lostCharacters()
+{
+    QFETCH(QByteArray, source);
+    QFETCH(int, codePage);
+    QFETCH(QByteArray, expected);
+    QFETCH(int, lost);
+    QFETCH(QString, sample);
+    QVERIFY(WriteFile(Path(QStringLiteral("source.txt")), source));
+    const QString target = Path(QStringLiteral("target.txt"));
+    const TEncodeLoss loss = ConvertFile(Path(QStringLiteral("source.txt")), target, codePage);
+    QCOMPARE(ReadFile(target), expected);
+    QCOMPARE(loss.Count, qsizetype(lost));
+    QCOMPARE(loss.Sample, sample);
+
+    // What the dialog says afterwards.
+    QString report = QStringLiteral("The converted text was written to \"%1\".").arg(target);
+    if (lost > 0)
+        report += QStringLiteral("\n\nCharacters that code page %1 cannot represent became "
+                                 "\"?\" (%2 in all): %3")
+                      .arg(codePage)
+                      .arg(lost)
+                      .arg(sample);
+    QCOMPARE(ConversionReport(target, codePage, loss), report);
 }
 
 void TestTxtConvert::failedConversionWritesNothing_data()
@@ -334,7 +385,7 @@ void TestTxtConvert::convertThroughDialogs()
 {
     const QString source = Path(QStringLiteral("readme.txt"));
     QVERIFY(WriteFile(source, QByteArray("Gr\xC3\xBC\xC3\x9F" "e\n")));
-    QVERIFY(WriteFile(Path(QStringLiteral("other.txt")), QByteArray("\xE2\x82\xAC")));
+    QVERIFY(WriteFile(Path(QStringLiteral("other.txt")), QByteArray("\xE2\x82\xAC \xE2\x86\x92")));
     TTxtConvertDialog dialog;
     auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("edFileName"));
     auto* convert = dialog.findChild<QPushButton*>(QStringLiteral("btConvert"));
@@ -351,8 +402,8 @@ void TestTxtConvert::convertThroughDialogs()
         edit->setText(Path(QStringLiteral("other.txt")));
         dialog.findChild<QRadioButton*>(QStringLiteral("rbCodePage858"))->setChecked(true);
         convert->click();
-        QCOMPARE(ReadFile(Path(QStringLiteral("readme-850.txt"))), QByteArray("\xD5\r\n"));
-        // The dialog stays open for the next file, without a message of success.
+        QCOMPARE(ReadFile(Path(QStringLiteral("readme-850.txt"))), QByteArray("\xD5 ?\r\n"));
+        // The dialog stays open for the next file.
         QVERIFY(dialog.isVisible());
         dialog.findChild<QPushButton*>(QStringLiteral("btClose"))->click();
     });
@@ -367,6 +418,14 @@ void TestTxtConvert::convertThroughDialogs()
         QCOMPARE(save->defaultSuffix(), QStringLiteral("txt"));
         Accept(save);
     });
+    // Each conversion ends with a word on where the file went and what it lost.
+    QStringList reports;
+    const auto readReport = [&](QWidget* window) {
+        reports.append(MessageText(window));
+        SaveShot(window, QStringLiteral("txtconvert-report-en"));
+        TestEnv::ClickButton(window, QMessageBox::Ok);
+    };
+    TNextModal written(readReport);
     TNextModal saveOver([&](QWidget* window) {
         auto* save = qobject_cast<QFileDialog*>(window);
         QVERIFY(save);
@@ -375,9 +434,17 @@ void TestTxtConvert::convertThroughDialogs()
         QVERIFY(ChooseFile(save, Path(QStringLiteral("readme-850.txt")))); // asks first
     });
     TNextModal replace(QMessageBox::Yes);
+    TNextModal writtenWithLoss(readReport);
     dialog.Execute(FDir->path(), 850);
-    QVERIFY(converter.handled() && saveOffered.handled() && saveOver.handled()
-            && replace.handled());
+    QVERIFY(converter.handled() && saveOffered.handled() && written.handled()
+            && saveOver.handled() && replace.handled() && writtenWithLoss.handled());
+    const QString target = Path(QStringLiteral("readme-850.txt"));
+    QCOMPARE(reports,
+             (QStringList{QStringLiteral("The converted text was written to \"%1\".").arg(target),
+                          QStringLiteral("The converted text was written to \"%1\".\n\n"
+                                         "Characters that code page 858 cannot represent became "
+                                         "\"?\" (1 in all): →")
+                              .arg(target)}));
     QVERIFY(!QFile::exists(Path(QStringLiteral("other-858.txt"))));
 }
 
@@ -539,6 +606,33 @@ void TestTxtConvert::germanTexts()
                 .startsWith(QStringLiteral("Fehler beim Schreiben von")));
     QVERIFY(message(Path(QStringLiteral("a.txt")), Path(QStringLiteral("t.txt")), 4711)
                 .startsWith(QStringLiteral("Die Codepage 4711")));
+
+    // The report after a conversion.
+    TEncodeLoss loss;
+    loss.Count = 3;
+    loss.Sample = QStringLiteral("€–→");
+    QCOMPARE(ConversionReport(QStringLiteral("/t/x.txt"), 437, loss),
+             QStringLiteral("Der umgewandelte Text wurde nach \"/t/x.txt\" geschrieben.\n\n"
+                            "Zeichen, die die Codepage 437 nicht darstellen kann, wurden zu "
+                            "\"?\" (insgesamt 3): €–→"));
+    QVERIFY(WriteFile(Path(QStringLiteral("euro.txt")), QByteArray("\xE2\x82\xAC")));
+    TNextModal runAgain([&](QWidget*) {
+        edit->setText(Path(QStringLiteral("euro.txt")));
+        dialog.findChild<QPushButton*>(QStringLiteral("btConvert"))->click();
+        dialog.reject();
+    });
+    TNextModal saveEuro([&](QWidget* window) {
+        auto* save = qobject_cast<QFileDialog*>(window);
+        QVERIFY(save);
+        Accept(save);
+    });
+    TNextModal report([&](QWidget* window) {
+        QVERIFY(MessageText(window).startsWith(QStringLiteral("Der umgewandelte Text")));
+        SaveShot(window, QStringLiteral("txtconvert-report-de"));
+        TestEnv::ClickButton(window, QMessageBox::Ok);
+    });
+    dialog.Execute(FDir->path(), 437);
+    QVERIFY(runAgain.handled() && saveEuro.handled() && report.handled());
 
     ChangeLanguage(QStringLiteral("en"));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Convert Unicode text"));

@@ -1,0 +1,121 @@
+#include "mainwindow/StartCommands.h"
+
+#include "catalogue/CatalogueEntries.h"
+#include "catalogue/CatalogueFile.h"
+#include "catalogue/CatalogueWatch.h"
+#include "launcher/RunByName.h"
+#include "mainwindow/CategoryTabs.h"
+#include "mainwindow/TarvikMain.h"
+#include "support/MsgDialogs.h"
+
+#include <QIcon>
+#include <QTimer>
+
+QStringList EntryListLines(const QString& catalogueFile)
+{
+    QStringList lines;
+    for (const TListedEntry& entry : ReadEntryList(CatalogueFileToRead(catalogueFile))) {
+        const QString category =
+            entry.Category.isEmpty() ? TCategoryTabs::DefaultCategory() : entry.Category;
+        lines << ListedName(entry.Name) + QLatin1Char('\t') + ListedName(category);
+    }
+    return lines;
+}
+
+int RunConsoleCommand(const TCommandLine& commandLine, QTextStream& out, QTextStream& err)
+{
+    switch (commandLine.Action) {
+    case TStartAction::Help:
+        out << UsageText();
+        return 0;
+    case TStartAction::Version:
+        out << VersionText() << '\n';
+        return 0;
+    case TStartAction::List:
+        for (const QString& line : EntryListLines(GetProgramFolders(commandLine.Params).IniName))
+            out << line << '\n';
+        return 0;
+    case TStartAction::Error:
+        err << CommandLineErrorText(commandLine) << "\n\n" << UsageText();
+        return UsageExitCode;
+    case TStartAction::Window:
+    case TStartAction::Run:
+        break;
+    }
+    return UsageExitCode;
+}
+
+namespace {
+
+// Passes questions and errors on; global settings the launcher completed are saved, unless
+// the catalogue changed on disk meanwhile (they are completed again at the next start then).
+class TSavingUi : public TLauncherUi {
+public:
+    TSavingUi(TLauncherUi& ui, TCatalogue& catalogue, const TCatalogueWatch& watch)
+        : FUi(ui), FCatalogue(catalogue), FWatch(watch)
+    {
+    }
+    bool Confirm(const QString& message) override { return FUi.Confirm(message); }
+    void ShowError(const QString& message) override { FUi.ShowError(message); }
+    void SettingsChanged() override
+    {
+        if (!FWatch.ChangedOnDisk())
+            SaveSettings(FCatalogue);
+        FUi.SettingsChanged();
+    }
+
+private:
+    TLauncherUi& FUi;
+    TCatalogue& FCatalogue;
+    const TCatalogueWatch& FWatch;
+};
+
+} // namespace
+
+int RunWithoutWindow(const TCommandLine& commandLine, TLauncherUi& ui, TProcessStarter& starter)
+{
+    TCatalogue catalogue;
+    catalogue.Folders = GetProgramFolders(commandLine.Params);
+    // No list shows the pictures: the defaults can stay empty.
+    const TDefaultPictures pictures{QIcon(), QIcon()};
+    LoadSettings(catalogue, &pictures);
+    TCatalogueWatch watch;
+    watch.Remember(catalogue.Folders.IniName);
+    TSavingUi savingUi(ui, catalogue, watch);
+    return RunEntryByName(catalogue, commandLine.RunName, savingUi, starter);
+}
+
+TInstanceReply AnswerInstanceRequest(TfrmMain& window, const TInstanceRequest& request)
+{
+    QPointer<TfrmMain> target(&window);
+    if (request.Command == TInstanceRequest::TCommand::Activate) {
+        QTimer::singleShot(0, &window, [target] {
+            if (!target)
+                return;
+            if (target->isMinimized())
+                target->showNormal();
+            target->show();
+            target->raise();
+            target->activateWindow();
+        });
+        return {};
+    }
+
+    // Another Tarvik may have changed the catalogue meanwhile.
+    RunGuarded([&] { window.RefreshFromDisk(); });
+    if (FindAppByName(window.Apps(), request.Name) < 0) {
+        QStringList names;
+        for (const auto& app : window.Apps())
+            names << app->AppName;
+        TInstanceReply reply;
+        reply.Ok = false;
+        reply.Message = UnknownEntryMessage(request.Name, SimilarNames(names, request.Name));
+        QTimer::singleShot(0, &window, [message = reply.Message] { ErrorDialog(message); });
+        return reply;
+    }
+    QTimer::singleShot(0, &window, [target, name = request.Name] {
+        if (target)
+            RunGuarded([&] { target->RunAppByName(name); });
+    });
+    return {};
+}

@@ -1,0 +1,239 @@
+// A shared catalogue: the user may write the file but not create files in its folder, so no
+// temporary file can be made beside it. Saving still works (in place), and a write that fails
+// either way is reported with the file's name while the main window stays open.
+//
+// Root passes every permission check through its capabilities. When the tests run as root, the
+// test thread drops CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH from its effective set while the
+// folder is locked (capabilities belong to a thread, and the saving happens on this one), so
+// that the folder's missing write permission holds for it as for any other user.
+#include "catalogue/CatalogueFile.h"
+#include "mainwindow/ProgramWindows.h"
+#include "mainwindow/TarvikMain.h"
+#include "support/FileIO.h"
+
+#include "ModalHelper.h"
+#include "TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <cstring>
+#include <memory>
+
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+using namespace TestEnv;
+
+namespace {
+
+// While it lives, the calling thread checks file permissions as an ordinary user would.
+class TPlainPermissions {
+public:
+    TPlainPermissions()
+    {
+        if (::geteuid() != 0)
+            return;
+        if (::syscall(SYS_capget, &FHeader, FSaved) != 0)
+            return;
+        __user_cap_data_struct reduced[2];
+        std::memcpy(reduced, FSaved, sizeof reduced);
+        for (const unsigned cap : {unsigned(CAP_DAC_OVERRIDE), unsigned(CAP_DAC_READ_SEARCH)})
+            reduced[cap / 32].effective &= ~(1u << (cap % 32));
+        FDropped = ::syscall(SYS_capset, &FHeader, reduced) == 0;
+    }
+    ~TPlainPermissions()
+    {
+        if (FDropped)
+            ::syscall(SYS_capset, &FHeader, FSaved);
+    }
+    TPlainPermissions(const TPlainPermissions&) = delete;
+    TPlainPermissions& operator=(const TPlainPermissions&) = delete;
+
+private:
+    __user_cap_header_struct FHeader{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct FSaved[2]{};
+    bool FDropped = false;
+};
+
+constexpr QFile::Permissions ReadOnlyFolder =
+    QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+    | QFile::ExeOther;
+constexpr QFile::Permissions WritableFolder = ReadOnlyFolder | QFile::WriteOwner;
+constexpr QFile::Permissions ReadOnlyFile = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+constexpr QFile::Permissions WritableFile = ReadOnlyFile | QFile::WriteOwner;
+
+// Whether a new file can be made in the folder (and removes it again).
+bool CanCreateIn(const QString& folder)
+{
+    QFile probe(folder + QStringLiteral("probe"));
+    if (!probe.open(QIODevice::WriteOnly))
+        return false;
+    probe.close();
+    probe.remove();
+    return true;
+}
+
+} // namespace
+
+class TestSharedCatalogue : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void savesInPlaceWhereNoTemporaryFileCanBeMade();
+    void failedWriteIsReportedAndKeepsTheFile();
+    void mainWindowClosesAndSaves();
+    void mainWindowStaysOpenWhenTheWriteFails();
+
+private:
+    void WriteCatalogue(const QStringList& names);
+    QStringList StoredNames();
+
+    std::unique_ptr<TSandboxHome> FHome;
+    std::unique_ptr<TDefaultPictures> FPictures;
+    QString FFolder; // the shared folder, with "/"
+    QString FIni;
+};
+
+void TestSharedCatalogue::init()
+{
+    FHome = std::make_unique<TSandboxHome>();
+    QVERIFY(FHome->isValid());
+    FPictures = std::make_unique<TDefaultPictures>(SolidIcon(32), SolidIcon(16));
+    FFolder = FHome->home() + QStringLiteral("shared/");
+    FIni = FFolder + QStringLiteral("tarvik.ini");
+    QVERIFY(QDir().mkpath(FFolder));
+    WriteCatalogue({QStringLiteral("Alpha")});
+}
+
+void TestSharedCatalogue::cleanup()
+{
+    QFile::setPermissions(FFolder, WritableFolder);
+    QFile::setPermissions(FIni, WritableFile);
+    FPictures.reset();
+    FHome.reset();
+}
+
+void TestSharedCatalogue::WriteCatalogue(const QStringList& names)
+{
+    TCatalogue catalogue;
+    catalogue.Folders.IniName = FIni;
+    catalogue.BasicSettings.RootPath = FHome->home();
+    // A DOSBox folder that exists: the window opens without asking for one.
+    catalogue.BasicSettings.DosBoxPath = FHome->home();
+    for (const QString& name : names) {
+        auto app = std::make_unique<TDosBoxApp>(QString(), FPictures.get(), 437);
+        app->AppName = name;
+        app->AppPath = FHome->home() + name + QLatin1Char('/');
+        app->MountCd = false;
+        catalogue.Apps.push_back(std::move(app));
+    }
+    SaveSettings(catalogue);
+}
+
+QStringList TestSharedCatalogue::StoredNames()
+{
+    TCatalogue catalogue;
+    catalogue.Folders = GetProgramFolders({});
+    catalogue.Folders.IniName = FIni;
+    LoadSettings(catalogue, FPictures.get());
+    QStringList names;
+    for (const auto& app : catalogue.Apps)
+        names << app->AppName;
+    return names;
+}
+
+void TestSharedCatalogue::savesInPlaceWhereNoTemporaryFileCanBeMade()
+{
+    QVERIFY(QFile::setPermissions(FFolder, ReadOnlyFolder));
+    {
+        TPlainPermissions plain;
+        QVERIFY2(!CanCreateIn(FFolder), "the folder still takes new files");
+        WriteCatalogue({QStringLiteral("Alpha"), QStringLiteral("Beta")});
+    }
+    QCOMPARE(StoredNames(), QStringList({"Alpha", "Beta"}));
+    // Nothing left beside it.
+    QCOMPARE(QDir(FFolder).entryList(QDir::Files | QDir::Hidden), QStringList({"tarvik.ini"}));
+}
+
+void TestSharedCatalogue::failedWriteIsReportedAndKeepsTheFile()
+{
+    const QByteArray before = ReadFile(FIni);
+    QVERIFY(QFile::setPermissions(FFolder, ReadOnlyFolder));
+    QVERIFY(QFile::setPermissions(FIni, ReadOnlyFile));
+    {
+        TPlainPermissions plain;
+        QVERIFY2(!CanCreateIn(FFolder), "the folder still takes new files");
+        try {
+            WriteCatalogue({QStringLiteral("Alpha"), QStringLiteral("Beta")});
+            QFAIL("no EFileError");
+        } catch (const EFileError& e) {
+            QVERIFY2(e.Message().startsWith(QStringLiteral("Error writing to \"%1\"").arg(FIni)),
+                     qPrintable(e.Message()));
+        }
+    }
+    QCOMPARE(ReadFile(FIni), before);
+}
+
+void TestSharedCatalogue::mainWindowClosesAndSaves()
+{
+    TProgramWindows windows(QStringList{QStringLiteral("/ini:") + FIni});
+    TfrmMain* main = windows.frmMain.get();
+    main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    QSignalSpy closed(main, &TfrmMain::FormClosed);
+    const QByteArray before = ReadFile(FIni);
+    // A new size to store.
+    main->resize(main->width() + 40, main->height() + 30);
+    QVERIFY(QFile::setPermissions(FFolder, ReadOnlyFolder));
+    {
+        TPlainPermissions plain;
+        QVERIFY2(!CanCreateIn(FFolder), "the folder still takes new files");
+        QVERIFY(main->close());
+    }
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(ReadFile(FIni) != before);
+    QCOMPARE(StoredNames(), QStringList({"Alpha"}));
+    QCOMPARE(QDir(FFolder).entryList(QDir::Files | QDir::Hidden), QStringList({"tarvik.ini"}));
+}
+
+void TestSharedCatalogue::mainWindowStaysOpenWhenTheWriteFails()
+{
+    TProgramWindows windows(QStringList{QStringLiteral("/ini:") + FIni});
+    TfrmMain* main = windows.frmMain.get();
+    main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    QSignalSpy closed(main, &TfrmMain::FormClosed);
+    const QByteArray before = ReadFile(FIni);
+    QVERIFY(QFile::setPermissions(FFolder, ReadOnlyFolder));
+    QVERIFY(QFile::setPermissions(FIni, ReadOnlyFile));
+    {
+        TPlainPermissions plain;
+        QVERIFY2(!CanCreateIn(FFolder), "the folder still takes new files");
+        TNextModal error([&](QWidget* window) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            QVERIFY(box);
+            QVERIFY2(box->text().startsWith(QStringLiteral("Error writing to \"%1\"").arg(FIni)),
+                     qPrintable(box->text()));
+            ClickButton(window, QMessageBox::Ok);
+        });
+        QVERIFY(!main->close());
+        QVERIFY(error.wait());
+    }
+    QVERIFY(main->isVisible());
+    QCOMPARE(closed.count(), 0);
+    QCOMPARE(ReadFile(FIni), before);
+    // Writable again, the next close saves and ends.
+    QVERIFY(QFile::setPermissions(FIni, WritableFile));
+    QVERIFY(main->close());
+    QCOMPARE(closed.count(), 1);
+}
+
+QTEST_MAIN(TestSharedCatalogue)
+#include "tst_sharedcatalogue.moc"
