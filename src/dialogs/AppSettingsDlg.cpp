@@ -646,6 +646,7 @@ void TAppSettingsDialog::rgConfigClick()
         return;
     RunGuarded([this] {
         // A missing application configuration is copied on OK only: Cancel leaves no file.
+        FCopyAppConfig = AppConfigChosen();
         bbEditConfig->setEnabled(AppConfigChosen());
         FDosBoxApp->LoadConfig(OptionsConfigFile());
         ShowOptions();
@@ -658,8 +659,11 @@ void TAppSettingsDialog::bbEditConfigClick()
         const QString file = AppConfigFile();
         if (!FileExists(file)) {
             if (!ConfirmDialog(tr("No application specific configuration found!\r\n"
-                                  "Copy global configuration to application path?")))
+                                  "Copy global configuration to application path?"))) {
+                // The user said no to the copy: OK does not make it either.
+                FCopyAppConfig = false;
                 return;
+            }
             FDosBoxApp->CopyConfig(file);
         }
         StartTextEditor(FSettings ? FSettings->TextEditor : QString(), file);
@@ -965,7 +969,8 @@ void TAppSettingsDialog::CopyMissingAppConfig()
 {
     // Without a folder or a global configuration there is nothing to copy; Run then asks.
     const QString file = AppConfigFile();
-    if (AppConfigChosen() && DirectoryExists(edAppPath->text()) && !FileExists(file)
+    if (FCopyAppConfig && AppConfigChosen() && DirectoryExists(edAppPath->text())
+        && !FileExists(file)
         && FileExists(FDosBoxApp->ConfigFile()))
         FDosBoxApp->CopyConfig(file);
 }
@@ -994,6 +999,7 @@ bool TAppSettingsDialog::Execute(const QStringList& Categories, TDosBoxApp& DosB
     cbCategory->addItems(categories);
 
     FDosBoxApp = std::make_unique<TDosBoxApp>(DosBoxApp);
+    FCopyAppConfig = false;
     const TDosBoxApp& app = *FDosBoxApp;
     edAppName->setText(app.AppName);
     const int category =

@@ -74,7 +74,8 @@ public:
 
     // Edits a working copy of DosBoxApp; only OK copies it back (and returns true). OK closes
     // only an entry that can run: it has a name, and a CD mount names its images or its drive;
-    // a chosen application configuration that is missing is copied from the global one then.
+    // an application configuration chosen in the dialog that is missing is copied from the
+    // global one then.
     // Categories are the main window's tab texts; a category equal to DefaultCategory, the
     // main window's name for entries without one, is stored as empty.
     bool Execute(const QStringList& Categories, TDosBoxApp& DosBoxApp,
@@ -138,7 +139,8 @@ private:
     // What OK needs before it may close: a name, something to mount for a CD mount. False
     // after telling the user what is missing.
     bool CheckEntry();
-    // Copies the global configuration for a chosen application configuration that is missing.
+    // Copies the global configuration for an application configuration chosen here that is
+    // missing.
     void CopyMissingAppConfig();
     void SetCdMode(bool iso);
     void ShowIcon();
@@ -154,6 +156,9 @@ private:
     QString LastDrive;
     // The physical drive the entry names, kept in the drive list while it is open.
     QString FEntryCdDrive;
+    // "Application specific" was chosen here: OK copies the global configuration if the
+    // application has none.
+    bool FCopyAppConfig = false;
 
     QLabel* imgIcon;
     QLabel* lbAppName;

@@ -222,6 +222,7 @@ TDosBoxSetDialog::TDosBoxSetDialog(const TProgramFolders* folders, TShellDirDial
     cbKeyLayout = new QComboBox(gbKeyLayout);
     cbKeyLayout->setObjectName(QStringLiteral("cbKeyLayout"));
     cbKeyLayout->setEditable(true);
+    cbKeyLayout->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     // Typed codes stay as typed; they are not added to the list.
     cbKeyLayout->setInsertPolicy(QComboBox::NoInsert);
     // The items are filled with their languages' names when the texts are set.
@@ -349,6 +350,11 @@ void TDosBoxSetDialog::retranslateUi()
     const QList<TCodePageInfo>& pages = DosCodePages();
     for (int i = 0; i < cbCodePages->count() && i < pages.size(); ++i)
         cbCodePages->setItemText(i, DosCodePageText(pages.at(i)));
+    // A list keeps the width of its first texts; the new ones must not be cut.
+    for (QComboBox* box : {cbKeyLayout, cbCodePages}) {
+        box->setMinimumWidth(0);
+        box->setMinimumWidth(box->sizeHint().width());
+    }
 }
 
 void TDosBoxSetDialog::UpdateDosBoxNote()

@@ -68,6 +68,24 @@ QStringList SplitLauncherItems(const QString& text)
     return items;
 }
 
+QString MissingCdImage(const TDosBoxApp& app)
+{
+    if (!app.MountCd || !app.IsoImage)
+        return {};
+    // The list as the dialog writes it: blanks between the names, double quotes around a name
+    // with blanks.
+    QString rest = app.CdPath;
+    while (!rest.trimmed().isEmpty()) {
+        const QString image = ReadNxtQuotedStr(rest, QLatin1Char(' '), QLatin1Char('"'));
+        const bool onDosDrive = image.size() >= 2 && image.at(1) == QLatin1Char(':')
+                                && image.at(0).isLetter() && !IsAbsolutePath(image);
+        const QString file = MakeAbsolutePath(app.AppPath, image);
+        if (!image.isEmpty() && !onDosDrive && !FileExists(file))
+            return file;
+    }
+    return {};
+}
+
 QString CdMountFolder(const QString& cdPath)
 {
     const qsizetype close = cdPath.lastIndexOf(QLatin1Char(')'));
@@ -155,7 +173,8 @@ TConfigList MakeRunConfig(const TDosBoxApp& app, const TBasicSettings& settings,
 
     list.AddSection(QStringLiteral("autoexec"));
     list.append(MountLine(app));
-    if (app.MountCd) {
+    // An empty list mounts nothing (older entries have the mount on without a name).
+    if (app.MountCd && !app.CdPath.trimmed().isEmpty()) {
         if (app.IsoImage) {
             // The images are stored quoted where needed and each followed by a blank.
             list.append(QStringLiteral("IMGMOUNT ") + app.CdDrv + QLatin1Char(' ')
@@ -298,6 +317,12 @@ bool TLauncher::Run(TDosBoxApp& app, TBasicSettings& settings)
         return false;
     if (!CheckAppFolder(app))
         return false;
+    // DOSBox would run without the CD and only say so in its own window.
+    const QString missingImage = MissingCdImage(app);
+    if (!missingImage.isEmpty()) {
+        FUi.ShowError(tr("CD image not found:\n%1").arg(missingImage));
+        return false;
+    }
 
     QString mapperFile;
     if (FileExists(app.AppMapper)) {

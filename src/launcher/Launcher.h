@@ -51,6 +51,10 @@ QStringList SplitLauncherItems(const QString& text);
 // The folder to mount for a physical CD: the text in the last pair of parentheses of the drive
 // list's text ("GAMES (/media/cdrom/)"); a text without parentheses as it stands.
 QString CdMountFolder(const QString& cdPath);
+// The full name of the first of an entry's CD images that is not there (a relative name is
+// taken from the entry's folder, as DOSBox does); empty when the entry mounts no images or all
+// are there. Names on a DOS drive (C:\CD.ISO) are left to DOSBox.
+QString MissingCdImage(const TDosBoxApp& app);
 
 // Whether DOSBox can take the host folder in a MOUNT line: it reads no double quote inside a
 // quoted name, and a line break would end the line.

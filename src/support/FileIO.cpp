@@ -7,6 +7,8 @@
 #include <QLockFile>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace {
 
 // Beside the file itself: a write through a symbolic link goes to the file it names.
@@ -46,8 +48,16 @@ bool TryWriteFileAtomic(const QString& fileName, const QByteArray& bytes, QStrin
     QSaveFile file(fileName);
     file.setDirectWriteFallback(true);
     bool ok = file.open(QIODevice::WriteOnly);
-    if (ok && file.write(bytes) != bytes.size()) {
-        ok = false;
+    // A short write leaves no error behind: the write of the rest then fails with the system's
+    // reason (a full disk, the file-size limit). Flushed before the commit for the same reason:
+    // the commit's closing would replace the reason by "Unknown error".
+    for (qint64 done = 0; ok && done < bytes.size();) {
+        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        ok = written > 0;
+        done += std::max<qint64>(written, 0);
+    }
+    ok = ok && file.flush();
+    if (!ok && file.isOpen()) {
         if (reason)
             *reason = file.errorString();
         file.cancelWriting();

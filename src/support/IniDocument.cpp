@@ -502,6 +502,7 @@ void TIniDocument::Clear()
     FDamageCount = 0;
     // Emptied on purpose: writing it is what the caller wants now.
     FLoadFailed = false;
+    FLoadError.clear();
 }
 
 QStringList TIniDocument::ReadSections() const
@@ -568,7 +569,7 @@ QByteArray TIniDocument::ToBytes() const
 void TIniDocument::UpdateFile()
 {
     if (FLoadFailed)
-        ThrowWriteError(FFileName, QString());
+        ThrowWriteError(FFileName, FLoadError);
     // Written beside the target and renamed over it when complete: a failed write leaves the
     // previous file whole.
     QString reason;

@@ -40,10 +40,11 @@ public:
 
     const QString& FileName() const { return FFileName; }
     TIniEncoding Encoding() const { return FEncoding; }
-    // True when FileName exists but could not be read; UpdateFile then raises EFileError
-    // instead of replacing the file with what little the document holds. Clear() resets it.
+    // True when FileName exists but could not be read; UpdateFile then raises EFileError, with
+    // LoadError as its reason, instead of replacing the file with what little the document
+    // holds. Clear() resets it.
     bool LoadFailed() const { return FLoadFailed; }
-    // The system's reason when LoadFailed.
+    // The system's reason why the file could not be read.
     const QString& LoadError() const { return FLoadError; }
     // Damage found in the text that was loaded: bytes that are no text in the file's encoding
     // (a cut UTF-16 character, invalid UTF-8 after a UTF-8 mark), and lines that hold control

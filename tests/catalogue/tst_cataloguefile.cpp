@@ -536,8 +536,10 @@ private slots:
         QCOMPARE(again.LoadMessage, QString());
         QCOMPARE(Names(again), names);
         const QStringList beside = QDir(folders.AppDataPath).entryList(QDir::Files);
-        QCOMPARE(beside, damage.isEmpty() ? QStringList{"tarvik.ini"}
-                                          : QStringList{"tarvik.ini", "tarvik.ini.damaged"});
+        const QStringList expected = damage.isEmpty()
+                                         ? QStringList{"tarvik.ini"}
+                                         : QStringList{"tarvik.ini", "tarvik.ini.damaged"};
+        QCOMPARE(beside, expected);
     }
 
     // The loss that was measured: a damaged count, one New, and an entry was written over.

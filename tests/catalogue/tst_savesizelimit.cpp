@@ -4,6 +4,7 @@
 // process of its own, started again from this program with the limit set.
 #include "catalogue/CatalogueFile.h"
 #include "platform/FileSizeLimit.h"
+#include "support/FileIO.h"
 
 #include "TestEnv.h"
 

@@ -712,6 +712,9 @@ void TestAppSettingsDlg::isoImages()
     auto app = NewApp();
     TPickerSeen seen;
     QVERIFY(Run(*app, [&](QWidget* window) {
+        // A new entry mounts no CD until asked to.
+        QVERIFY(!Child<QToolButton>(window, "btIsoFile")->isEnabled());
+        Child<QGroupBox>(window, "gbCdDrive")->setChecked(true);
         Choose(window, "cbCdRomDrive", QStringLiteral("E"));
         TNextModal pick([&](QWidget* picker) { ChooseFiles(picker, seen, {first, second}); });
         Click(window, "btIsoFile");
@@ -724,6 +727,7 @@ void TestAppSettingsDlg::isoImages()
     QCOMPARE(seen.Folder, FAppPath);
     QCOMPARE(app->CdPath, first + QStringLiteral(" \"") + second + QStringLiteral("\" "));
     QVERIFY(app->IsoImage);
+    QVERIFY(app->MountCd);
 
     // With images in the field the picker starts in the folder of the first.
     const QString other = FBase + QStringLiteral("isos/");
@@ -1308,6 +1312,7 @@ void TestAppSettingsDlg::germanTexts()
         Combo(window, "cbCycles")->setCurrentIndex(6);
         QCOMPARE(Combo(window, "cbCycles")->currentText(),
                  QStringLiteral("Voreinstellung verwenden"));
+        Child<QGroupBox>(window, "gbCdDrive")->setChecked(true);
         Choose(window, "cbCdRomDrive", QStringLiteral("E"));
         TPickerSeen seen;
         TNextModal pick([&](QWidget* picker) { ChooseFiles(picker, seen, {}); });
@@ -1316,6 +1321,17 @@ void TestAppSettingsDlg::germanTexts()
         QCOMPARE(seen.Title,
                  QStringLiteral("ISO-Abbild auswählen, das als Laufwerk E eingebunden wird"));
         QCOMPARE(seen.Filters, QStringList{"ISO-Abbilder (*.iso *.cue)"});
+        // What OK misses is said in German too.
+        Edit(window, "edAppName")->clear();
+        QString refusal;
+        TNextModal noName([&](QWidget* box) {
+            refusal = qobject_cast<QMessageBox*>(box)->text();
+            TestEnv::ClickButton(box, QMessageBox::Ok);
+        });
+        Click(window, "btbOK");
+        QVERIFY(noName.wait());
+        QCOMPARE(refusal, QStringLiteral("Die Anwendung braucht einen Namen."));
+        Edit(window, "edAppName")->setText(app->AppName);
         ChangeLanguage(QStringLiteral("en"));
         QCOMPARE(Combo(window, "cbCycles")->currentText(), QStringLiteral("Use preset"));
         QCOMPARE(Texts(window), english);

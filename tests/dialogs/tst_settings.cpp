@@ -661,6 +661,8 @@ void TestSettings::germanTexts()
 {
     SetDataFolder(QStringLiteral(TARVIK_BUILD_DATA_DIR));
     StoreLanguage() = false;
+    // The code page names are the support library's texts, as the program loads them.
+    AddTranslationDomain(QLatin1String(UnitsDomain));
     const QMap<QString, QString> english = TestEnv::WindowTexts(FDialog.get());
     QCOMPARE(english.value("title"), QStringLiteral("Global settings"));
 
@@ -714,20 +716,28 @@ void TestSettings::textsFitInBothLanguages()
 {
     SetDataFolder(QStringLiteral(TARVIK_BUILD_DATA_DIR));
     StoreLanguage() = false;
+    AddTranslationDomain(QLatin1String(UnitsDomain));
     TBasicSettings settings = ValidSettings();
     settings.TextEditor = FBase + QStringLiteral("editor");
+    // Also as it opens at the first start without DOSBox: with the note saying why.
+    TBasicSettings noDosBox = settings;
+    noDosBox.DosBoxPath.clear();
     for (const char* language : {"en", "de"}) {
         ChangeLanguage(QLatin1String(language));
-        QVERIFY(!Run(settings, [&](QWidget* window) {
-            QVERIFY(QTest::qWaitForWindowExposed(window));
-            const QStringList cut = CutTexts(window);
+        for (TBasicSettings* shown : {&settings, &noDosBox}) {
+            QVERIFY(!Run(*shown, [&](QWidget* window) {
+                QVERIFY(QTest::qWaitForWindowExposed(window));
+                const QStringList cut = CutTexts(window);
                 QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
-            // Not narrower than designed, not needlessly wide.
-            QVERIFY(window->width() >= 437);
-            QVERIFY(window->width() <= 437 * 3 / 2);
-            SaveShot(window, QStringLiteral("global-settings-") + QLatin1String(language));
-            Click(window, "CancelBtn");
-        }));
+                // Not narrower than designed, not needlessly wide.
+                QVERIFY(window->width() >= 437);
+                QVERIFY(window->width() <= 437 * 3 / 2);
+                SaveShot(window, QStringLiteral("global-settings-%1%2")
+                                     .arg(shown == &settings ? "" : "no-dosbox-",
+                                          QLatin1String(language)));
+                Click(window, "CancelBtn");
+            }));
+        }
     }
     ChangeLanguage(QStringLiteral("en"));
 }

@@ -2,6 +2,9 @@
 // display, --run starting the real DOSBox without the window, a second start handing its
 // request to the running Tarvik, a start after a crashed Tarvik, and a desktop launcher of an
 // entry with an awkward name run the way the desktop runs it.
+// GLib before Qt: its structures have members named "signals".
+#include <gio/gdesktopappinfo.h>
+
 #include "catalogue/CatalogueFile.h"
 #include "launcher/EntryLaunchers.h"
 #include "support/SingleInstance.h"
@@ -12,7 +15,6 @@
 #include <QProcess>
 #include <QtTest>
 
-#include <gio/gdesktopappinfo.h>
 
 #include <signal.h>
 
@@ -127,8 +129,6 @@ QProcessEnvironment TestProgram::Environment(bool display) const
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("SDL_VIDEODRIVER"), QStringLiteral("dummy"));
     environment.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
-    // The leak report of a program that is killed on purpose says nothing.
-    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
     return environment;
 }
 

@@ -2,6 +2,9 @@
 // gives back exactly the entry's name by the Desktop Entry rules (read here by the rules
 // themselves, and run by GLib as the desktop runs it), its icon is a PNG in the hicolor
 // folders, and its id keeps entries of two catalogues and names differing in case apart.
+// GLib before Qt: its structures have members named "signals".
+#include <gio/gdesktopappinfo.h>
+
 #include "catalogue/CatalogueFile.h"
 #include "launcher/EntryLaunchers.h"
 #include "platform/Platform.h"
@@ -13,7 +16,6 @@
 #include <QRegularExpression>
 #include <QtTest>
 
-#include <gio/gdesktopappinfo.h>
 
 using namespace TestEnv;
 

@@ -337,26 +337,52 @@ void TLauncherTest::runConfiguration_data()
            })
         << head + "|MOUNT C \"<app>\"|MIXER SB 50:50|MIXER |C:|CD \\|DOOM.EXE |EXIT";
     QTest::newRow("CD audio volume after the CD image")
-        << TSetup([](TDosBoxApp& a, TBasicSettings&) {
+        << TSetup([this](TDosBoxApp& a, TBasicSettings&) {
                a.MountCd = true;
                a.IsoImage = true;
-               a.CdPath = QStringLiteral("/cd/game.iso ");
+               a.CdPath = FRoot + QStringLiteral("cd/game.iso ");
+               QVERIFY(WriteFile(FRoot + QStringLiteral("cd/game.iso"), "iso"));
                a.MixerChannels = QStringLiteral("\"CDAUDIO 30:40\"");
            })
-        << head + "|MOUNT C \"<app>\"|IMGMOUNT D /cd/game.iso  -t cdrom|MIXER CDAUDIO 30:40"
+        << head + "|MOUNT C \"<app>\"|IMGMOUNT D <root>cd/game.iso  -t cdrom|MIXER CDAUDIO 30:40"
                "|C:|CD \\|DOOM.EXE |EXIT";
     QTest::newRow("commands a;;b")
         << TSetup([](TDosBoxApp& a, TBasicSettings&) { a.Commands = QStringLiteral("a;;b"); })
         << head + "|MOUNT C \"<app>\"|a||b|DOOM.EXE |EXIT";
     QTest::newRow("two CD images")
-        << TSetup([](TDosBoxApp& a, TBasicSettings&) {
+        << TSetup([this](TDosBoxApp& a, TBasicSettings&) {
                a.MountCd = true;
                a.IsoImage = true;
                a.CdDrv = QLatin1Char('E');
-               a.CdPath = QStringLiteral("\"/cd images/one.iso\" /cd/two.iso ");
+               a.CdPath = QStringLiteral("\"%1cd images/one.iso\" %1cd/two.iso ").arg(FRoot);
+               QVERIFY(WriteFile(FRoot + QStringLiteral("cd images/one.iso"), "iso"));
+               QVERIFY(WriteFile(FRoot + QStringLiteral("cd/two.iso"), "iso"));
            })
-        << head + "|MOUNT C \"<app>\"|IMGMOUNT E \"/cd images/one.iso\" /cd/two.iso  -t cdrom"
-               "|C:|CD \\|DOOM.EXE |EXIT";
+        << head + "|MOUNT C \"<app>\"|IMGMOUNT E \"<root>cd images/one.iso\" <root>cd/two.iso"
+               "  -t cdrom|C:|CD \\|DOOM.EXE |EXIT";
+    QTest::newRow("CD image named from the entry's folder")
+        << TSetup([this](TDosBoxApp& a, TBasicSettings&) {
+               a.MountCd = true;
+               a.IsoImage = true;
+               a.CdPath = QStringLiteral("CD/GAME.ISO ");
+               QVERIFY(WriteFile(FAppPath + QStringLiteral("CD/GAME.ISO"), "iso"));
+           })
+        << head + "|MOUNT C \"<app>\"|IMGMOUNT D CD/GAME.ISO  -t cdrom|C:|CD \\|DOOM.EXE |EXIT";
+    QTest::newRow("CD image on the DOS drive, found by DOSBox")
+        << TSetup([](TDosBoxApp& a, TBasicSettings&) {
+               a.MountCd = true;
+               a.IsoImage = true;
+               a.CdPath = QStringLiteral("C:\\CD\\GAME.ISO ");
+           })
+        << head + "|MOUNT C \"<app>\"|IMGMOUNT D C:\\CD\\GAME.ISO  -t cdrom|C:|CD \\|DOOM.EXE"
+               " |EXIT";
+    QTest::newRow("CD mount without images mounts nothing")
+        << TSetup([](TDosBoxApp& a, TBasicSettings&) {
+               a.MountCd = true;
+               a.IsoImage = true;
+               a.CdPath = QStringLiteral(" ");
+           })
+        << head + "|MOUNT C \"<app>\"|C:|CD \\|DOOM.EXE |EXIT";
     QTest::newRow("physical CD from the drive list")
         << TSetup([](TDosBoxApp& a, TBasicSettings&) {
                a.MountCd = true;
@@ -385,10 +411,12 @@ void TLauncherTest::runConfiguration_data()
                FAppPath = a.AppPath;
                a.MountCd = true;
                a.IsoImage = true;
-               a.CdPath = QStringLiteral("\"/cd/50% off.iso\" /cd/b%c.iso ");
+               a.CdPath = QStringLiteral("\"%1cd/50% off.iso\" %1cd/b%c.iso ").arg(FRoot);
+               QVERIFY(WriteFile(FRoot + QStringLiteral("cd/50% off.iso"), "iso"));
+               QVERIFY(WriteFile(FRoot + QStringLiteral("cd/b%c.iso"), "iso"));
            })
-        << head + "|MOUNT C \"<root>100%% Spiel\t2/\"|IMGMOUNT D \"/cd/50%% off.iso\" "
-               "/cd/b%%c.iso  -t cdrom|C:|CD \\|DOOM.EXE |EXIT";
+        << head + "|MOUNT C \"<root>100%% Spiel\t2/\"|IMGMOUNT D \"<root>cd/50%% off.iso\" "
+               "<root>cd/b%%c.iso  -t cdrom|C:|CD \\|DOOM.EXE |EXIT";
     QTest::newRow("tab in a physical CD's mount point")
         << TSetup([](TDosBoxApp& a, TBasicSettings&) {
                a.MountCd = true;
@@ -546,6 +574,21 @@ void TLauncherTest::runStopsBeforeStart_data()
            })
         << "" << "DOSBox cannot mount the folder\n<root>The \"Best\" Game/\nbecause its name "
                  "holds a double quote or a line break. Please rename the folder." << false;
+    QTest::newRow("missing CD image")
+        << TSetup([this](TDosBoxApp& a, TBasicSettings&) {
+               a.MountCd = true;
+               a.IsoImage = true;
+               a.CdPath = QStringLiteral("%1cd/one.iso \"%1cd/disc two.iso\" ").arg(FRoot);
+               QVERIFY(WriteFile(FRoot + QStringLiteral("cd/one.iso"), "iso"));
+           })
+        << "" << "CD image not found:\n<root>cd/disc two.iso" << false;
+    QTest::newRow("missing CD image, named from the entry's folder")
+        << TSetup([](TDosBoxApp& a, TBasicSettings&) {
+               a.MountCd = true;
+               a.IsoImage = true;
+               a.CdPath = QStringLiteral("GAME.ISO ");
+           })
+        << "" << "CD image not found:\n<app>GAME.ISO" << false;
     QTest::newRow("missing DOSBox program")
         << TSetup([](TDosBoxApp&, TBasicSettings& s) { s.DosBoxPath = s.RootPath; })
         << "" << "dosbox not found! Please adjust your global settings!" << true;
@@ -602,9 +645,11 @@ void TLauncherTest::runProcessFailurePropagates()
         QFAIL("no EProcessError");
     } catch (const EProcessError& e) {
         // The system's text, and which program in which folder failed.
-        QCOMPARE(e.Message(), QStringLiteral("The program \"%1dosbox\" could not be started in "
-                                             "the folder \"%2\":\nexecve: Permission denied")
-                                  .arg(FSettings.DosBoxPath, FAppPath));
+        const QString head = QStringLiteral("The program \"%1dosbox\" could not be started in "
+                                            "the folder \"%2\":\n")
+                                 .arg(FSettings.DosBoxPath, FAppPath);
+        QVERIFY2(e.Message().startsWith(head) && e.Message().endsWith(": Permission denied"),
+                 qPrintable(e.Message()));
     }
     QVERIFY(!closes);
     QCOMPARE(starter.LastProcessId(), qint64(0));

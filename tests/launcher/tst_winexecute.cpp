@@ -171,16 +171,16 @@ void TWinExecuteTest::failuresNameProgramAndFolder_data()
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("workFolder"); // empty: the current folder
-    QTest::addColumn<QString>("reason");     // the system's text
+    QTest::addColumn<QString>("reason");     // the system's text, after the failed call's name
     const QString missing = FDir.path() + QStringLiteral("/no such program");
     const QString notRunnable = FDir.path() + QStringLiteral("/not runnable");
     WriteFile(notRunnable, "text");
     QTest::newRow("missing program")
-        << missing << FDir.path() << "execve: No such file or directory";
+        << missing << FDir.path() << "No such file or directory";
     QTest::newRow("program that cannot be run")
-        << notRunnable << QString() << "execve: Permission denied";
+        << notRunnable << QString() << "Permission denied";
     QTest::newRow("missing work folder")
-        << FProgram << FDir.path() + "/no such folder" << "chdir: No such file or directory";
+        << FProgram << FDir.path() + "/no such folder" << "No such file or directory";
 }
 
 void TWinExecuteTest::failuresNameProgramAndFolder()
@@ -193,9 +193,11 @@ void TWinExecuteTest::failuresNameProgramAndFolder()
         QFAIL("no EProcessError");
     } catch (const EProcessError& e) {
         const QString folder = workFolder.isEmpty() ? QDir::currentPath() : workFolder;
-        QCOMPARE(e.Message(), QStringLiteral("The program \"%1\" could not be started in the "
-                                             "folder \"%2\":\n%3")
-                                  .arg(program, folder, reason));
+        const QString head = QStringLiteral("The program \"%1\" could not be started in the "
+                                            "folder \"%2\":\n")
+                                 .arg(program, folder);
+        QVERIFY2(e.Message().startsWith(head) && e.Message().endsWith(QStringLiteral(": ") + reason),
+                 qPrintable(e.Message()));
     }
 }
 

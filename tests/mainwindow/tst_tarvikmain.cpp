@@ -1504,8 +1504,9 @@ void TestTarvikMain::detailColumnsFitTexts()
     main->actDetails->trigger();
     QTreeView* view = main->lvApps->DetailView();
     QHeaderView* header = view->header();
+    const QAbstractItemView* items = view;
     for (int column = 0; column < TAppListModel::ColumnCount; ++column) {
-        QVERIFY2(header->sectionSize(column) >= view->sizeHintForColumn(column),
+        QVERIFY2(header->sectionSize(column) >= items->sizeHintForColumn(column),
                  qPrintable(QString::number(column)));
         QVERIFY2(header->sectionSize(column) >= header->sectionSizeHint(column),
                  qPrintable(QString::number(column)));

@@ -582,10 +582,10 @@ private slots:
         QTest::addColumn<QString>("reason"); // the system's, on the message's second line
         QTest::newRow("parent is a file") << "parent is a file" << "Not a directory";
         QTest::newRow("parent folder missing") << "parent folder missing" << "No such file or directory";
-        QTest::newRow("target is a folder") << "target is a folder" << "Is a directory";
+        QTest::newRow("target is a folder") << "target is a folder" << "file to open is a directory";
 #ifdef Q_OS_UNIX
         QTest::newRow("disk full") << "disk full" << "File too large";
-        QTest::newRow("existing file unreadable") << "existing file unreadable" << "";
+        QTest::newRow("existing file unreadable") << "existing file unreadable" << "No such device or address";
 #endif
     }
     void writeErrors()
@@ -641,8 +641,7 @@ private slots:
                 message = e.Message();
             }
         }
-        QCOMPARE(message, reason.isEmpty() ? QStringLiteral("Error writing to \"%1\"").arg(file)
-                                           : QStringLiteral("Error writing to \"%1\"\n%2").arg(file, reason));
+        QCOMPARE(message, QStringLiteral("Error writing to \"%1\"\n%2").arg(file, reason));
         QCOMPARE(ReadFile(guarded), previous);
         // No temporary file is left behind.
         QCOMPARE(Entries(), entriesBefore);

@@ -377,15 +377,15 @@ void TestShowMemo::missingFile()
     // text.
     const QString folder = File(QStringLiteral("folder.txt"));
     QVERIFY(QDir().mkpath(folder));
-    QString error;
+    QString reason;
     TNextModal failed([&](QWidget* window) {
-        error = static_cast<QMessageBox*>(window)->text();
+        reason = static_cast<QMessageBox*>(window)->text();
         TestEnv::ClickButton(window, QMessageBox::Ok);
     });
     dialog.ShowFile(folder);
     QVERIFY(failed.wait());
-    QVERIFY2(error.startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(folder)),
-             qPrintable(error));
+    QVERIFY2(reason.startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(folder)),
+             qPrintable(reason));
     QCOMPARE(dialog.TextName, folder);
     QCOMPARE(Text(dialog), QStringLiteral("*** Error loading file: \"%1\"").arg(folder));
     QVERIFY(dialog.ShownFile().isEmpty());
@@ -555,11 +555,10 @@ void TestShowMemo::workerThreadFill()
     TShowTextDialog direct;
     Show(direct, file, 437, AllButtons, 1);
 
-    const qsizetype saved = TTextLoader::ThreadedFillChars;
-    const auto restore = qScopeGuard([saved] { TTextLoader::ThreadedFillChars = saved; });
-    TTextLoader::ThreadedFillChars = 1;
+    const TLoaderLimits limits(1, TTextLoader::GroupLinesBytes);
     TShowTextDialog dialog;
     Show(dialog, file, 437, AllButtons, 1);
+    QTRY_VERIFY(!dialog.Loading());
     QTextDocument* first = dialog.TextArea()->document();
     QCOMPARE(Text(dialog), Text(direct));
     QCOMPARE(first->defaultFont(), direct.TextArea()->document()->defaultFont());
@@ -571,6 +570,7 @@ void TestShowMemo::workerThreadFill()
     Show(dialog, Write(QStringLiteral("threaded2.txt"), "one\r\ntwo\r\nthree"), 437,
          AllButtons, 1);
     QTRY_VERIFY(old.isNull());
+    QTRY_VERIFY(!dialog.Loading());
     QCOMPARE(Text(dialog), QStringLiteral("one\ntwo\nthree"));
     QCOMPARE(dialog.LineIndicator(), QStringLiteral(" Line: 1 of 3"));
     dialog.TextArea()->document()->setPlainText(QStringLiteral("x"));

@@ -616,6 +616,8 @@ void TestTxtConvert::germanTexts()
                             "Zeichen, die die Codepage 437 nicht darstellen kann, wurden zu "
                             "\"?\" (insgesamt 3): €–→"));
     QVERIFY(WriteFile(Path(QStringLiteral("euro.txt")), QByteArray("\xE2\x82\xAC")));
+    // The same dialog shows again below: the first helper must have seen it close.
+    QVERIFY(run.wait());
     TNextModal runAgain([&](QWidget*) {
         edit->setText(Path(QStringLiteral("euro.txt")));
         dialog.findChild<QPushButton*>(QStringLiteral("btConvert"))->click();
