@@ -102,7 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const TCatalogue first = Load(folders);
     const QString copy = folders.IniName + QStringLiteral(".damaged");
-    Check(first.LoadMessage.isEmpty() != QFile::exists(copy), "a message without a copy, or a copy without one");
+    Check(first.LoadMessage.isEmpty() != QFile::exists(copy),
+          "a message without a copy, or a copy without a message");
     if (!first.LoadMessage.isEmpty())
         Check(ReadAll(copy) == bytes, "the copy is not the file as it was");
     Check(ReadAll(folders.IniName) == bytes, "loading changed the file");
@@ -124,7 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
               == qint32(first.Apps.size()),
           "AppCount is not the number of entries");
     for (const QString& section : written->ReadSections())
-        Check(EntrySectionNumber(section) <= qint64(first.Apps.size()), "an entry section past the count");
+        Check(EntrySectionNumber(section) <= qint64(first.Apps.size()),
+              "an entry section past the count");
 
     SaveSettings(second);
     Check(ReadAll(folders.IniName) == saved, "a second save writes other bytes");

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <limits>
 #include <map>
@@ -327,9 +328,14 @@ void LoadSettings(TCatalogue& catalogue, const TDefaultPictures* defaults)
         settings.ConfFile = ReadNonEmpty(*ini, SecConfig, QStringLiteral("ConfFile"),
                                          loc + QStringLiteral("dosbox-") + dosBox.Version
                                              + QStringLiteral(".conf"));
-        settings.LangFile = ReadNonEmpty(*ini, SecConfig, QStringLiteral("LangFile"),
-                                         loc + QStringLiteral("german-") + dosBox.Version
-                                             + QStringLiteral(".lang"));
+        // Without a stored language file: the user's language's file beside the
+        // configuration, and only when it is there.
+        settings.LangFile = ReadNonEmpty(*ini, SecConfig, QStringLiteral("LangFile"), QString());
+        if (settings.LangFile.isEmpty())
+            settings.LangFile =
+                DosBoxUserFiles(settings.ConfFile,
+                                QLocale::languageToString(QLocale::system().language()).toLower())
+                    .LangFile;
         settings.MapperFile = ReadNonEmpty(*ini, SecConfig, QStringLiteral("MapperFile"),
                                            loc + QStringLiteral("mapper-") + dosBox.Version
                                                + QStringLiteral(".map"));

@@ -970,8 +970,7 @@ void TAppSettingsDialog::CopyMissingAppConfig()
     // Without a folder or a global configuration there is nothing to copy; Run then asks.
     const QString file = AppConfigFile();
     if (FCopyAppConfig && AppConfigChosen() && DirectoryExists(edAppPath->text())
-        && !FileExists(file)
-        && FileExists(FDosBoxApp->ConfigFile()))
+        && !FileExists(file) && FileExists(FDosBoxApp->ConfigFile()))
         FDosBoxApp->CopyConfig(file);
 }
 

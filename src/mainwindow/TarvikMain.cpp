@@ -474,6 +474,8 @@ void TfrmMain::FormShow()
 {
     if (FClosed)
         return;
+    // The list was filled before the window had its size.
+    lvApps->ScrollToSelection();
     // A damaged catalogue was kept as it was when it was loaded; said once, in front of the list.
     if (!FCatalogue.LoadMessage.isEmpty())
         FUi.ShowError(FCatalogue.LoadMessage);

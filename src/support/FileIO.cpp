@@ -47,16 +47,16 @@ bool TryWriteFileAtomic(const QString& fileName, const QByteArray& bytes, QStrin
 {
     QSaveFile file(fileName);
     file.setDirectWriteFallback(true);
-    bool ok = file.open(QIODevice::WriteOnly);
-    // A short write leaves no error behind: the write of the rest then fails with the system's
-    // reason (a full disk, the file-size limit). Flushed before the commit for the same reason:
-    // the commit's closing would replace the reason by "Unknown error".
+    // Unbuffered, and the rest written again after a short write: a short write leaves no
+    // error behind, the write of the rest fails with the system's reason (a full disk, the
+    // file-size limit). Through a buffer the failure would come with the commit, whose closing
+    // replaces the reason by "Unknown error".
+    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     for (qint64 done = 0; ok && done < bytes.size();) {
         const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
         ok = written > 0;
         done += std::max<qint64>(written, 0);
     }
-    ok = ok && file.flush();
     if (!ok && file.isOpen()) {
         if (reason)
             *reason = file.errorString();

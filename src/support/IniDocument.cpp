@@ -84,7 +84,8 @@ QString Writable(const QString& text)
         const char16_t ch = result.at(i).unicode();
         if (IsControl(ch)) {
             result[i] = u' ';
-        } else if (QChar::isHighSurrogate(ch) && i + 1 < size && result.at(i + 1).isLowSurrogate()) {
+        } else if (QChar::isHighSurrogate(ch) && i + 1 < size
+                   && result.at(i + 1).isLowSurrogate()) {
             ++i;
         } else if (QChar::isSurrogate(ch)) {
             result[i] = QChar::ReplacementCharacter;
@@ -93,9 +94,9 @@ QString Writable(const QString& text)
     return result;
 }
 
-// UTF-16 that lost its byte-order mark: INI text is mostly ASCII, so one byte of nearly every
-// pair is zero, and nearly never the other one. 1200 for little-endian, 1201 for big-endian,
-// 0 for anything else.
+// UTF-16 that lost its byte-order mark: INI text is mostly ASCII, so at least a quarter of the
+// byte pairs (nearly all, as a rule) have a zero byte, and nearly always on the same side.
+// 1200 for little-endian, 1201 for big-endian, 0 for anything else.
 int Utf16WithoutMark(const QByteArray& data)
 {
     const qsizetype sample = std::min<qsizetype>(data.size(), 65536) & ~qsizetype(1);
@@ -253,10 +254,12 @@ void TIniDocument::Parse(const QByteArray& data)
     } else {
         FText = DecodeTextWithBom(data, &mark);
         FEncoding = EncodingOfMark(mark);
-        if (mark == TTextMark::tmUtf8)
-            FDamageCount += IsValidUtf8(QByteArray::fromRawData(data.constData() + 3, data.size() - 3)) ? 0 : 1;
-        else if (mark != TTextMark::tmNone)
+        if (mark == TTextMark::tmUtf8) {
+            const QByteArray rest = QByteArray::fromRawData(data.constData() + 3, data.size() - 3);
+            FDamageCount += IsValidUtf8(rest) ? 0 : 1;
+        } else if (mark != TTextMark::tmNone) {
             FDamageCount += data.size() % 2; // a cut last character
+        }
     }
 
     const QChar* const chars = FText.constData();
@@ -482,7 +485,8 @@ void TIniDocument::EraseSection(const QString& section)
     RebuildSectionIndex();
 }
 
-void TIniDocument::EraseSections(const std::function<bool(const QString& name, bool shadowed)>& drop)
+void TIniDocument::EraseSections(
+    const std::function<bool(const QString& name, bool shadowed)>& drop)
 {
     std::unordered_map<TName, bool, TNameHash> seen;
     const auto erased = std::erase_if(FSections, [&](const TSection& section) {

@@ -541,7 +541,8 @@ bool TLanguageList::HasCatalogues(const TLangCodeString& code) const
     if (code == QLatin1String("en"))
         return true;
     const QChar d = PathDelimiter();
-    const QDir folder(FPath + QStringLiteral("locale") + d + code + d + QStringLiteral("LC_MESSAGES"));
+    const QDir folder(FPath + QStringLiteral("locale") + d + code + d
+                      + QStringLiteral("LC_MESSAGES"));
     return !folder.entryList({QStringLiteral("*.mo")}, QDir::Files).isEmpty();
 }
 

@@ -96,17 +96,20 @@ QMessageBox::StandardButton MessageDialogAt(const QString& title, const QString&
                                             QMessageBox::StandardButton defaultButton,
                                             const QPoint& position)
 {
-    // As a child of the active window the dialog opens on its monitor and stays above it.
+    // As a child of the active window the dialog opens on its monitor and stays above it;
+    // while no window is active (one just closed), the main window takes its place.
+    QWidget* owner = QApplication::activeWindow();
+    if (!owner && MainForm() && MainForm()->isVisible())
+        owner = MainForm();
     // Held by a guard: that window may go away while the dialog is open, taking it along.
-    QPointer<TMessageDialog> box = new TMessageDialog(QApplication::activeWindow(), title,
-                                                      position);
+    QPointer<TMessageDialog> box = new TMessageDialog(owner, title, position);
     // Laid out for the monitor it will appear on, as fonts and size may differ between
     // monitors: a window belongs to the monitor its corner lies on.
     QScreen* monitor = nullptr;
     if (position.x() >= 0 && position.y() >= 0)
         monitor = MonitorNearest(position);
-    else if (const QWidget* active = QApplication::activeWindow())
-        monitor = active->screen();
+    else if (owner)
+        monitor = owner->screen();
     if (!monitor)
         monitor = QGuiApplication::primaryScreen();
     if (monitor) {

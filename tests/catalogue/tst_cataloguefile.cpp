@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -158,7 +159,8 @@ private slots:
         QCOMPARE(cat.BasicSettings.DosBoxPath, folders.ProgPath + QStringLiteral("DOSBox-0.74-3/"));
         QCOMPARE(cat.Folders.LocPath, loc);
         QCOMPARE(cat.BasicSettings.ConfFile, loc + QStringLiteral("dosbox-0.74-3.conf"));
-        QCOMPARE(cat.BasicSettings.LangFile, loc + QStringLiteral("german-0.74-3.lang"));
+        // No language file is there: none is proposed.
+        QVERIFY(cat.BasicSettings.LangFile.isEmpty());
         QCOMPARE(cat.BasicSettings.MapperFile, loc + QStringLiteral("mapper-0.74-3.map"));
         QCOMPARE(cat.BasicSettings.RootPath, folders.UserPath);
         QCOMPARE(cat.BasicSettings.Codepage, DetectCodePage());
@@ -168,6 +170,17 @@ private slots:
         QVERIFY(cat.Apps.empty());
         QVERIFY(cat.CurApp.isEmpty());
         QVERIFY(!QFile::exists(folders.IniName)); // loading never writes
+
+        // Only the file of the user's language is proposed, when it is there.
+        const QString language =
+            QLocale::languageToString(QLocale::system().language()).toLower();
+        const QString other = language == QLatin1String("german") ? QStringLiteral("french")
+                                                                  : QStringLiteral("german");
+        QVERIFY(TestEnv::WriteFile(loc + other + QStringLiteral("-0.74-3.lang"), "x"));
+        QVERIFY(Load(folders).BasicSettings.LangFile.isEmpty());
+        const QString own = loc + language + QStringLiteral("-0.74-3.lang");
+        QVERIFY(TestEnv::WriteFile(own, "x"));
+        QCOMPARE(Load(folders).BasicSettings.LangFile, own);
     }
 
     void firstRunWithoutDosBox()

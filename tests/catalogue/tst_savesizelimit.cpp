@@ -59,7 +59,8 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString file = dir.filePath(QStringLiteral("tarvik.ini"));
-        const QByteArray previous = TestEnv::ReadFile(QStringLiteral(TARVIK_FIXTURES "/catalogue/three-games.ini"));
+        const QByteArray previous =
+            TestEnv::ReadFile(QStringLiteral(TARVIK_FIXTURES "/catalogue/three-games.ini"));
         QVERIFY(TestEnv::WriteFile(file, previous));
 
         QProcess child;

@@ -7,6 +7,9 @@
 #include "dialogs/Settings.h"
 #include "dialogs/ShellDirDlg.h"
 #include "launcher/Launcher.h"
+#include "mainwindow/ProgramWindows.h"
+#include "mainwindow/TarvikMain.h"
+#include "support/IniDocument.h"
 #include "support/StringUtils.h"
 
 #include "ModalHelper.h"
@@ -17,10 +20,12 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <functional>
@@ -129,6 +134,7 @@ private slots:
     void cdAudioVolume();
     void folderNamesDosBoxTakes();
     void firstRunCreatesDosBoxConfig();
+    void firstRunFromTheMainWindow();
     void settingsDialogCompletesDosBoxFiles();
     void noAutoEndStaysAtPrompt();
     void mapperStartsWithOwnMapperFile();
@@ -466,6 +472,58 @@ void TDosBoxRunTest::firstRunCreatesDosBoxConfig()
     TDosBoxProcess dosboxAgain(second.LastProcessId());
     QVERIFY(WaitForFile(app->AppPath + QStringLiteral("FIRST.TXT"), second.LastProcessId()));
     QVERIFY(WaitForExit(second.LastProcessId(), ExitTimeout));
+}
+
+void TDosBoxRunTest::firstRunFromTheMainWindow()
+{
+    // The same through the window: Run asks nothing, and the settings naming DOSBox's new
+    // configuration are in the catalogue file at once.
+    TSandboxHome fresh;
+    const QString ini = FRoot + QStringLiteral("Katalog Ä/tarvik.ini");
+    auto app = MakeApp(QString::fromUtf8("Fenster Ä"),
+                       DosText({"@ECHO OFF", "ECHO window> WIN.TMP", "REN WIN.TMP WIN.TXT"}));
+    {
+        TCatalogue catalogue;
+        catalogue.Folders.IniName = ini;
+        catalogue.BasicSettings.DosBoxPath = FSettings.DosBoxPath;
+        catalogue.BasicSettings.RootPath = FRoot;
+        catalogue.CurApp = app->AppName;
+        catalogue.Apps.push_back(std::make_unique<TDosBoxApp>(*app));
+        SaveSettings(catalogue);
+    }
+    const QString created = fresh.home() + QStringLiteral(".dosbox/dosbox-0.74-3.conf");
+    QVERIFY(!QFile::exists(created));
+
+    TProgramWindows windows(QStringList{QStringLiteral("/ini:") + ini});
+    TfrmMain* main = windows.frmMain.get();
+    main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    // Any question or message is noted and closed, so that the test cannot hang on one.
+    QStringList shown;
+    QTimer watcher;
+    connect(&watcher, &QTimer::timeout, this, [&shown] {
+        if (QWidget* window = QApplication::activeModalWidget()) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            shown << (box ? box->text() : window->windowTitle());
+            window->close();
+        }
+    });
+    watcher.start(100);
+    QVERIFY(main->actRun->isEnabled());
+    main->actRun->trigger();
+    watcher.stop();
+    QCOMPARE(shown, QStringList());
+
+    const qint64 pid = main->ProcessStarter().LastProcessId();
+    QVERIFY(pid > 0);
+    TDosBoxProcess dosbox(pid);
+    QVERIFY(QFile::exists(created));
+    const auto stored = TUnicodeIniFile::CreateForRead(ini);
+    QCOMPARE(stored->ReadString(QStringLiteral("Config"), QStringLiteral("ConfFile"), QString()),
+             created);
+    QVERIFY(WaitForFile(app->AppPath + QStringLiteral("WIN.TXT"), pid));
+    QVERIFY(WaitForExit(pid, ExitTimeout));
+    QVERIFY(main->close());
 }
 
 void TDosBoxRunTest::settingsDialogCompletesDosBoxFiles()

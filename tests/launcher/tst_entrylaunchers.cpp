@@ -8,6 +8,7 @@
 #include "catalogue/CatalogueFile.h"
 #include "launcher/EntryLaunchers.h"
 #include "platform/Platform.h"
+#include "support/PathUtils.h"
 
 #include "TestEnv.h"
 

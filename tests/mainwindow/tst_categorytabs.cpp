@@ -189,7 +189,12 @@ void TestCategoryTabs::entryCategory_data()
     QTest::newRow("none") << "" << "Miscellaneous";
     QTest::newRow("own") << "Games" << "Games";
     QTest::newRow("case kept") << "gAMES" << "gAMES";
-    QTest::newRow("default name stored") << "miscellaneous" << "miscellaneous";
+    // The default category's name in any language is no category of the entry's own.
+    QTest::newRow("default name stored") << "miscellaneous" << "Miscellaneous";
+    QTest::newRow("German default name stored") << "Verschiedenes" << "Miscellaneous";
+    QTest::newRow("German default name in capitals") << "VERSCHIEDENES" << "Miscellaneous";
+    QTest::newRow("longer than the default name") << "Miscellaneous games"
+                                                  << "Miscellaneous games";
     QTest::newRow("blank is a name") << " " << " ";
 }
 
@@ -213,6 +218,8 @@ void TestCategoryTabs::belongsTo_data()
     QTest::newRow("none on the default tab in capitals") << "" << "MISCELLANEOUS" << true;
     QTest::newRow("none on another tab") << "" << "Games" << false;
     QTest::newRow("default name stored") << "Miscellaneous" << "miscellaneous" << true;
+    QTest::newRow("German default name stored") << "Verschiedenes" << "Miscellaneous" << true;
+    QTest::newRow("German default name, another tab") << "Verschiedenes" << "Games" << false;
     QTest::newRow("own on the default tab") << "Games" << "Miscellaneous" << false;
 }
 
@@ -258,6 +265,10 @@ void TestCategoryTabs::defaultCategoryFollowsLanguage()
     QCOMPARE(Counts(tabs), QList<int>({2, 1}));
     QVERIFY(TCategoryTabs::BelongsTo(*plain, tabs.Name(0)));
     QVERIFY(!TCategoryTabs::BelongsTo(*tool, tabs.Name(0)));
+    // An entry stored with the English name stays on the default tab in German.
+    const auto stored = Entry(QStringLiteral("Miscellaneous"));
+    QCOMPARE(TCategoryTabs::CategoryOf(*stored), QStringLiteral("Verschiedenes"));
+    QVERIFY(TCategoryTabs::BelongsTo(*stored, tabs.Name(0)));
     // Entries without a category still count on the renamed tab.
     QCOMPARE(tabs.Remove(TCategoryTabs::CategoryOf(*plain)), -1);
     QCOMPARE(tabs.Remove(TCategoryTabs::CategoryOf(*plain)), 0);

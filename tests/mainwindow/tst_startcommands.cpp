@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabBar>
 #include <QtTest>
 
 #include <memory>
@@ -53,11 +54,7 @@ public:
                         "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + ArgsFile.toUtf8() + "\"\n");
         WriteFile(ConfFile, "[sdl]\nfullscreen=false\n");
     }
-    ~TFixture()
-    {
-        Second.reset();
-        Windows.reset();
-    }
+    ~TFixture() { Windows.reset(); }
 
     TCatalogue Catalogue(const std::vector<TEntry>& entries) const
     {
@@ -102,17 +99,10 @@ public:
         return names;
     }
 
-    std::unique_ptr<TProgramWindows> OpenWindows() const
-    {
-        auto windows =
-            std::make_unique<TProgramWindows>(QStringList{QStringLiteral("/ini:") + Ini});
-        windows->frmMain->show();
-        return windows;
-    }
-
     TfrmMain* Open()
     {
-        Windows = OpenWindows();
+        Windows = std::make_unique<TProgramWindows>(QStringList{QStringLiteral("/ini:") + Ini});
+        Windows->frmMain->show();
         return Windows->frmMain.get();
     }
 
@@ -123,7 +113,6 @@ public:
     QString ArgsFile;
     QString ConfFile;
     std::unique_ptr<TProgramWindows> Windows;
-    std::unique_ptr<TProgramWindows> Second;
 };
 
 // Answers the launcher's questions and keeps its messages.
@@ -181,7 +170,7 @@ private slots:
     void secondStartRequests();
     void desktopLauncherFollowsTheEntry();
     void commandsSeeTheFileAsItIsNow();
-    void twoWindowsLoseNoEdit();
+    void twoTarviksLoseNoEdit();
     void changedFileIsNotOverwrittenBlindly_data();
     void changedFileIsNotOverwrittenBlindly();
 
@@ -397,8 +386,9 @@ void TestStartCommands::commandsSeeTheFileAsItIsNow()
     TFixture fx;
     fx.WriteCatalogue({{"One", "Cat A"}, {"Two", "Cat B"}});
     TfrmMain* main = fx.Open();
-    main->ShowAppList(QStringLiteral("Two"));
     QCOMPARE(main->TabTexts(), (QStringList{"Cat A", "Cat B"}));
+    main->tcCats->setCurrentIndex(1);
+    QCOMPARE(main->CurApp(), QStringLiteral("Two"));
 
     // Another program writes the file: the next command reads it first, and the window keeps
     // its current entry.
@@ -407,40 +397,36 @@ void TestStartCommands::commandsSeeTheFileAsItIsNow()
     QCOMPARE(TFixture::NamesOf(main->Apps()), (QStringList{"One", "Two", "Three"}));
     QCOMPARE(main->TabTexts(), (QStringList{"Cat A", "Cat B", "Cat C"}));
     QCOMPARE(main->CurApp(), QStringLiteral("Two"));
+    QCOMPARE(main->tcCats->currentIndex(), 1);
 }
 
-void TestStartCommands::twoWindowsLoseNoEdit()
+void TestStartCommands::twoTarviksLoseNoEdit()
 {
-    // Two Tarviks on one catalogue (the second could not reach the first): each removes an
-    // entry, both close; both removals are in the file.
+    // A second Tarvik on the catalogue (one that could not reach this one) removes entries
+    // while this one removes another and then closes: every removal is in the file.
     TFixture fx;
-    fx.WriteCatalogue({{"One"}, {"Two"}, {"Three"}});
-    fx.Windows = fx.OpenWindows();
-    fx.Second = fx.OpenWindows();
-    TfrmMain* first = fx.Windows->frmMain.get();
-    TfrmMain* second = fx.Second->frmMain.get();
+    fx.WriteCatalogue({{"One"}, {"Two"}, {"Three"}, {"Four"}});
+    TfrmMain* main = fx.Open();
+    const auto otherRemoves = [&fx](const QString& name) {
+        TCatalogue other;
+        other.Folders.IniName = fx.Ini;
+        LoadSettings(other, &Pictures());
+        std::erase_if(other.Apps, [&](const auto& app) { return app->AppName == name; });
+        SaveSettings(other);
+    };
 
-    first->ShowAppList(QStringLiteral("One"));
-    {
-        TNextModal yes(QMessageBox::Yes);
-        first->actRemProgram->trigger();
-        QVERIFY(yes.wait());
-    }
-    QCOMPARE(fx.FileNames(), (QStringList{"Two", "Three"}));
+    otherRemoves(QStringLiteral("Two"));
+    main->ShowAppList(QStringLiteral("One"));
+    TNextModal yes(QMessageBox::Yes);
+    main->actRemProgram->trigger();
+    QVERIFY(yes.wait());
+    QCOMPARE(TFixture::NamesOf(main->Apps()), (QStringList{"Three", "Four"}));
+    QCOMPARE(fx.FileNames(), (QStringList{"Three", "Four"}));
 
-    second->ShowAppList(QStringLiteral("Two"));
-    {
-        TNextModal yes(QMessageBox::Yes);
-        second->actRemProgram->trigger();
-        QVERIFY(yes.wait());
-    }
-    QCOMPARE(TFixture::NamesOf(second->Apps()), QStringList{"Three"});
-    QCOMPARE(fx.FileNames(), QStringList{"Three"});
-
-    // Closing stores the window's state over the file as it is now.
-    QVERIFY(first->close());
-    QVERIFY(second->close());
-    QCOMPARE(fx.FileNames(), QStringList{"Three"});
+    // Closing stores the window's own state over the file as it is now.
+    otherRemoves(QStringLiteral("Three"));
+    QVERIFY(main->close());
+    QCOMPARE(fx.FileNames(), QStringList{"Four"});
 }
 
 void TestStartCommands::changedFileIsNotOverwrittenBlindly_data()

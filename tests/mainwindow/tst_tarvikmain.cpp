@@ -455,16 +455,18 @@ void TestTarvikMain::entryCommands()
     QCOMPARE(fx.TabCounts(), QList<int>({2, 1}));
     QCOMPARE(fx.Selected(), QStringLiteral("Alpha2"));
 
-    // Duplicate without changes: same name, same category, one more in the count; the source,
-    // first in the catalogue, stays selected.
+    // Duplicate without changes: the copy's name is numbered, same category, one more in the
+    // count.
     {
         TNextModal answer(EditEntry(QString(), QString()));
         main->actDuplicateExecute();
         QVERIFY(answer.wait());
     }
-    QCOMPARE(fx.Names(), QStringList({"Alpha2", "Beta", "Newcomer", "Alpha2"}));
+    QCOMPARE(fx.Names(), QStringList({"Alpha2", "Beta", "Newcomer", "Alpha2 (2)"}));
     QCOMPARE(fx.TabCounts(), QList<int>({3, 1}));
-    QCOMPARE(main->GetCurrentIndex(), 0);
+    // The copy is shown selected, as a new entry is.
+    QCOMPARE(main->GetCurrentIndex(), 3);
+    QCOMPARE(main->CurApp(), QStringLiteral("Alpha2 (2)"));
 
     // Duplicate into another category: the source's tab keeps its count, the copy's tab is made.
     {
@@ -639,12 +641,12 @@ void TestTarvikMain::closingSavesPlacement()
     TfrmMain* main = fx.Open();
     main->move(120, 80);
     main->resize(640, 420);
-    // Closing writes the file even when nothing else changed.
-    QFile::remove(fx.Ini);
+    // Closing writes the file even when nothing else changed: the placement is new.
+    QCOMPARE(fx.ReadBack().Placement.Left, DefaultWindowPos);
     QVERIFY(main->close());
     const TCatalogue saved = fx.ReadBack();
-    QCOMPARE(saved.Placement.Left, main->pos().x());
-    QCOMPARE(saved.Placement.Top, main->pos().y());
+    QCOMPARE(saved.Placement.Left, 120);
+    QCOMPARE(saved.Placement.Top, 80);
     QCOMPARE(saved.Placement.Width, 640);
     QCOMPARE(saved.Placement.Height, 420);
     QCOMPARE(saved.CurApp, QStringLiteral("Alpha"));
@@ -787,7 +789,8 @@ void TestTarvikMain::showManual_data()
     QTest::newRow("txt") << "readme.txt" << "text";
     QTest::newRow("pdf") << "guide.pdf" << "shell";
     QTest::newRow("no extension") << "README" << "shell";
-    QTest::newRow("missing") << "" << "error";
+    QTest::newRow("missing") << "gone.txt" << "error";
+    QTest::newRow("none") << "" << "disabled";
 }
 
 void TestTarvikMain::showManual()
@@ -796,10 +799,12 @@ void TestTarvikMain::showManual()
     QFETCH(QString, opens);
     TMainFixture fx;
     const QString manual = fileName.isEmpty() ? QString() : fx.Root + fileName;
-    if (!manual.isEmpty())
+    if (!manual.isEmpty() && opens != QLatin1String("error"))
         QVERIFY(WriteFile(manual, "<html><body>Manual text</body></html>\r\n"));
     fx.WriteCatalogue({{"Doc", "", "", manual}}, QStringLiteral("Doc"));
     TfrmMain* main = fx.Open();
+    // An entry without a manual offers no command to show one.
+    QCOMPARE(main->actShowMan->isEnabled(), opens != QLatin1String("disabled"));
     QStringList shellOpened;
     main->OnShellOpen = [&](const QString& file) {
         shellOpened << file;
@@ -1175,7 +1180,9 @@ void TestTarvikMain::tabEntryAndViewComeBack()
     QCOMPARE(main->tcCats->currentIndex(), tab);
     QCOMPARE(fx.Selected(), entry);
     QCOMPARE(main->ViewStyle(), style);
-    QVERIFY(styles[style]->isChecked());
+    QAction* const reopened[] = {main->actLargeIcons, main->actSmallIcons, main->actList,
+                                 main->actDetails};
+    QVERIFY(reopened[style]->isChecked());
     QCOMPARE(main->lvApps->currentWidget(), main->lvApps->CurrentView());
 }
 
@@ -1186,9 +1193,11 @@ void TestTarvikMain::viewSwitchKeepsEntryInView()
     std::vector<TEntry> entries;
     for (int i = 1; i <= 600; ++i)
         entries.push_back({QStringLiteral("Game %1").arg(i, 3, 10, QLatin1Char('0')), ""});
+    fx.Placement.Width = 420;
+    fx.Placement.Height = 300;
     fx.WriteCatalogue(entries, QStringLiteral("Game 590"));
     TfrmMain* main = fx.Open();
-    main->resize(420, 300);
+    // At start too: the window opens with the entry of the last closing in view.
     const auto inView = [&] {
         QAbstractItemView* view = main->lvApps->CurrentView();
         const QModelIndex index = main->lvApps->Model()->index(589, 0);
@@ -1341,8 +1350,11 @@ void TestTarvikMain::keyboardCommands()
             shown = Child<QLineEdit>(window, "edAppName")->text();
             PressKey(window, Qt::Key_Escape);
         });
+        // Back from a dialog, as the window manager hands the focus back.
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
         QTest::keyClick(list, key, modifiers);
-        QVERIFY(dialog.wait());
+        QVERIFY2(dialog.wait(), qPrintable(QKeySequence(key | modifiers).toString()));
         QCOMPARE(shown, name);
     };
     expectEntryDialog(Qt::Key_F2, Qt::NoModifier, QStringLiteral("One"));

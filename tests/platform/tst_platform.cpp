@@ -255,6 +255,10 @@ void TstPlatform::terminalEditors()
                           "[Desktop Entry]\nType=Application\nName=Window\nExec=\""
                               + (home + "editors/window edit").toUtf8()
                               + "\" %F\nMimeType=text/plain;\n"));
+    // The desktop's index of the applications by type, as update-desktop-database writes it.
+    QVERIFY(WriteFile(apps + "mimeinfo.cache",
+                      QByteArray("[MIME Cache]\ntext/plain=term-edit.desktop;")
+                          + (graphicalThere ? "window-edit.desktop;" : "") + "\n"));
     QVERIFY(WriteFile(home + ".config/mimeapps.list",
                       "[Default Applications]\ntext/plain=" + defaultApp.toUtf8() + ".desktop\n"));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

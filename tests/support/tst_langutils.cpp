@@ -558,13 +558,19 @@ void TestLangUtils::languageListParsing_data()
         << QByteArray("de=Deu\x01tsch\nfr=") + QByteArray(MaxLanguageNameLength + 1, 'x')
                + QByteArray("\nit=") + QByteArray(MaxLanguageNameLength, 'y') + QByteArray("\nes=\xef\xbf\xbd\n")
         << QStringList{"it=" + QString(MaxLanguageNameLength, u'y')} << 3;
+    // Lines of random bytes (none a comment): every one counted, none taken.
     QByteArray junk;
     quint32 seed = 99;
-    for (int i = 0; i < 3000; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        junk.append(char(seed >> 23));
+    for (int line = 0; line < 40; ++line) {
+        junk.append('j');
+        for (int i = 0; i < 60; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            const char byte = char(seed >> 23);
+            junk.append(byte == '\n' || byte == '\r' ? '=' : byte);
+        }
+        junk.append('\n');
     }
-    QTest::newRow("binary junk") << junk << QStringList() << int(junk.count('\n'));
+    QTest::newRow("binary junk") << junk << QStringList() << 40;
 }
 
 void TestLangUtils::languageListParsing()
@@ -592,7 +598,7 @@ void TestLangUtils::languageListMenu()
     QVERIFY(TestEnv::WriteFile(dir.filePath(QStringLiteral("locale/de/LC_MESSAGES/Language.cfg")),
                                "de=Deutsch\nen=Englisch\nxx=Unbekannt\nfr=\n"));
     const QByteArray catalogue =
-        TestEnv::ReadFile(BuildData + QStringLiteral("locale/de/LC_MESSAGES/units.mo"));
+        TestEnv::ReadFile(BuildData + QStringLiteral("/locale/de/LC_MESSAGES/units.mo"));
     QVERIFY(!catalogue.isEmpty());
     for (const char* code : {"de", "fr"})
         QVERIFY(TestEnv::WriteFile(

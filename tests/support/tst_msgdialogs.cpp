@@ -201,6 +201,8 @@ void TestMsgDialogs::centredOnActiveMonitor()
 
     // A window near the monitor's edge: the message stays inside the work area.
     owner.move(right->availableGeometry().right() - 150, 1500);
+    owner.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&owner));
     TSeen edge;
     TNextModal answerEdge([&](QWidget* window) {
         edge = Look(window);

@@ -746,7 +746,7 @@ void TestShowMemo::firstSearchGoesDown()
     QVERIFY(!dialog.SearchText(false, QStringLiteral("aa"), false, {}));
 
     // Another manual opened into the window: down again.
-    const QString other = Write(QStringLiteral("other.txt"), "x alpha");
+    const QString other = Write(QStringLiteral("other.txt"), "x alpha\r\nend");
     Show(dialog, other, 437, TShowDlgButtons::fromInt(140), 1);
     QVERIFY(find->Down());
     QTest::keyClick(dialog.TextArea(), Qt::Key_F3);
@@ -872,7 +872,8 @@ void TestShowMemo::deleteSelectedText()
     // The Delete key works without the Delete button.
     Show(dialog, file, codePage, byKey ? TShowDlgButtons() : TShowDlgButtons(sbErase), 1);
     QCOMPARE(dialog.ShownFile(), file);
-    QCOMPARE(dialog.TextArea()->document()->blockCount() < 3, grouped);
+    QCOMPARE(dialog.TextArea()->document()->toRawText().contains(QChar(QChar::LineSeparator)),
+             grouped);
     const QString before = Text(dialog);
     const int at = int(before.indexOf(QLatin1String("secon")));
     QVERIFY(at > 0);
@@ -1227,6 +1228,7 @@ void TestShowMemo::german()
     Show(other, Write(QStringLiteral("de3.txt"), "ab\xE4"), 65001);
     QVERIFY(invalid.wait());
     QCOMPARE(refused, QStringLiteral("Ungültige Codepage - die Systemvorgabe wird verwendet!"));
+    dialog.btNextErrorClick();
     ChangeLanguage(QStringLiteral("en"));
     QCOMPARE(texts().at(0), QStringLiteral("&Open"));
     QCOMPARE(dialog.MessageText(), QStringLiteral("No further errors!"));
