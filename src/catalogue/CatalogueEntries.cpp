@@ -81,7 +81,8 @@ QStringList SimilarNames(const QStringList& names, const QString& name, int max)
         } else if (folded.size() <= MaxComparedLength && wanted.size() <= MaxComparedLength) {
             // A few mistakes, more for longer names.
             const int distance = EditDistance(folded, wanted);
-            const int allowed = int(std::max<qsizetype>(2, std::max(folded.size(), wanted.size()) / 3));
+            const qsizetype longer = std::max(folded.size(), wanted.size());
+            const int allowed = int(std::max<qsizetype>(2, longer / 3));
             if (distance <= allowed)
                 score = distance;
         }

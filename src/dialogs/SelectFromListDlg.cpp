@@ -327,7 +327,7 @@ bool TSelectFromListDialog::AcceptEntry(const QString& text)
 {
     if (!FCheckEntry || FCheckEntry(text))
         return true;
-    ErrorDialog(CursorPos(), TryFormat(tr("Invalid entry: \"%s\""), {text}));
+    ErrorDialog(TryFormat(tr("Invalid entry: \"%s\""), {text}));
     return false;
 }
 

@@ -3,6 +3,7 @@
 #include "dialogs/SelectDlg.h"
 #include "platform/Platform.h"
 #include "platform/ShellUtils.h"
+#include "support/FileCopy.h"
 #include "support/MsgDialogs.h"
 #include "support/PathUtils.h"
 #include "support/Placement.h"
@@ -708,10 +709,9 @@ void TShellDirDialog::AddToHistory(const QString& dir)
 {
     if (dir.isEmpty())
         return;
-    const QString key = AddTrailingDelimiter(dir);
-    const auto same = [&key](const QString& entry) {
-        return SamePath(AddTrailingDelimiter(entry), key);
-    };
+    // One entry per folder as the file system sees folders: on Linux "Games" and "GAMES" are
+    // two of them.
+    const auto same = [&dir](const QString& entry) { return SameFileSystemPath(entry, dir); };
     const auto it = std::find_if(DirList.begin(), DirList.end(), same);
     if (it != DirList.end())
         DirList.erase(it);
@@ -723,9 +723,7 @@ void TShellDirDialog::AddToHistory(const QString& dir)
 
 void TShellDirDialog::RemoveFromHistory(const QString& dir)
 {
-    const QString key = AddTrailingDelimiter(dir);
-    DirList.removeIf(
-        [&key](const QString& entry) { return SamePath(AddTrailingDelimiter(entry), key); });
+    DirList.removeIf([&dir](const QString& entry) { return SameFileSystemPath(entry, dir); });
     ReloadHistory();
 }
 

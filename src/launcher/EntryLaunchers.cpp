@@ -43,7 +43,8 @@ QString EntryLauncherId(const QString& catalogueFile, const QString& name)
     hash.addData(FullPath(catalogueFile).toUtf8());
     hash.addData(QByteArrayView("\0", 1));
     hash.addData(name.toUtf8());
-    return QStringLiteral("tarvik-") + readable + QString::fromLatin1(hash.result().toHex().left(12));
+    return QStringLiteral("tarvik-") + readable
+        + QString::fromLatin1(hash.result().toHex().left(12));
 }
 
 QString LauncherProgram()

@@ -4,13 +4,11 @@
 // the event loop, where the program can save as on a normal close.
 #include <QObject>
 
-class QSocketNotifier;
-
 class TQuitSignals : public QObject {
     Q_OBJECT
 public:
-    // Catches the signals for the life of the object; the previous handling comes back after.
-    // One object at a time.
+    // Catches the signals while the object lives; the previous handling comes back after the
+    // last such object. Every object hears every request.
     explicit TQuitSignals(QObject* parent = nullptr);
     ~TQuitSignals() override;
     TQuitSignals(const TQuitSignals&) = delete;
@@ -19,9 +17,4 @@ public:
 signals:
     // The system asked the program to end; signalNumber names the signal.
     void QuitRequested(int signalNumber);
-
-private:
-    void ReadRequests();
-
-    QSocketNotifier* FNotifier = nullptr;
 };

@@ -230,21 +230,36 @@ void TestShellDirDlg::history()
     QVERIFY(!dialog.History().contains(folders.at(0)));
 
     // An entry confirmed again moves to the front and takes the new spelling.
-    const QString respelled = folders.at(4).toUpper() + QStringLiteral("/");
+    const QString respelled = folders.at(4) + QStringLiteral("//");
     dialog.AddToHistory(respelled);
     QCOMPARE(dialog.History().size(), TShellDirDialog::MaxHistory);
     QCOMPARE(dialog.History().first(), respelled);
     QCOMPARE(dialog.History().count(folders.at(4)), 0);
     dialog.AddToHistory(QString());
     QCOMPARE(dialog.History().first(), respelled);
+
+    // Folders whose names differ in letter case only are two folders on Linux: two entries,
+    // and removing one keeps the other.
+    const QString upper = FBase + QStringLiteral("/SPIEL NR. 7 Ö");
+    QCOMPARE(upper.toLower(), folders.at(6).toLower());
+    QVERIFY(QDir().mkpath(folders.at(6)));
+    QVERIFY(QDir().mkpath(upper));
+    dialog.AddToHistory(upper);
+    QCOMPARE(dialog.History().size(), TShellDirDialog::MaxHistory);
+    QCOMPARE(dialog.History().first(), upper);
+    QVERIFY(dialog.History().contains(folders.at(6)));
+    QVERIFY(!dialog.History().contains(folders.at(1)));
+    dialog.RemoveFromHistory(upper);
+    QVERIFY(dialog.History().contains(folders.at(6)));
+    QCOMPARE(dialog.History().first(), respelled);
     dialog.RemoveFromHistory(folders.at(15));
-    QCOMPARE(dialog.History().size(), TShellDirDialog::MaxHistory - 1);
+    QCOMPARE(dialog.History().size(), TShellDirDialog::MaxHistory - 2);
 
     // The box offers the history; OK adds the box's folder at the front.
     QString dir = FBase + QStringLiteral("/Größe");
     TNextModal pick([&](QWidget* window) {
         QComboBox* box = Box(window);
-        QCOMPARE(box->count(), TShellDirDialog::MaxHistory - 1);
+        QCOMPARE(box->count(), TShellDirDialog::MaxHistory - 2);
         QCOMPARE(box->itemText(0), respelled);
         QCOMPARE(box->maxVisibleItems(), TShellDirDialog::MaxHistory);
         QTRY_COMPARE(box->currentText(), dir);
@@ -252,7 +267,7 @@ void TestShellDirDlg::history()
     });
     QVERIFY(dialog.Execute(QStringLiteral("Select"), false, false, false, QString(), dir));
     QCOMPARE(dialog.History().first(), FBase + QStringLiteral("/Größe"));
-    QCOMPARE(dialog.History().size(), TShellDirDialog::MaxHistory);
+    QCOMPARE(dialog.History().size(), TShellDirDialog::MaxHistory - 1);
 }
 
 void TestShellDirDlg::upAndRoots()

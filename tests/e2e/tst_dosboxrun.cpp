@@ -480,6 +480,7 @@ void TDosBoxRunTest::firstRunFromTheMainWindow()
     // configuration are in the catalogue file at once.
     TSandboxHome fresh;
     const QString ini = FRoot + QStringLiteral("Katalog Ä/tarvik.ini");
+    QVERIFY(QDir().mkpath(FRoot + QStringLiteral("Katalog Ä")));
     auto app = MakeApp(QString::fromUtf8("Fenster Ä"),
                        DosText({"@ECHO OFF", "ECHO window> WIN.TMP", "REN WIN.TMP WIN.TXT"}));
     {

@@ -197,7 +197,8 @@ void TestEntryLaunchers::nameComesBackExactly()
 
     // As the desktop runs it.
     QFile::remove(FRecorded);
-    GDesktopAppInfo* info = g_desktop_app_info_new_from_filename(QFile::encodeName(file).constData());
+    GDesktopAppInfo* info =
+        g_desktop_app_info_new_from_filename(QFile::encodeName(file).constData());
     QVERIFY(info);
     GError* error = nullptr;
     const gboolean launched = g_app_info_launch(G_APP_INFO(info), nullptr, nullptr, &error);

@@ -32,7 +32,7 @@ public:
         QMetaObject::invokeMethod(
             FInstance,
             [this] {
-                Listening = FInstance->TryLock() && FInstance->Listen([this](const TInstanceRequest& r) {
+                const auto answer = [this](const TInstanceRequest& r) {
                     const QMutexLocker locker(&Mutex);
                     Received.push_back(r);
                     TInstanceReply reply;
@@ -41,7 +41,8 @@ public:
                         reply.Message = QStringLiteral("No entry is named \"Unknown\".");
                     }
                     return reply;
-                });
+                };
+                Listening = FInstance->TryLock() && FInstance->Listen(answer);
             },
             Qt::BlockingQueuedConnection);
     }
@@ -156,8 +157,9 @@ void TestSingleInstance::serverNamePerCatalogueAndUser()
     QVERIFY(name.toUtf8().size() < 100);
     // The same catalogue by another path: the same name.
     QCOMPARE(TSingleInstance::ServerName(FHome->home() + QStringLiteral("link/tarvik.ini")), name);
-    QCOMPARE(TSingleInstance::ServerName(FHome->home() + QStringLiteral("games/../games/tarvik.ini")),
-             name);
+    QCOMPARE(
+        TSingleInstance::ServerName(FHome->home() + QStringLiteral("games/../games/tarvik.ini")),
+        name);
     // Another catalogue, another user: another name.
     QVERIFY(TSingleInstance::ServerName(Catalogue(QStringLiteral("games/other.ini"))) != name);
     {

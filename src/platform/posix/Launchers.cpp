@@ -109,7 +109,8 @@ QString WriteDesktopLauncher(const TDesktopLauncher& launcher)
     text += QStringLiteral("Name=") + EscapeDesktopValue(launcher.Name) + QLatin1Char('\n');
     // Desktops show the comment as a tooltip; one equal to the name says nothing.
     if (!launcher.Comment.isEmpty() && launcher.Comment != launcher.Name)
-        text += QStringLiteral("Comment=") + EscapeDesktopValue(launcher.Comment) + QLatin1Char('\n');
+        text += QStringLiteral("Comment=") + EscapeDesktopValue(launcher.Comment)
+            + QLatin1Char('\n');
     text += QStringLiteral("Exec=")
         + EscapeDesktopValue(Posix::ExecLine(launcher.Program, launcher.Arguments))
         + QLatin1Char('\n');
