@@ -19,8 +19,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <cstdio>
-#include <QScopeGuard>
 
 namespace {
 
@@ -527,12 +525,9 @@ void TTextLoader::Finish(quint64 request, TResult& result)
         return;
     FCancel.reset();
     FLoading = false;
-    QElapsedTimer t; t.start();
     if (result.Document)
         Install(result.Document.release());
-    qint64 a = t.restart();
     emit Loaded(result.Outcome);
-    fprintf(stderr, "install %lld loaded %lld\n", a, t.elapsed());
 }
 
 void TTextLoader::Install(QTextDocument* document)
@@ -552,9 +547,7 @@ void TTextLoader::Release()
     FLayoutTimer->stop();
     if (FView->document()->isEmpty())
         return;
-    QElapsedTimer t; t.start();
     Install(NewDocument(StyleOf(FView->document())).release());
-    fprintf(stderr, "release %lld\n", t.elapsed());
 }
 
 void TTextLoader::SetText(const QString& text)
@@ -626,8 +619,6 @@ void TTextLoader::StartLayout()
 
 void TTextLoader::LayoutStep()
 {
-    QElapsedTimer total; total.start();
-    const auto report = qScopeGuard([&] { if (total.elapsed() > 40) fprintf(stderr, "layoutstep %lld\n", total.elapsed()); });
     if (FEstimatePending) {
         FEstimatePending = false;
         EstimateLineCounts();
