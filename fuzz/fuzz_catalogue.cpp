@@ -43,6 +43,23 @@ QByteArray ReadAll(const QString& fileName)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// A value as the file can hold it: control characters but tabs become blanks, lone surrogates
+// U+FFFD (what writing does to the damaged values that loading keeps).
+QString AsWritten(const QString& value)
+{
+    QString result = value;
+    for (qsizetype i = 0; i < result.size(); ++i) {
+        const QChar ch = result.at(i);
+        if (ch.unicode() < 0x20 && ch != u'\t')
+            result[i] = u' ';
+        else if (ch.isHighSurrogate() && i + 1 < result.size() && result.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (ch.isSurrogate())
+            result[i] = QChar::ReplacementCharacter;
+    }
+    return result;
+}
+
 struct TEntry {
     QString Name;
     QString Path;
@@ -53,7 +70,7 @@ std::vector<TEntry> Entries(const TCatalogue& catalogue)
 {
     std::vector<TEntry> entries;
     for (const auto& app : catalogue.Apps)
-        entries.push_back({app->AppName, app->AppPath});
+        entries.push_back({AsWritten(app->AppName), AsWritten(app->AppPath)});
     return entries;
 }
 

@@ -642,3 +642,10 @@ void TUnicodeIniFile::EraseSectionValues(const QString& section)
 {
     EraseSectionLines(section);
 }
+
+void TUnicodeIniFile::DropDamagedLines()
+{
+    TIniDocument::DropDamagedLines();
+    if (!FReadOnly && !ValueExists(UnicodeSection, EncodingKey))
+        WriteString(UnicodeSection, EncodingKey, QStringLiteral("UTF-16LE"));
+}

@@ -54,7 +54,7 @@ public:
     qsizetype DamageCount() const { return FDamageCount; }
     // Removes the stored lines and sections counted as damage, so that the file written from
     // the document reads as sound.
-    void DropDamagedLines();
+    virtual void DropDamagedLines();
     void SetEncoding(TIniEncoding encoding) { FEncoding = encoding; }
 
     QString ReadString(const QString& section, const QString& ident,
@@ -172,6 +172,8 @@ public:
     void WriteInt64(const QString& section, const QString& ident, qint64 value);
     // Removes all lines of the section, keeping its (empty) header in place.
     void EraseSectionValues(const QString& section);
+    // The file's [Unicode] encoding line stays, also when it was a damaged one.
+    void DropDamagedLines() override;
 
 private:
     TUnicodeIniFile(const QString& fileName, bool readOnly);

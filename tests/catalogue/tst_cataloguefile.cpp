@@ -517,6 +517,13 @@ private slots:
         QTest::newRow("control characters")
             << ThreeGamesWith("Executable=TWO.EXE", QStringLiteral("Executable=TWO") + QChar(1) + "EXE")
             << Games << QStringList{TextDamage};
+        QTest::newRow("control character in a name")
+            << ThreeGamesWith("AppName=Game 00002", QStringLiteral("AppName=Game") + QChar(0) + "00002")
+            << QStringList{"Game 00001", QStringLiteral("Game") + QChar(0) + "00002", "Game 00003"}
+            << QStringList{TextDamage};
+        QTest::newRow("damaged encoding line")
+            << ThreeGamesWith("Encoding=UTF-16LE", QStringLiteral("\x05Encoding=UTF-16LE"))
+            << Games << QStringList{TextDamage};
     }
 
     void damagedCatalogues()
@@ -547,7 +554,17 @@ private slots:
         SaveSettings(cat);
         const TCatalogue again = Load(folders);
         QCOMPARE(again.LoadMessage, QString());
-        QCOMPARE(Names(again), names);
+        // A name keeps what could be read; characters a file cannot hold are blanks.
+        QStringList written = names;
+        written.replaceInStrings(QString(QChar(0)), QStringLiteral(" "));
+        QCOMPARE(Names(again), written);
+        QCOMPARE(TUnicodeIniFile::CreateForRead(folders.IniName)
+                     ->ReadString(QStringLiteral("Unicode"), QStringLiteral("Encoding"), QString()),
+                 QStringLiteral("UTF-16LE"));
+        // Saved once more, the file stays as it is.
+        const QByteArray saved = TestEnv::ReadFile(folders.IniName);
+        SaveSettings(again);
+        QCOMPARE(TestEnv::ReadFile(folders.IniName), saved);
         const QStringList beside = QDir(folders.AppDataPath).entryList(QDir::Files);
         const QStringList expected = damage.isEmpty()
                                          ? QStringList{"tarvik.ini"}

@@ -115,6 +115,9 @@ void TestProgram::initTestCase()
 
 void TestProgram::cleanupTestCase()
 {
+    // DOSBoxes started by the program inherit its output, and with it ctest's pipe: end the
+    // ones still running from this sandbox, or ctest waits for them.
+    QProcess::execute(QStringLiteral("pkill"), {QStringLiteral("-f"), FHome->home()});
     FHome.reset();
 }
 
