@@ -44,6 +44,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     View = new QPlainTextEdit;
     View->resize(480, 320);
     Loader = new TTextLoader(View);
+    // The font library builds its caches on the first layout: before the runs, whose memory
+    // is checked for leaks.
+    Loader->SetText(QStringLiteral("Handbuch \u00C4\u00D6\u00DC \u2554\u2550\u2557 \u6E38\u620F\n\tx"));
+    Loader->FinishLayout();
     return 0;
 }
 

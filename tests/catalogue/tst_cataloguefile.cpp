@@ -522,7 +522,7 @@ private slots:
             << QStringList{"Game 00001", QStringLiteral("Game") + QChar(0) + "00002", "Game 00003"}
             << QStringList{TextDamage};
         QTest::newRow("damaged encoding line")
-            << ThreeGamesWith("Encoding=UTF-16LE", QStringLiteral("\x05Encoding=UTF-16LE"))
+            << ThreeGamesWith("Encoding=UTF-16LE", QChar(5) + QStringLiteral("Encoding=UTF-16LE"))
             << Games << QStringList{TextDamage};
     }
 
