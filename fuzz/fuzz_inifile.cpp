@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
@@ -49,6 +50,13 @@ bool ScanValue(const QStringList& lines, const QString& key, QString& value)
         }
     }
     return false;
+}
+
+// Writing makes such a name another one: its control characters become blanks.
+bool HasControl(const QString& name)
+{
+    return std::any_of(name.begin(), name.end(),
+                       [](QChar ch) { return ch.unicode() < 0x20 && ch != u'\t'; });
 }
 
 bool IsDecimal(const QString& text)
@@ -109,7 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (isInt32 && IsDecimal(expected))
                 Check(int32A == int64A, "32 and 64-bit readings differ");
             Check(doc->ReadBool(section, key, false) == (int32A != 0), "ReadBool disagrees");
-            if (someKey.isNull() && !key.startsWith(u'[')) {
+            if (someKey.isNull() && !key.startsWith(u'[') && !HasControl(section)
+                && !HasControl(key)) {
                 someSection = section;
                 someKey = key;
             }
@@ -128,9 +137,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // A write with a value taken from the input survives as far as the format allows: line
     // breaks and the other control characters but tabs become blanks in memory, the ends are
     // trimmed on reading. A key beginning with "[" is left out: with a value ending in "]" its
-    // line reads back as a section.
+    // line reads back as a section; so are names with control characters (see HasControl).
     if (someKey.isNull()) {
-        someSection = sections.isEmpty() ? QStringLiteral("Fuzz") : sections.first();
+        someSection = QStringLiteral("Fuzz");
+        for (const QString& section : sections) {
+            if (!HasControl(section)) {
+                someSection = section;
+                break;
+            }
+        }
         someKey = QStringLiteral("FuzzKey");
     }
     QString value = QString::fromLatin1(bytes.right(24));

@@ -1,7 +1,7 @@
 // Arbitrary bytes as a manual for the text viewer: decoding in every code page the viewer
-// offers, the automatic choice and the Unicode forms must not crash and gives text without
-// zero characters; the viewer's line indicator over one of the texts (chosen by the input)
-// counts its lines consistently.
+// offers, the automatic choice and the Unicode forms must not crash and gives text without the
+// zero bytes; the viewer's line indicator over one of the texts (chosen by the input) counts
+// its lines consistently.
 #include "support/CodePages.h"
 #include "tools/TextLoader.h"
 
@@ -44,10 +44,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     View = new QPlainTextEdit;
     View->resize(480, 320);
     Loader = new TTextLoader(View);
-    // The font library builds its caches on the first layout: before the runs, whose memory
-    // is checked for leaks.
-    Loader->SetText(QStringLiteral("Handbuch \u00C4\u00D6\u00DC \u2554\u2550\u2557 \u6E38\u620F\n\tx"));
-    Loader->FinishLayout();
     return 0;
 }
 
@@ -61,7 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         QString text;
         int markSize = -1;
         DecodeViewerText(input, Pages[i], text, markSize);
-        Check(!text.contains(QChar(0)), "a zero character in the text");
+        // The zero bytes are dropped; UTF-7 alone spells a zero character in other bytes
+        // ("+AAA-"), which the viewer shows as it is.
+        if (Pages[i] != 65000 && text.contains(QChar(0)))
+            std::fprintf(stderr, "fuzz_manual: code page %d\n", Pages[i]);
+        Check(Pages[i] == 65000 || !text.contains(QChar(0)), "a zero character in the text");
         Check(markSize == 0 || markSize == 2 || markSize == 3, "a mark of no known size");
         if (i == chosen)
             shown = text;

@@ -74,6 +74,14 @@ inline bool IsControl(char16_t ch)
     return ch < 0x20 && ch != u'\t';
 }
 
+// Section names and keys as people and programs write them: printable ASCII. Noise that
+// overwrote part of a file makes names of other characters.
+bool IsPlainName(QStringView name)
+{
+    return std::all_of(name.begin(), name.end(),
+                       [](QChar ch) { return ch.unicode() >= 0x20 && ch.unicode() < 0x7F; });
+}
+
 // The text with control characters (line breaks among them) as blanks and lone surrogates as
 // U+FFFD: what WriteString stores.
 QString Writable(const QString& text)
@@ -294,7 +302,9 @@ void TIniDocument::Parse(const QByteArray& data)
         }
         if (line.size() >= 2 && line.front() == u'[' && line.back() == u']') {
             const size_t previousLines = current ? current->Lines.size() : 0;
-            current = &AddSection(Trimmed(line.sliced(1, line.size() - 2)).toString());
+            const QStringView name = Trimmed(line.sliced(1, line.size() - 2));
+            damaged = damaged || !IsPlainName(name);
+            current = &AddSection(name.toString());
             current->Damaged = damaged;
             FDamageCount += damaged ? 1 : 0;
             // Sections of one file tend to be alike: grow the line list in one step.
@@ -302,7 +312,7 @@ void TIniDocument::Parse(const QByteArray& data)
             continue;
         }
         const qsizetype eq = line.indexOf(u'=');
-        damaged = damaged || eq < 0;
+        damaged = damaged || eq < 0 || !IsPlainName(line.first(eq));
         FDamageCount += damaged ? 1 : 0;
         if (!current)
             continue;

@@ -48,9 +48,11 @@ public:
     const QString& LoadError() const { return FLoadError; }
     // Damage found in the text that was loaded: bytes that are no text in the file's encoding
     // (a cut UTF-16 character, invalid UTF-8 after a UTF-8 mark), and lines that hold control
-    // characters or lone surrogates or are neither blank, a comment, a section header nor
-    // "key=value". 0 for a sound INI file. Files whose form allows other lines (a DOSBox
-    // [autoexec]) count those too: only readers that know their file's form look at this.
+    // characters or lone surrogates, are neither blank, a comment, a section header nor
+    // "key=value", or name a section or key with other characters than printable ASCII (as the
+    // program's own files never do). 0 for a sound INI file of that kind. Files whose form
+    // allows other lines (a DOSBox [autoexec]) count those too: only readers that know their
+    // file's form look at this.
     qsizetype DamageCount() const { return FDamageCount; }
     // Removes the stored lines and sections counted as damage, so that the file written from
     // the document reads as sound.

@@ -521,6 +521,9 @@ private slots:
             << ThreeGamesWith("AppName=Game 00002", QStringLiteral("AppName=Game") + QChar(0) + "00002")
             << QStringList{"Game 00001", QStringLiteral("Game") + QChar(0) + "00002", "Game 00003"}
             << QStringList{TextDamage};
+        QTest::newRow("noise in a key")
+            << ThreeGamesWith("RootPath=/games/two/", QStringLiteral("\u7F34\uE347tPath=/games/two/"))
+            << Games << QStringList{TextDamage};
         QTest::newRow("damaged encoding line")
             << ThreeGamesWith("Encoding=UTF-16LE", QChar(5) + QStringLiteral("Encoding=UTF-16LE"))
             << Games << QStringList{TextDamage};

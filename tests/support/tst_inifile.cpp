@@ -705,6 +705,9 @@ private slots:
             << Utf16LE(QStringLiteral("[A]\r\nk=v\r\nj=") + QChar(0xD800) + QStringLiteral("\r\n[B")
                        + QChar(0xDC00) + QStringLiteral("]\r\ny=1\r\n[B]\r\nx=1\r\n"))
             << 2 << Utf16LE(sound);
+        QTest::newRow("names of other characters than printable ASCII")
+            << QByteArray("[A]\r\nk=v\r\nk\xC3\xA4=1\r\nj=\xC3\xA4\r\n[B\xC3\xBC]\r\nz=1\r\n[B]\r\nx=1\r\n") << 2
+            << QByteArray("[A]\r\nk=v\r\nj=\xC3\xA4\r\n\r\n[B]\r\nx=1\r\n\r\n");
         QTest::newRow("surrogate pair") << Utf16LE(QStringLiteral("[A]\r\nk=😀\r\n")) << 0
                                         << Utf16LE(QStringLiteral("[A]\r\nk=😀\r\n\r\n"));
         QTest::newRow("zeros") << QByteArray(64, '\0') << 1 << QByteArray();

@@ -597,6 +597,7 @@ void TestShowMemo::largeFileLoadsInBackground()
     QVERIFY(dialog.ShownFile().isEmpty());
     QCOMPARE(dialog.MessageText(), QStringLiteral("Loading..."));
     QVERIFY(!Child<QPushButton>(&dialog, "btDelete")->isEnabled());
+    SaveShot(&dialog, QStringLiteral("viewer-loading-en"));
     // Input reaches the window while the text is being read: the find dialog opens.
     QTest::keyClick(dialog.TextArea(), Qt::Key_F, Qt::ControlModifier);
     QVERIFY(dialog.FindDialog()->isVisible());
@@ -982,6 +983,7 @@ void TestShowMemo::openAndFont()
         for (int i = 0; i < size->count(); ++i)
             sizes.append(size->itemText(i));
         sizeShown = size->currentText();
+        SaveShot(window, QStringLiteral("viewer-font-en"));
         families->setCurrentIndex(families->count() - 1);
         family = families->currentText();
         size->setCurrentIndex(size->findText(QStringLiteral("14")));
@@ -1209,6 +1211,7 @@ void TestShowMemo::german()
         const TLoaderLimits limits(0, TTextLoader::GroupLinesBytes);
         dialog.ShowFile(Write(QStringLiteral("de2.txt"), "Text"));
         QCOMPARE(dialog.MessageText(), QStringLiteral("Wird geladen ..."));
+        SaveShot(&dialog, QStringLiteral("viewer-loading-de"));
         QTRY_VERIFY(!dialog.Loading());
     }
     TNextModal font([&](QWidget* window) {
