@@ -153,6 +153,14 @@ void WaitUntilShown(TShowTextDialog& viewer)
     loop.exec();
 }
 
+// Runs the event loop until the viewer's worker threads have ended.
+void WaitUntilIdle(TShowTextDialog& viewer)
+{
+    auto* loader = viewer.findChild<TTextLoader*>();
+    while (loader->Busy())
+        RunEvents(5);
+}
+
 void ShowInViewer(TShowTextDialog& viewer, const QString& file)
 {
     viewer.Execute(QStringLiteral("Manual"), file, {}, {}, {}, {}, {}, {}, {}, QPoint(10, 10), 1,
@@ -202,7 +210,8 @@ void BM_Decode437(benchmark::State& state)
 // each): the time until the text is shown, max_blocked_ms the window's longest freeze from the
 // call until a second after the text is there (the background layout runs then), peak_MiB the
 // process's peak resident memory while it is shown, kept_MiB what stays resident after closing
-// compared with before the first showing.
+// compared with before the first showing, close_ms the longest closing (the window's thread
+// is busy for that long too).
 void BM_ShowInWindow(benchmark::State& state)
 {
     const QString file = Fixture().File(int(state.range(0)));
@@ -211,6 +220,7 @@ void BM_ShowInWindow(benchmark::State& state)
     const double before = ResidentMiB();
     double peak = 0;
     double kept = 0;
+    qint64 closeMs = 0;
     for (auto _ : state) {
         ResetPeakMemory();
         freezes.Start();
@@ -220,7 +230,12 @@ void BM_ShowInWindow(benchmark::State& state)
         RunEvents(1000);
         freezes.Stop();
         peak = std::max(peak, PeakMiB());
+        QElapsedTimer closing;
+        closing.start();
         viewer.close();
+        closeMs = std::max(closeMs, closing.elapsed());
+        // A large text is freed on a worker thread after closing.
+        WaitUntilIdle(viewer);
         kept = ResidentMiB() - before;
         state.ResumeTiming();
     }
@@ -229,6 +244,7 @@ void BM_ShowInWindow(benchmark::State& state)
     state.counters["peak_MiB"] = peak;
     state.counters["peak_x_file"] = peak / FileMiB(file);
     state.counters["kept_MiB"] = kept;
+    state.counters["close_ms"] = double(closeMs);
 }
 
 // Another code page for the shown text (the text is read again): the peak while it is built

@@ -20,6 +20,10 @@
 #include <algorithm>
 #include <cstring>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 // One background slice of laying out, in milliseconds.
@@ -436,10 +440,34 @@ void BuildDocument(const QString& name, int codePage, const TDocumentStyle& styl
              block = block.next())
             block.setUserState(counts[i++]);
     }
+    // The view gives every paragraph its layout object when it takes the document; made here,
+    // that is no longer the window's work.
+    for (QTextBlock block = built->firstBlock(); block.isValid(); block = block.next()) {
+        if (IsCancelled(cancel))
+            return;
+        block.layout();
+    }
     outcome.Status = TLoadOutcome::lsLoaded;
     outcome.PageRefused = encoding.Refused;
     outcome.CodePage = encoding.Refused ? AnsiCodePage() : codePage;
     document = std::move(built);
+}
+
+// Frees a document on the thread it belongs to, and gives the memory of a large one back to the
+// system: glibc keeps freed memory for the process otherwise, and a closed viewer would go on
+// holding hundreds of megabytes.
+void FreeDocument(std::unique_ptr<QTextDocument>& document)
+{
+    if (!document)
+        return;
+    const bool large = document->characterCount() > TTextLoader::SyncLayoutChars;
+    document.reset();
+#ifdef __GLIBC__
+    if (large)
+        malloc_trim(0);
+#else
+    Q_UNUSED(large);
+#endif
 }
 
 } // namespace
@@ -466,13 +494,13 @@ TTextLoader::~TTextLoader()
 void TTextLoader::Load(const QString& name, int codePage)
 {
     Cancel();
-    Release();
     const qint64 size = QFileInfo(name).size();
     const int linesPerBlock = size >= GroupLinesBytes ? GroupedLines : 1;
     const TDocumentStyle style = StyleOf(FView->document());
     const quint64 request = ++FRequest;
     FLoading = true;
     if (size < ThreadedLoadBytes) {
+        Release();
         TResult result;
         BuildDocument(name, codePage, style, linesPerBlock, nullptr, result.Outcome,
                       result.Document);
@@ -480,18 +508,22 @@ void TTextLoader::Load(const QString& name, int codePage)
         return;
     }
 
-    // The window goes on working meanwhile: no part of the load runs on its thread.
+    // The window goes on working meanwhile: no part of the load runs on its thread. The
+    // previous text is freed there first, so that its document and the new one are never
+    // held at once.
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     FCancel = cancel;
     QThread* const guiThread = thread();
+    auto previous = std::make_shared<std::unique_ptr<QTextDocument>>(Detach());
     QThread* worker = QThread::create([this, name, codePage, style, linesPerBlock, cancel,
-                                       request, guiThread] {
+                                       request, guiThread, previous] {
+        FreeDocument(*previous);
         auto result = std::make_shared<TResult>();
         BuildDocument(name, codePage, style, linesPerBlock, cancel.get(), result->Outcome,
                       result->Document);
         if (cancel->load()) {
             // Thrown away here, where it was built.
-            result->Document.reset();
+            FreeDocument(result->Document);
             return;
         }
         if (result->Document)
@@ -501,6 +533,13 @@ void TTextLoader::Load(const QString& name, int codePage)
             this, [this, request, result] { Finish(request, *result); },
             Qt::QueuedConnection);
     });
+    if (*previous)
+        (*previous)->moveToThread(worker);
+    StartWorker(worker);
+}
+
+void TTextLoader::StartWorker(QThread* worker)
+{
     FWorkers.push_back(worker);
     connect(worker, &QThread::finished, this, [this, worker] {
         FWorkers.erase(std::remove(FWorkers.begin(), FWorkers.end(), worker), FWorkers.end());
@@ -542,12 +581,34 @@ void TTextLoader::Install(QTextDocument* document)
     emit DocumentReplaced(document);
 }
 
-void TTextLoader::Release()
+std::unique_ptr<QTextDocument> TTextLoader::Detach()
 {
     FLayoutTimer->stop();
-    if (FView->document()->isEmpty())
+    QTextDocument* const shown = FView->document();
+    if (shown->isEmpty())
+        return {};
+    // The editor deletes only the document it made itself: one of ours is handed over.
+    std::unique_ptr<QTextDocument> detached;
+    if (shown->parent() == FView) {
+        detached.reset(shown);
+        shown->setParent(nullptr);
+    }
+    Install(NewDocument(StyleOf(shown)).release());
+    if (detached && detached->characterCount() <= SyncLayoutChars)
+        detached.reset();
+    return detached;
+}
+
+void TTextLoader::Release()
+{
+    std::unique_ptr<QTextDocument> detached = Detach();
+    if (!detached)
         return;
-    Install(NewDocument(StyleOf(FView->document())).release());
+    // Freeing a large text takes a while: not on the window's thread.
+    auto owned = std::make_shared<std::unique_ptr<QTextDocument>>(std::move(detached));
+    QThread* worker = QThread::create([owned] { FreeDocument(*owned); });
+    (*owned)->moveToThread(worker);
+    StartWorker(worker);
 }
 
 void TTextLoader::SetText(const QString& text)
@@ -626,11 +687,11 @@ void TTextLoader::LayoutStep()
     QElapsedTimer clock;
     clock.start();
     QTextBlock block = FView->document()->findBlockByNumber(FLayoutBlock);
-    int done = 0;
     while (block.isValid()) {
         EnsureLaidOut(block);
         block = block.next();
-        if ((++done & 15) == 0 && clock.elapsed() >= LayoutSliceMs)
+        // A paragraph of a large text holds many lines: the clock is read after each.
+        if (clock.elapsed() >= LayoutSliceMs)
             break;
     }
     if (block.isValid()) {

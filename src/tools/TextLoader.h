@@ -100,9 +100,11 @@ public:
     // Drops a running load; its document is thrown away where it is being built.
     void Cancel();
     bool Loading() const { return FLoading; }
-    // A worker thread has not ended yet (also one whose load was dropped).
+    // A worker thread has not ended yet (also one whose load was dropped, or one freeing a
+    // text).
     bool Busy() const { return !FWorkers.empty(); }
-    // Gives the view an empty document in place of its text, freeing the text's memory.
+    // Gives the view an empty document in place of its text, freeing the text's memory (a
+    // large text's on a worker thread; Busy until that is done).
     void Release();
 
     // Shows a text in the view directly (messages in place of a file's text).
@@ -150,6 +152,10 @@ private:
     struct TResult;
     void Finish(quint64 request, TResult& result);
     void Install(QTextDocument* document);
+    // Gives the view an empty document. The one it showed is freed at once when its text is
+    // small; a large one of ours is returned, to be freed on a worker thread.
+    std::unique_ptr<QTextDocument> Detach();
+    void StartWorker(QThread* worker);
     // Gives blocks that are not laid out the number of lines they hold as their line count.
     void EstimateLineCounts();
     void LayoutStep();

@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextBlock>
+#include <QThread>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -35,6 +36,7 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <atomic>
 #include <optional>
 
 using TestEnv::SaveShot;
@@ -607,6 +609,7 @@ void TestShowMemo::largeFileLoadsInBackground()
     QTRY_VERIFY_WITH_TIMEOUT(!dialog.Loading(), 60000);
     QCOMPARE(dialog.ShownFile(), file);
     QCOMPARE(dialog.MessageText(), QString());
+    SaveShot(&dialog, QStringLiteral("viewer-loaded-en"));
     QCOMPARE(dialog.TextArea()->document()->characterCount() - 1,
              QString::fromLatin1(LargeManual(lineCount)).size() - lineCount);
     QCOMPARE(dialog.TextArea()->textCursor().position(), 0);
@@ -640,24 +643,42 @@ void TestShowMemo::closedViewerKeepsNoText()
     QCOMPARE(loaded.size(), 0);
     QCOMPARE(Text(dialog), QString());
 
-    // Loaded, then closed: the document goes with the window.
+    // Loaded, then closed: the document goes with the window (a large one is freed on a
+    // worker thread, which the loader waits for).
     Show(dialog, file, 437, AllButtons, 1);
     QTRY_VERIFY_WITH_TIMEOUT(!dialog.Loading(), 60000);
     QCOMPARE(loaded.size(), 1);
     QPointer<QTextDocument> shown(dialog.TextArea()->document());
     QVERIFY(!shown->isEmpty());
     dialog.close();
-    QVERIFY(shown.isNull());
+    QVERIFY(dialog.TextArea()->document() != shown);
     QVERIFY(dialog.TextArea()->document()->isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!loader->Busy(), 60000);
+    QVERIFY(shown.isNull());
 
-    // Another code page: the old document is gone before the new one arrives.
+    // Another code page: the old document is gone before the new one is built, and the
+    // window's thread does not free it.
     Show(dialog, file, 437, AllButtons, 1);
     QTRY_VERIFY_WITH_TIMEOUT(!dialog.Loading(), 60000);
     shown = dialog.TextArea()->document();
+    std::atomic<int> events{0};
+    std::atomic<int> freedAt{0};
+    std::atomic<bool> freedHere{false};
+    std::atomic<int> builtAt{0};
+    connect(shown, &QObject::destroyed, [&] {
+        freedAt = ++events;
+        freedHere = QThread::currentThread() == thread();
+    });
+    const auto built = connect(loader, &TTextLoader::Loaded, [&] { builtAt = ++events; });
     dialog.ShowFile(file);
     QVERIFY(dialog.Loading());
-    QVERIFY(shown.isNull());
+    QVERIFY(dialog.TextArea()->document() != shown);
     QTRY_VERIFY_WITH_TIMEOUT(!dialog.Loading(), 60000);
+    disconnect(built);
+    QVERIFY(shown.isNull());
+    QCOMPARE(freedAt.load(), 1);
+    QCOMPARE(builtAt.load(), 2);
+    QVERIFY(!freedHere);
     QVERIFY(!dialog.TextArea()->document()->isEmpty());
 }
 
@@ -889,6 +910,7 @@ void TestShowMemo::deleteSelectedText()
     if (!refusal.isEmpty())
         refused.emplace([&](QWidget* window) {
             message = static_cast<QMessageBox*>(window)->text();
+            SaveShot(window, QStringLiteral("viewer-delete-refused-en"));
             TestEnv::ClickButton(window, QMessageBox::Ok);
         });
     if (byKey)
@@ -1213,6 +1235,7 @@ void TestShowMemo::german()
         QCOMPARE(dialog.MessageText(), QStringLiteral("Wird geladen ..."));
         SaveShot(&dialog, QStringLiteral("viewer-loading-de"));
         QTRY_VERIFY(!dialog.Loading());
+        SaveShot(&dialog, QStringLiteral("viewer-loaded-de"));
     }
     TNextModal font([&](QWidget* window) {
         QCOMPARE(window->windowTitle(), QStringLiteral("Schriftart wählen"));
@@ -1231,6 +1254,33 @@ void TestShowMemo::german()
     Show(other, Write(QStringLiteral("de3.txt"), "ab\xE4"), 65001);
     QVERIFY(invalid.wait());
     QCOMPARE(refused, QStringLiteral("Ungültige Codepage - die Systemvorgabe wird verwendet!"));
+
+    // Deleting is refused when the file's encoding cannot hold the text.
+    const QString utf16 = Write(QStringLiteral("de4.txt"),
+                                Utf16Le(QStringLiteral("a") + QChar(0xD800)
+                                        + QStringLiteral("\r\nzweite Zeile")));
+    TShowTextDialog deleting;
+    Show(deleting, utf16, 1200, sbErase);
+    Select(deleting, 3, 9);
+    QString refusal;
+    TNextModal confirm([&](QWidget* window) {
+        QCOMPARE(static_cast<QMessageBox*>(window)->text(),
+                 QStringLiteral("Markierten Text löschen?"));
+        TestEnv::ClickButton(window, QMessageBox::Yes);
+    });
+    TNextModal notWritten([&](QWidget* window) {
+        refusal = static_cast<QMessageBox*>(window)->text();
+        SaveShot(window, QStringLiteral("viewer-delete-refused-de"));
+        TestEnv::ClickButton(window, QMessageBox::Ok);
+    });
+    deleting.btDeleteClick();
+    QVERIFY(confirm.wait() && notWritten.wait());
+    QVERIFY2(refusal.startsWith(QStringLiteral("Die Datei wurde nicht geändert: Die Codepage 1200 "
+                                               "kann einige Zeichen des Textes nicht darstellen "
+                                               "(insgesamt 1: ")),
+             qPrintable(refusal));
+    QCOMPARE(TestEnv::ReadFile(utf16), Utf16Le(QStringLiteral("a") + QChar(0xD800)
+                                               + QStringLiteral("\r\nzweite Zeile")));
     dialog.btNextErrorClick();
     ChangeLanguage(QStringLiteral("en"));
     QCOMPARE(texts().at(0), QStringLiteral("&Open"));

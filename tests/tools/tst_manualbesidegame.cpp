@@ -1,0 +1,150 @@
+// The text viewer beside the main window: while a large manual is still loading, the main window
+// takes its commands and starts the game in the real DOSBox; the manual arrives whole meanwhile.
+#include "catalogue/CatalogueFile.h"
+#include "mainwindow/ProgramWindows.h"
+#include "mainwindow/TarvikMain.h"
+#include "support/LangUtils.h"
+#include "tools/ShowMemo.h"
+#include "tools/TextLoader.h"
+
+#include "TestEnv.h"
+
+#include <QAction>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTextDocument>
+#include <QtTest>
+
+#include <memory>
+#include <signal.h>
+
+using namespace TestEnv;
+
+namespace {
+
+bool ProcessAlive(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    const char state = close >= 0 && close + 2 < text.size() ? text.at(close + 2) : 'X';
+    return state != 'Z' && state != 'X';
+}
+
+// A DOS manual of several megabytes in code page 437.
+QByteArray LargeManual(int lines)
+{
+    QByteArray data;
+    data.reserve(lines * 64);
+    for (int i = 0; i < lines; ++i)
+        data.append("\xBA Line " + QByteArray::number(i) + " of the manual, words and more.\r\n");
+    return data;
+}
+
+} // namespace
+
+class TestManualBesideGame : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void gameStartsWhileManualLoads();
+
+private:
+    std::unique_ptr<TSandboxHome> FHome;
+};
+
+void TestManualBesideGame::initTestCase()
+{
+    FHome = std::make_unique<TSandboxHome>();
+    QVERIFY(FHome->isValid());
+    SetDataFolder(QStringLiteral(TARVIK_BUILD_DATA_DIR));
+    InitTranslation(QString(), QString(),
+                    {QLatin1String(RuntimeDomain), QLatin1String(UnitsDomain)},
+                    {QStringLiteral("-lang:en")});
+}
+
+void TestManualBesideGame::gameStartsWhileManualLoads()
+{
+    TEnvVar video("SDL_VIDEODRIVER", QStringLiteral("dummy"));
+    TEnvVar audio("SDL_AUDIODRIVER", QStringLiteral("dummy"));
+    const QString dosbox = QStandardPaths::findExecutable(QStringLiteral("dosbox"));
+    QVERIFY2(!dosbox.isEmpty(), "dosbox is not installed (Debian package dosbox)");
+    // DOSBox's own default configuration, written into the sandbox home, without sound.
+    QProcess printConf;
+    printConf.start(dosbox, {QStringLiteral("-printconf")});
+    QVERIFY(printConf.waitForFinished(30000));
+    const QString confFile = QString::fromLocal8Bit(printConf.readAllStandardOutput()).trimmed();
+    QString conf = QString::fromUtf8(ReadFile(confFile));
+    conf.replace(QStringLiteral("nosound=false"), QStringLiteral("nosound=true"));
+    conf.replace(QStringLiteral("mpu401=intelligent"), QStringLiteral("mpu401=none"));
+    QVERIFY(WriteFile(confFile, conf.toUtf8()));
+
+    const QString root = FHome->home() + QStringLiteral("games/");
+    const QString appPath = root + QStringLiteral("game/");
+    QVERIFY(WriteFile(appPath + QStringLiteral("RUN.BAT"),
+                      "@ECHO OFF\r\nECHO done> RESULT.TMP\r\nREN RESULT.TMP OUT.TXT\r\n"));
+    const int lineCount = 200000;
+    const QByteArray manualBytes = LargeManual(lineCount);
+    QVERIFY(manualBytes.size() >= 10 * TTextLoader::ThreadedLoadBytes);
+    const QString manual = appPath + QStringLiteral("MANUAL.TXT");
+    QVERIFY(WriteFile(manual, manualBytes));
+
+    static const TDefaultPictures pictures(SolidIcon(32), SolidIcon(16));
+    TCatalogue catalogue;
+    catalogue.Folders.IniName = root + QStringLiteral("catalogue.ini");
+    catalogue.BasicSettings.DosBoxPath = QFileInfo(dosbox).absolutePath() + QLatin1Char('/');
+    catalogue.BasicSettings.ConfFile = confFile;
+    catalogue.BasicSettings.RootPath = root;
+    catalogue.BasicSettings.Codepage = 437;
+    catalogue.CurApp = QStringLiteral("Game");
+    auto app = std::make_unique<TDosBoxApp>(confFile, &pictures, 437);
+    app->AppName = QStringLiteral("Game");
+    app->AppPath = appPath;
+    app->AppFile = QStringLiteral("RUN.BAT");
+    app->ManFile = manual;
+    app->MountCd = false;
+    catalogue.Apps.push_back(std::move(app));
+    SaveSettings(catalogue);
+
+    TProgramWindows windows({QStringLiteral("/ini:") + catalogue.Folders.IniName});
+    TfrmMain* main = windows.frmMain.get();
+    main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    TShowTextDialog* viewer = windows.ShowTextDialog.get();
+
+    // The manual opens; its text is read on another thread while the call returns at once.
+    main->actShowMan->trigger();
+    QVERIFY(viewer->isVisible());
+    QVERIFY(viewer->Loading());
+    QCOMPARE(viewer->windowTitle(), QStringLiteral("Manual for Game [%1]").arg(manual));
+
+    // The main window starts the game meanwhile, the manual still on its way.
+    QVERIFY(main->actRun->isEnabled());
+    main->actRun->trigger();
+    const qint64 pid = main->ProcessStarter().LastProcessId();
+    QVERIFY(pid > 0);
+    QVERIFY(viewer->Loading());
+
+    // Both finish: the game writes its file, the viewer shows the whole manual.
+    const QString out = appPath + QStringLiteral("OUT.TXT");
+    QVERIFY(QTest::qWaitFor([&] { return QFile::exists(out) || !ProcessAlive(pid); }, 60000));
+    const bool written = QFile::exists(out);
+    if (!QTest::qWaitFor([&] { return !ProcessAlive(pid); }, 30000))
+        ::kill(pid_t(pid), SIGKILL);
+    QVERIFY(written);
+    QVERIFY(ReadFile(out).startsWith("done"));
+    QTRY_VERIFY_WITH_TIMEOUT(!viewer->Loading(), 120000);
+    QCOMPARE(viewer->ShownFile(), manual);
+    QCOMPARE(viewer->TextArea()->document()->characterCount() - 1,
+             QString::fromLatin1(manualBytes).size() - lineCount);
+
+    viewer->close();
+    QVERIFY(viewer->TextArea()->document()->isEmpty());
+    QVERIFY(main->close());
+}
+
+QTEST_MAIN(TestManualBesideGame)
+#include "tst_manualbesidegame.moc"
