@@ -17,7 +17,7 @@ if(CMAKE_SCRIPT_MODE_FILE)
   # "dialogs": the reusable dialogs and tools; "units": the support library.
   set(src "${TARVIK_SOURCE_DIR}/src")
   set(default_patterns
-    "${src}/mainwindow/*" "${src}/launcher/*"
+    "${src}/mainwindow/*" "${src}/launcher/*" "${src}/dosbox/*"
     "${src}/dialogs/AppSettings*" "${src}/dialogs/Settings*" "${src}/dialogs/DosBoxSet*"
     "${src}/tools/TxtConvert*")
   file(GLOB_RECURSE default_sources ${default_patterns})

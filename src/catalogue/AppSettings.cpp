@@ -1,5 +1,6 @@
 #include "catalogue/AppSettings.h"
 
+#include "dosbox/DosBoxVariants.h"
 #include "platform/Platform.h"
 #include "support/FileCopy.h"
 #include "support/IniDocument.h"
@@ -265,8 +266,8 @@ TDosBoxConfigValues TDosBoxConfigValues::Read(const QString& fileName)
                         || (isNumber && number != 0);
     values.MapperFile = ini.ReadString(sdl, QStringLiteral("mapperfile"), QString());
     values.MemSize = ini.ReadInteger(QStringLiteral("dosbox"), QStringLiteral("memsize"), 16);
-    values.Cycles = ini.ReadString(QStringLiteral("cpu"), QStringLiteral("cycles"),
-                                   QStringLiteral("auto"));
+    // Staging writes its cycles under other keys; they read back in 0.74's words.
+    values.Cycles = ConfigCycles(ini);
     return values;
 }
 
@@ -328,6 +329,7 @@ void TDosBoxApp::Assign(const TDosBoxApp& app)
     Commands = app.Commands;
     Description = app.Description;
     MixerChannels = app.MixerChannels;
+    DosBox = app.DosBox;
     MountCd = app.MountCd;
     IsoImage = app.IsoImage;
     AppConfig = app.AppConfig;

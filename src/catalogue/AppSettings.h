@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -117,6 +118,7 @@ public:
     QString ManFile;
     QString Description;
     QString MixerChannels;
+    QString DosBox; // the DOSBox installation (its program); empty: the default one
     QChar HardDrv = QLatin1Char('C');
     QChar CdDrv = QLatin1Char('D');
     bool MountCd = true;
@@ -154,6 +156,10 @@ struct TBasicSettings {
     qint32 Codepage = 437;
     bool AutoStart = false;
     bool HideCon = false;
+    // The default DOSBox installation (its program); empty: the program in DosBoxPath.
+    QString DosBox;
+    // The installations found and added (their programs).
+    QStringList DosBoxList;
 };
 
 // The global mapper file, relative names taken from the folder of the global configuration.

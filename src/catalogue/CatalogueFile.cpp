@@ -1,6 +1,7 @@
 #include "catalogue/CatalogueFile.h"
 
 #include "dosbox/DosBoxDiscovery.h"
+#include "dosbox/DosBoxInstall.h"
 #include "platform/Platform.h"
 #include "platform/ShellUtils.h"
 #include "support/IniDocument.h"
@@ -13,8 +14,14 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <array>
 #include <limits>
 #include <map>
+#include <optional>
+
+#ifdef Q_OS_LINUX
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -22,14 +29,61 @@ const QString SecConfig = QStringLiteral("Config");
 const QString AppCountKey = QStringLiteral("AppCount");
 const QString AppNameKey = QStringLiteral("AppName");
 const QString RootPathKey = QStringLiteral("RootPath");
+const QString ManualSection = QStringLiteral("HtmlManual");
+
+// What tells one version of a file from another without reading it. A file replaced by a
+// rename is another file (inode), even when written within the clock's last tick.
+struct TDiskStamp {
+    bool Exists = false;
+    qint64 Size = 0;
+    qint64 Modified = 0; // ns where the system tells them
+    qint64 Changed = 0;
+    quint64 Inode = 0;
+    bool operator==(const TDiskStamp&) const = default;
+};
+
+TDiskStamp DiskStamp(const QString& fileName)
+{
+    TDiskStamp stamp;
+#ifdef Q_OS_LINUX
+    struct stat status{};
+    if (::stat(QFile::encodeName(fileName).constData(), &status) != 0)
+        return stamp;
+    stamp.Exists = true;
+    stamp.Size = status.st_size;
+    stamp.Modified = qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    stamp.Changed = qint64(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec;
+    stamp.Inode = quint64(status.st_ino);
+#else
+    const QFileInfo info(fileName);
+    stamp.Exists = info.exists();
+    stamp.Size = info.size();
+    stamp.Modified = info.lastModified().toMSecsSinceEpoch();
+    stamp.Changed = info.metadataChangeTime().toMSecsSinceEpoch();
+#endif
+    return stamp;
+}
+
+} // namespace
+
+// The catalogue's document with the file version it matches.
+struct TLoadedCatalogueFile {
+    QString FileName;
+    TDiskStamp Stamp;
+    std::unique_ptr<TUnicodeIniFile> Ini; // empty while a save uses it, and after one failed
+};
+
+namespace {
 
 // An entry section holds an entry when it names the entry or its folder, or holds both keys
 // empty as a blank entry is saved; anything else is what is left of a damaged one.
 bool HoldsEntry(const TIniDocument& ini, const QString& section)
 {
-    return !ini.ReadString(section, AppNameKey, QString()).isEmpty()
-           || !ini.ReadString(section, RootPathKey, QString()).isEmpty()
-           || (ini.ValueExists(section, AppNameKey) && ini.ValueExists(section, RootPathKey));
+    static const TIniKeys keys(QStringList{AppNameKey, RootPathKey});
+    std::array<std::optional<QStringView>, 2> values;
+    ini.ReadValues(section, keys, values);
+    const auto& [name, folder] = values;
+    return (name && !name->isEmpty()) || (folder && !folder->isEmpty()) || (name && folder);
 }
 
 // Keeps the file as it is under the first free name of "<file>.damaged", "<file>.damaged-2" …
@@ -89,45 +143,122 @@ QString ReadNonEmpty(const TIniDocument& ini, const QString& section, const QStr
     return value.isEmpty() ? defaultValue : value;
 }
 
-// A drive letter: the first character of the stored text, the default when there is none.
-QChar ReadDrive(const TIniDocument& ini, const QString& section, const QString& ident,
-                QChar defaultValue)
+// The keys of an entry section, in the order WriteApp writes them.
+enum TEntryKey {
+    ekAppName, ekCategory, ekRootPath, ekMountCd, ekCdPath, ekHardDrive, ekCdRomDrive,
+    ekIsoImage, ekExecutable, ekParameters, ekCommands, ekIconFile, ekManual, ekCodepage,
+    ekDescription, ekMixer, ekDosBox, ekAppConfig, ekMapperFile, ekFullScreen, ekAutoEnd,
+    ekAutoClose, ekMemSize, ekCycles, ekEntryKeyCount
+};
+
+constexpr const char* EntryKeyNames[] = {
+    "AppName", "Category", "RootPath", "MountCD", "CdPath", "HardDrive", "CdRomDrive",
+    "IsoImage", "Executable", "Parameters", "Commands", "IconFile", "Manual", "Codepage",
+    "Description", "Mixer", "DosBox", "AppConfig", "MapperFile", "FullScreen", "AutoEnd",
+    "AutoClose", "MemSize", "Cycles"};
+static_assert(std::size(EntryKeyNames) == ekEntryKeyCount, "one name for each entry key");
+
+const TIniKeys& EntryKeys()
 {
-    const QString value = ini.ReadString(section, ident, QString(defaultValue));
-    return value.isEmpty() ? defaultValue : value.at(0);
+    static const TIniKeys keys = [] {
+        QStringList names;
+        for (const char* name : EntryKeyNames)
+            names << QLatin1String(name);
+        return TIniKeys(names);
+    }();
+    return keys;
 }
+
+// The values of one entry section, read in one pass, with the rules of ReadString,
+// ReadInteger and ReadBool.
+class TEntryValues {
+public:
+    TEntryValues(const TIniDocument& ini, const QString& section)
+    {
+        ini.ReadValues(section, EntryKeys(), FValues);
+    }
+    QString Text(TEntryKey key) const { return FValues[key] ? FValues[key]->toString() : QString(); }
+    qint32 Number(TEntryKey key, qint32 defaultValue) const
+    {
+        if (!FValues[key])
+            return defaultValue;
+        return qint32(ParseWholeNumber(*FValues[key], 32, TZeroXRule::zxAtStart).value_or(defaultValue));
+    }
+    bool Flag(TEntryKey key, bool defaultValue) const { return Number(key, defaultValue ? 1 : 0) != 0; }
+    // A drive letter: the first character of the stored text, the default when there is none.
+    QChar Drive(TEntryKey key, QChar defaultValue) const
+    {
+        return FValues[key] && !FValues[key]->isEmpty() ? FValues[key]->front() : defaultValue;
+    }
+    bool Has(TEntryKey key) const { return FValues[key].has_value(); }
+
+private:
+    std::array<std::optional<QStringView>, ekEntryKeyCount> FValues;
+};
 
 void ReadApp(const TIniDocument& ini, const QString& section, TDosBoxApp& app,
              const TBasicSettings& settings)
 {
-    app.AppName = ini.ReadString(section, QStringLiteral("AppName"), QString());
-    app.Category = ini.ReadString(section, QStringLiteral("Category"), QString());
-    app.AppPath = ini.ReadString(section, QStringLiteral("RootPath"), QString());
-    app.MountCd = ini.ReadBool(section, QStringLiteral("MountCD"), true);
-    app.CdPath = ini.ReadString(section, QStringLiteral("CdPath"), QString());
-    app.IsoImage = ini.ReadBool(section, QStringLiteral("IsoImage"), true);
-    app.HardDrv = ReadDrive(ini, section, QStringLiteral("HardDrive"), QLatin1Char('C'));
-    app.CdDrv = ReadDrive(ini, section, QStringLiteral("CdRomDrive"), QLatin1Char('D'));
+    const TEntryValues values(ini, section);
+    app.AppName = values.Text(ekAppName);
+    app.Category = values.Text(ekCategory);
+    app.AppPath = values.Text(ekRootPath);
+    app.MountCd = values.Flag(ekMountCd, true);
+    app.CdPath = values.Text(ekCdPath);
+    app.IsoImage = values.Flag(ekIsoImage, true);
+    app.HardDrv = values.Drive(ekHardDrive, QLatin1Char('C'));
+    app.CdDrv = values.Drive(ekCdRomDrive, QLatin1Char('D'));
     // Earlier files may hold the program path with "/": DOS takes it with "\" only.
-    app.AppFile = DosProgramPath(ini.ReadString(section, QStringLiteral("Executable"), QString()));
-    app.Parameters = ini.ReadString(section, QStringLiteral("Parameters"), QString());
-    app.Commands = UnwrapHash(ini.ReadString(section, QStringLiteral("Commands"),
-                                             DefaultCommands(app.HardDrv.toUpper())));
-    app.IconFile = ini.ReadString(section, QStringLiteral("IconFile"), QString());
+    app.AppFile = DosProgramPath(values.Text(ekExecutable));
+    app.Parameters = values.Text(ekParameters);
+    app.Commands = values.Has(ekCommands) ? UnwrapHash(values.Text(ekCommands))
+                                          : DefaultCommands(app.HardDrv.toUpper());
+    app.IconFile = values.Text(ekIconFile);
     app.LoadIcons(app.IconFile);
-    app.ManFile = ini.ReadString(section, QStringLiteral("Manual"), QString());
-    app.CodePage = ini.ReadInteger(section, QStringLiteral("Codepage"), app.CodePage);
-    app.Description = ini.ReadString(section, QStringLiteral("Description"), QString());
-    app.MixerChannels = UnwrapHash(ini.ReadString(section, QStringLiteral("Mixer"), QString()));
-    app.AppConfig = ini.ReadBool(section, QStringLiteral("AppConfig"), false);
-    app.AppMapper = ini.ReadString(section, QStringLiteral("MapperFile"), QString());
+    app.ManFile = values.Text(ekManual);
+    app.CodePage = values.Number(ekCodepage, app.CodePage);
+    app.Description = values.Text(ekDescription);
+    app.MixerChannels = UnwrapHash(values.Text(ekMixer));
+    app.DosBox = values.Text(ekDosBox);
+    app.AppConfig = values.Flag(ekAppConfig, false);
+    app.AppMapper = values.Text(ekMapperFile);
     if (!app.AppMapper.isEmpty() && !FileExists(app.AppMapper))
         app.AppMapper = GlobalMapperFile(settings);
-    app.FullScreen = ini.ReadBool(section, QStringLiteral("FullScreen"), app.FullScreen);
-    app.AutoEnd = ini.ReadBool(section, QStringLiteral("AutoEnd"), true);
-    app.AutoClose = ini.ReadBool(section, QStringLiteral("AutoClose"), false);
-    app.MemSize = ini.ReadInteger(section, QStringLiteral("MemSize"), app.MemSize);
-    app.Speed = ini.ReadInteger(section, QStringLiteral("Cycles"), app.Speed);
+    app.FullScreen = values.Flag(ekFullScreen, app.FullScreen);
+    app.AutoEnd = values.Flag(ekAutoEnd, true);
+    app.AutoClose = values.Flag(ekAutoClose, false);
+    app.MemSize = values.Number(ekMemSize, app.MemSize);
+    app.Speed = values.Number(ekCycles, app.Speed);
+}
+
+// The placement the manual window stored: each key's number, or none.
+TManualPlacement ReadManualPlacement(const TIniDocument& ini)
+{
+    const auto number = [&ini](const char* key) -> std::optional<qint32> {
+        if (!ini.ValueExists(ManualSection, QLatin1String(key)))
+            return std::nullopt;
+        const std::optional<qint64> value = ParseWholeNumber(
+            ini.ReadString(ManualSection, QLatin1String(key), QString()), 32, TZeroXRule::zxAtStart);
+        return value ? std::optional<qint32>(qint32(*value)) : std::nullopt;
+    };
+    TManualPlacement placement;
+    placement.Left = number("Left");
+    placement.Top = number("Top");
+    placement.Width = number("Width");
+    placement.Height = number("Height");
+    placement.State = number("State");
+    return placement;
+}
+
+void WriteManualPlacement(TIniDocument& ini, const TManualPlacement& placement)
+{
+    const std::pair<const char*, const std::optional<qint32>*> keys[] = {
+        {"Left", &placement.Left}, {"Top", &placement.Top}, {"Width", &placement.Width},
+        {"Height", &placement.Height}, {"State", &placement.State}};
+    for (const auto& [key, value] : keys) {
+        if (*value)
+            ini.WriteInteger(ManualSection, QLatin1String(key), **value);
+    }
 }
 
 void WriteApp(TUnicodeIniFile& ini, const QString& section, const TDosBoxApp& app)
@@ -148,6 +279,8 @@ void WriteApp(TUnicodeIniFile& ini, const QString& section, const TDosBoxApp& ap
     ini.WriteInteger(section, QStringLiteral("Codepage"), app.CodePage);
     ini.WriteString(section, QStringLiteral("Description"), app.Description);
     ini.WriteString(section, QStringLiteral("Mixer"), WrapHash(app.MixerChannels));
+    if (!app.DosBox.isEmpty() || ini.ValueExists(section, QStringLiteral("DosBox")))
+        ini.WriteString(section, QStringLiteral("DosBox"), app.DosBox);
     ini.WriteBool(section, QStringLiteral("AppConfig"), app.AppConfig);
     ini.WriteString(section, QStringLiteral("MapperFile"), app.AppMapper);
     ini.WriteBool(section, QStringLiteral("FullScreen"), app.FullScreen);
@@ -178,7 +311,21 @@ QString UnwrapHash(const QString& value)
 
 QString AppSectionName(qint32 number)
 {
-    return QStringLiteral("App") + ZeroPaddedInt(number, 3);
+    if (number < 0)
+        return QStringLiteral("App") + ZeroPaddedInt(number, 3);
+    // Called for every entry on every save: built directly, without the format engine.
+    char digits[16];
+    int length = 0;
+    for (quint32 rest = quint32(number); rest > 0 || length < 3; rest /= 10)
+        digits[length++] = char('0' + rest % 10);
+    QString name(3 + length, Qt::Uninitialized);
+    QChar* out = name.data();
+    *out++ = u'A';
+    *out++ = u'p';
+    *out++ = u'p';
+    while (length > 0)
+        *out++ = QLatin1Char(digits[--length]);
+    return name;
 }
 
 qint64 EntrySectionNumber(const QString& section)
@@ -301,7 +448,6 @@ void LoadSettings(TCatalogue& catalogue, const TDefaultPictures* defaults)
     TProgramFolders& folders = catalogue.Folders;
     TBasicSettings& settings = catalogue.BasicSettings;
 
-    const TDosBoxInstall dosBox = FindDosBox(folders.ProgPath, folders.LocPath);
     catalogue.Apps.clear();
     catalogue.LoadMessage.clear();
     RemoveStaleTemporaryFiles(folders.IniName);
@@ -312,7 +458,22 @@ void LoadSettings(TCatalogue& catalogue, const TDefaultPictures* defaults)
         if (FileExists(portable))
             fileName = portable;
     }
-    const auto ini = TUnicodeIniFile::CreateForRead(fileName);
+    const TDiskStamp stamp = DiskStamp(fileName);
+    std::unique_ptr<TUnicodeIniFile> ini = TUnicodeIniFile::CreateForRead(fileName);
+    // Looking for DOSBox may ask the program its version: only when the file names no
+    // DOSBox, configuration or mapper file of its own, so a start with them known waits for
+    // no program.
+    std::optional<TDosBoxInstall> found;
+    const QString locPath = folders.LocPath; // before the configuration folder is added
+    const auto dosBox = [&]() -> const TDosBoxInstall& {
+        if (!found)
+            found = FindDosBox(folders.ProgPath, locPath);
+        return *found;
+    };
+    const auto readOrFound = [&](const QString& key, const auto& fallback) {
+        const QString value = ini->ReadString(SecConfig, key, QString());
+        return value.isEmpty() ? fallback() : value;
+    };
 
     TWindowPlacement& placement = catalogue.Placement;
     placement.Left = ini->ReadInteger(SecConfig, QStringLiteral("Left"), DefaultWindowPos);
@@ -320,14 +481,17 @@ void LoadSettings(TCatalogue& catalogue, const TDefaultPictures* defaults)
     placement.Height = ini->ReadInteger(SecConfig, QStringLiteral("Height"), DefaultWindowHeight);
     placement.Width = ini->ReadInteger(SecConfig, QStringLiteral("Width"), DefaultWindowWidth);
     placement.ViewStyle = std::clamp(ini->ReadInteger(SecConfig, QStringLiteral("ViewStyle"), 0), 0, 3);
+    placement.SortColumn = std::clamp(ini->ReadInteger(SecConfig, QStringLiteral("SortColumn"), -1), -1, 6);
+    placement.SortDescending = ini->ReadBool(SecConfig, QStringLiteral("SortDescending"), false);
 
-    settings.DosBoxPath = ReadNonEmpty(*ini, SecConfig, QStringLiteral("DosBoxPath"), dosBox.Folder);
+    settings.DosBoxPath =
+        readOrFound(QStringLiteral("DosBoxPath"), [&] { return dosBox().Folder; });
     if (DirectoryExists(settings.DosBoxPath)) {
         folders.LocPath += Platform::DosBoxConfigSubFolder();
         const QString& loc = folders.LocPath;
-        settings.ConfFile = ReadNonEmpty(*ini, SecConfig, QStringLiteral("ConfFile"),
-                                         loc + QStringLiteral("dosbox-") + dosBox.Version
-                                             + QStringLiteral(".conf"));
+        settings.ConfFile = readOrFound(QStringLiteral("ConfFile"), [&] {
+            return loc + QStringLiteral("dosbox-") + dosBox().Version + QStringLiteral(".conf");
+        });
         // Without a stored language file: the user's language's file beside the
         // configuration, and only when it is there.
         settings.LangFile = ReadNonEmpty(*ini, SecConfig, QStringLiteral("LangFile"), QString());
@@ -336,9 +500,9 @@ void LoadSettings(TCatalogue& catalogue, const TDefaultPictures* defaults)
                 DosBoxUserFiles(settings.ConfFile,
                                 QLocale::languageToString(QLocale::system().language()).toLower())
                     .LangFile;
-        settings.MapperFile = ReadNonEmpty(*ini, SecConfig, QStringLiteral("MapperFile"),
-                                           loc + QStringLiteral("mapper-") + dosBox.Version
-                                               + QStringLiteral(".map"));
+        settings.MapperFile = readOrFound(QStringLiteral("MapperFile"), [&] {
+            return loc + QStringLiteral("mapper-") + dosBox().Version + QStringLiteral(".map");
+        });
     } else {
         settings.ConfFile.clear();
         settings.LangFile.clear();
@@ -357,6 +521,8 @@ void LoadSettings(TCatalogue& catalogue, const TDefaultPictures* defaults)
     if (settings.Codepage == 0)
         settings.Codepage = DetectCodePage();
     settings.HideCon = ini->ReadBool(SecConfig, QStringLiteral("HideConsole"), false);
+    settings.DosBox = ini->ReadString(SecConfig, QStringLiteral("DosBox"), QString());
+    settings.DosBoxList = ReadDosBoxList(*ini);
     settings.AutoStart = ini->ReadBool(SecConfig, QStringLiteral("AutoStart"), false);
     catalogue.CurApp = ini->ReadString(SecConfig, QStringLiteral("LastApp"), QString());
 
@@ -381,13 +547,28 @@ void LoadSettings(TCatalogue& catalogue, const TDefaultPictures* defaults)
         catalogue.LoadMessage =
             DamageMessage(fileName, ini->DamageCount() > 0, entries, copy, reason);
     }
+
+    catalogue.Manual = ReadManualPlacement(*ini);
+    // Saving writes from the document just read, unless the file changes meanwhile. A file
+    // that could not be read is read again then.
+    catalogue.Loaded = std::make_shared<TLoadedCatalogueFile>();
+    if (!ini->LoadFailed() && stamp.Exists)
+        *catalogue.Loaded = TLoadedCatalogueFile{fileName, stamp, std::move(ini)};
 }
 
 void SaveSettings(const TCatalogue& catalogue)
 {
     const TBasicSettings& settings = catalogue.BasicSettings;
     const TWindowPlacement& placement = catalogue.Placement;
-    const auto ini = TUnicodeIniFile::CreateForWrite(catalogue.Folders.IniName, false);
+    const QString& fileName = catalogue.Folders.IniName;
+    TLoadedCatalogueFile* const loaded = catalogue.Loaded.get();
+    std::unique_ptr<TUnicodeIniFile> ini;
+    if (loaded && loaded->Ini && loaded->FileName == fileName && loaded->Stamp == DiskStamp(fileName)) {
+        ini = std::move(loaded->Ini);
+        ini->PrepareForWrite();
+    } else {
+        ini = TUnicodeIniFile::CreateForWrite(fileName, false);
+    }
     // LoadSettings reported the damage and kept the file as it was: the file written reads as
     // sound, and says nothing twice.
     ini->DropDamagedLines();
@@ -404,6 +585,8 @@ void SaveSettings(const TCatalogue& catalogue)
     ini->WriteInteger(SecConfig, QStringLiteral("Height"), placement.Height);
     ini->WriteInteger(SecConfig, QStringLiteral("Width"), placement.Width);
     ini->WriteInteger(SecConfig, QStringLiteral("ViewStyle"), placement.ViewStyle);
+    ini->WriteInteger(SecConfig, QStringLiteral("SortColumn"), placement.SortColumn);
+    ini->WriteBool(SecConfig, QStringLiteral("SortDescending"), placement.SortDescending);
     ini->WriteString(SecConfig, QStringLiteral("DosBoxPath"), settings.DosBoxPath);
     ini->WriteString(SecConfig, QStringLiteral("RootPath"), settings.RootPath);
     ini->WriteString(SecConfig, QStringLiteral("ConfFile"), settings.ConfFile);
@@ -412,6 +595,10 @@ void SaveSettings(const TCatalogue& catalogue)
     ini->WriteString(SecConfig, QStringLiteral("KeyboardLayout"), settings.KeyLayout);
     ini->WriteInteger(SecConfig, QStringLiteral("Codepage"), settings.Codepage);
     ini->WriteBool(SecConfig, QStringLiteral("HideConsole"), settings.HideCon);
+    if (!settings.DosBox.isEmpty() || ini->ValueExists(SecConfig, QStringLiteral("DosBox")))
+        ini->WriteString(SecConfig, QStringLiteral("DosBox"), settings.DosBox);
+    if (!settings.DosBoxList.isEmpty() || ini->SectionExists(QStringLiteral("DOSBox")))
+        WriteDosBoxList(*ini, settings.DosBoxList);
     ini->WriteBool(SecConfig, QStringLiteral("AutoStart"), settings.AutoStart);
     ini->WriteString(SecConfig, QStringLiteral("LastApp"), catalogue.CurApp);
     ini->WriteInteger(SecConfig, AppCountKey, static_cast<qint32>(catalogue.Apps.size()));
@@ -420,5 +607,10 @@ void SaveSettings(const TCatalogue& catalogue)
     qint32 n = 0;
     for (const auto& app : catalogue.Apps)
         WriteApp(*ini, AppSectionName(++n), *app);
-    ini->Close();
+    // The manual window's keys in the same write, after the entries as the window adds them.
+    if (catalogue.Manual.Write)
+        WriteManualPlacement(*ini, catalogue.Manual);
+    ini->Save();
+    if (loaded)
+        *loaded = TLoadedCatalogueFile{fileName, DiskStamp(fileName), std::move(ini)};
 }

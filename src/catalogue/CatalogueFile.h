@@ -4,9 +4,13 @@
 #include "catalogue/AppSettings.h"
 
 class TIniDocument;
+struct TLoadedCatalogueFile;
 
 #include <QString>
 #include <QStringList>
+
+#include <memory>
+#include <optional>
 
 // The main window's designed client size, its placement when the file holds none.
 inline constexpr int DefaultWindowWidth = 554;
@@ -24,6 +28,9 @@ struct TWindowPlacement {
     qint32 Width = DefaultWindowWidth;
     // The list's view style: 0 large icons, 1 small icons, 2 list, 3 details.
     qint32 ViewStyle = 0;
+    // The list's order: a details column (0 the name), or -1 for the catalogue's own order.
+    qint32 SortColumn = -1;
+    bool SortDescending = false;
 };
 
 // Folders derived at start, each ending with a delimiter, and the catalogue file's name.
@@ -43,6 +50,19 @@ TProgramFolders GetProgramFolders(const QStringList& params);
 // /ini:<file> (or an abbreviation such as -i:<file>) parameter.
 QString GetIniName(const QStringList& params, const QString& appDataPath);
 
+// The manual window's placement, kept in the catalogue file's [HtmlManual] section. A key
+// that is missing or holds no number has no value.
+struct TManualPlacement {
+    std::optional<qint32> Left;
+    std::optional<qint32> Top;
+    std::optional<qint32> Width;
+    std::optional<qint32> Height;
+    std::optional<qint32> State;
+    // Set by the window when it hands its placement over for the last save: SaveSettings then
+    // writes the keys that have a value. LoadSettings leaves it unset.
+    bool Write = false;
+};
+
 // Everything the catalogue file holds, as the main window keeps it.
 struct TCatalogue {
     TProgramFolders Folders;
@@ -53,6 +73,10 @@ struct TCatalogue {
     // What LoadSettings found wrong with the file, as one message for the user (in the current
     // language); empty for a sound or missing file.
     QString LoadMessage;
+    TManualPlacement Manual;
+    // The file as LoadSettings read it or SaveSettings last wrote it: the next save writes from
+    // it, and reads the file again only when the file changed on disk since.
+    std::shared_ptr<TLoadedCatalogueFile> Loaded;
 };
 
 // The entry sections of a catalogue file, App001 … as AppSectionName names them: those the

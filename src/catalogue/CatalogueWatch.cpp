@@ -37,7 +37,12 @@ void TCatalogueWatch::Clear()
 
 bool TCatalogueWatch::ChangedOnDisk() const
 {
-    return !FFileName.isEmpty() && !(TFileStamp::Of(FFileName) == FStamp);
+    if (FFileName.isEmpty())
+        return false;
+    // A removed file holds no one's newer catalogue: reloading it would empty the window and
+    // the next save would write the loss. Tarvik's own catalogue is written back instead.
+    const TFileStamp now = TFileStamp::Of(FFileName);
+    return now.Exists && !(now == FStamp);
 }
 
 QString DiskChangeQuestion(const QString& fileName)

@@ -23,7 +23,8 @@ public:
     // Forgets the file: nothing counts as changed until the next Remember.
     void Clear();
     const QString& FileName() const { return FFileName; }
-    // True when the remembered file was changed (or made, or removed) since Remember.
+    // True when the remembered file was changed (or made) since Remember; a file removed since
+    // then counts as unchanged, so that saving writes it again.
     bool ChangedOnDisk() const;
 
 private:

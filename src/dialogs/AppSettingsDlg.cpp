@@ -4,7 +4,10 @@
 #include "dialogs/DialogKit.h"
 #include "dialogs/SelectFromListDlg.h"
 #include "dialogs/ShellDirDlg.h"
+#include "dosbox/DosBoxInstall.h"
+#include "dosbox/DosBoxVariants.h"
 #include "launcher/Launcher.h"
+#include "support/FileCopy.h"
 #include "support/MsgDialogs.h"
 #include "support/PathUtils.h"
 #include "support/Placement.h"
@@ -291,6 +294,26 @@ TAppSettingsDialog::TAppSettingsDialog(const TBasicSettings* settings, TShellDir
 
 TAppSettingsDialog::~TAppSettingsDialog() = default;
 
+void TAppSettingsDialog::FillDosBoxList(const QString& current)
+{
+    cbDosBox->clear();
+    cbDosBox->addItem(tr("Default installation"), QString());
+    QStringList programs = FSettings ? FSettings->DosBoxList : QStringList();
+    if (!current.isEmpty() && !programs.contains(current))
+        programs << current;
+    const TDosBoxProbeCache cache;
+    for (const QString& program : programs) {
+        // What is known already; the entry dialog never waits for a DOSBox to answer.
+        const auto known = cache.Find(program);
+        const QString what = !FileExists(program) ? tr("not found")
+                             : known              ? known->Description()
+                                                  : QString();
+        cbDosBox->addItem(what.isEmpty() ? program : what + QStringLiteral(" – ") + program,
+                          program);
+    }
+    cbDosBox->setCurrentIndex(std::max(cbDosBox->findData(current), 0));
+}
+
 QWidget* TAppSettingsDialog::BuildGeneralPage()
 {
     auto* page = MakeWidget<QWidget>(pcSettings, "tsGeneral");
@@ -313,6 +336,8 @@ QWidget* TAppSettingsDialog::BuildGeneralPage()
     btManFile = MakeToolButton(page, "btManFile", QStyle::SP_DialogOpenButton);
     edDescription = MakeEdit(page, "edDescription");
     lbDescription = MakeLabel(page, "lbDescription", edDescription);
+    cbDosBox = MakeWidget<QComboBox>(page, "cbDosBox");
+    lbDosBox = MakeLabel(page, "lbDosBox", cbDosBox);
 
     auto* grid = new QGridLayout(page);
     const auto addRow = [grid](int row, QLabel* label, QLineEdit* edit, QToolButton* button) {
@@ -328,8 +353,10 @@ QWidget* TAppSettingsDialog::BuildGeneralPage()
     addRow(4, lbMapperFile, edMapperFile, btMapper);
     addRow(5, lbManFile, edManFile, btManFile);
     addRow(6, lbDescription, edDescription, nullptr);
+    grid->addWidget(lbDosBox, 7, 0);
+    grid->addWidget(cbDosBox, 7, 1, 1, 2);
     grid->setColumnStretch(1, 1);
-    grid->setRowStretch(7, 1);
+    grid->setRowStretch(8, 1);
 
     connect(btExeFile, &QToolButton::clicked, this, &TAppSettingsDialog::btExeFileClick);
     connect(btCommands, &QToolButton::clicked, this, &TAppSettingsDialog::btCommandsClick);
@@ -473,6 +500,9 @@ void TAppSettingsDialog::retranslateUi()
     lbManFile->setText(tr("Manual:"));
     SetHint(btManFile, tr("Select manual"));
     lbDescription->setText(tr("Description:"));
+    lbDosBox->setText(tr("DOSBox:"));
+    if (cbDosBox->count() > 0)
+        cbDosBox->setItemText(0, tr("Default installation"));
 
     lbChannels->setText(tr("Channel:"));
     for (int i = 0; i < MixerChannelCount; ++i)
@@ -664,7 +694,11 @@ void TAppSettingsDialog::bbEditConfigClick()
                 FCopyAppConfig = false;
                 return;
             }
-            FDosBoxApp->CopyConfig(file);
+            const QString installed = InstalledConfig();
+            if (installed.isEmpty())
+                FDosBoxApp->CopyConfig(file);
+            else
+                CopyFileTS(installed, file, -1, 262144);
         }
         StartTextEditor(FSettings ? FSettings->TextEditor : QString(), file);
         // The editor runs on its own: what it saves later is read at the next load.
@@ -965,13 +999,29 @@ bool TAppSettingsDialog::CheckEntry()
     return true;
 }
 
+QString TAppSettingsDialog::InstalledConfig() const
+{
+    // The entry's own configuration starts as that of the DOSBox it runs with: Staging's and
+    // DOSBox-X's keys are not 0.74's.
+    QString program = cbDosBox->currentData().toString();
+    if (program.isEmpty() && FSettings)
+        program = DefaultDosBoxProgram(*FSettings);
+    // A missing one is made by the program as it makes it on a start.
+    if (const auto known = TDosBoxProbeCache().Find(program);
+        known && known->Known() && !VariantRules(*known).PassPrimaryConf)
+        return CreatePrimaryConfig(*known);
+    return {};
+}
+
 void TAppSettingsDialog::CopyMissingAppConfig()
 {
-    // Without a folder or a global configuration there is nothing to copy; Run then asks.
+    const QString installed = InstalledConfig();
+    const QString source = installed.isEmpty() ? FDosBoxApp->ConfigFile() : installed;
+    // Without a folder or a configuration there is nothing to copy; Run then asks.
     const QString file = AppConfigFile();
     if (FCopyAppConfig && AppConfigChosen() && DirectoryExists(edAppPath->text())
-        && !FileExists(file) && FileExists(FDosBoxApp->ConfigFile()))
-        FDosBoxApp->CopyConfig(file);
+        && !FileExists(file) && FileExists(source))
+        CopyFileTS(source, file, -1, 262144);
 }
 
 void TAppSettingsDialog::btbOKClick()
@@ -1030,6 +1080,7 @@ bool TAppSettingsDialog::Execute(const QStringList& Categories, TDosBoxApp& DosB
     edMapperFile->setText(app.AppMapper);
     edManFile->setText(app.ManFile);
     edDescription->setText(app.Description);
+    FillDosBoxList(app.DosBox);
     {
         const QSignalBlocker quiet(lbMixerSettings);
         lbMixerSettings->clear();
@@ -1068,6 +1119,7 @@ bool TAppSettingsDialog::Execute(const QStringList& Categories, TDosBoxApp& DosB
         result.AppMapper = edMapperFile->text();
         result.ManFile = edManFile->text();
         result.Description = edDescription->text();
+        result.DosBox = cbDosBox->currentData().toString();
         result.MixerChannels = ToDelimitedText(MixerLines());
         result.FullScreen = cxFullScreen->isChecked();
         result.AutoEnd = cxAutoEnd->isChecked();

@@ -142,11 +142,17 @@ private:
     // Copies the global configuration for an application configuration chosen here that is
     // missing.
     void CopyMissingAppConfig();
+    // The primary configuration of the entry's DOSBox when that is not 0.74 (whose global
+    // configuration the entry copies) and it exists; else empty.
+    QString InstalledConfig() const;
     void SetCdMode(bool iso);
     void ShowIcon();
     void ResetMixerControls();
     void MoveMixerLine(int step);
     QStringList MixerLines() const;
+    // The DOSBox choices: the default installation, then those of the global settings, and
+    // the entry's own when the settings no longer list it; current is chosen.
+    void FillDosBoxList(const QString& current);
 
     const TBasicSettings* FSettings;
     TShellDirDialog* FDirDialog;
@@ -218,6 +224,8 @@ private:
     QToolButton* btManFile;
     QLabel* lbDescription;
     QLineEdit* edDescription;
+    QLabel* lbDosBox;
+    QComboBox* cbDosBox;
 
     // Page "Audio mixer".
     QLabel* lbChannels;

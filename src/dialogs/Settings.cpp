@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -20,7 +21,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QThread>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 // --- Code pages and keyboard layouts --------------------------------------------------------
@@ -282,9 +285,37 @@ TDosBoxSetDialog::TDosBoxSetDialog(const TProgramFolders* folders, TShellDirDial
     buttons->addWidget(OKBtn);
     buttons->addWidget(CancelBtn);
 
+    gbInstalls = new QGroupBox(this);
+    gbInstalls->setObjectName(QStringLiteral("gbInstalls"));
+    twInstalls = new QTreeWidget(gbInstalls);
+    twInstalls->setObjectName(QStringLiteral("twInstalls"));
+    twInstalls->setColumnCount(2);
+    twInstalls->setRootIsDecorated(false);
+    twInstalls->setUniformRowHeights(true);
+    twInstalls->setMaximumHeight(ScaleToMonitor(110, this));
+    const auto makeButton = [](QWidget* parent, const char* name) {
+        auto* button = new QPushButton(parent);
+        button->setObjectName(QLatin1String(name));
+        return button;
+    };
+    btSearchDosBox = makeButton(gbInstalls, "btSearchDosBox");
+    btAddDosBox = makeButton(gbInstalls, "btAddDosBox");
+    btAddDosBoxFolder = makeButton(gbInstalls, "btAddDosBoxFolder");
+    btRemoveDosBox = makeButton(gbInstalls, "btRemoveDosBox");
+    btDefaultDosBox = makeButton(gbInstalls, "btDefaultDosBox");
+    auto* installButtons = new QVBoxLayout;
+    for (QPushButton* button :
+         {btDefaultDosBox, btSearchDosBox, btAddDosBox, btAddDosBoxFolder, btRemoveDosBox})
+        installButtons->addWidget(button);
+    installButtons->addStretch(1);
+    auto* installs = new QHBoxLayout(gbInstalls);
+    installs->addWidget(twInstalls, 1);
+    installs->addLayout(installButtons);
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(wNotFound);
     layout->addWidget(gbDosBox);
+    layout->addWidget(gbInstalls);
     layout->addLayout(groups);
     layout->addLayout(editorLayout);
     layout->addLayout(switches);
@@ -302,6 +333,13 @@ TDosBoxSetDialog::TDosBoxSetDialog(const TProgramFolders* folders, TShellDirDial
     connect(btEditConf, &QToolButton::clicked, this, &TDosBoxSetDialog::btEditConfClick);
     connect(btEditMapper, &QToolButton::clicked, this, &TDosBoxSetDialog::btEditMapperClick);
     connect(edPath, &QLineEdit::textChanged, this, &TDosBoxSetDialog::UpdateDosBoxNote);
+    connect(btSearchDosBox, &QPushButton::clicked, this, &TDosBoxSetDialog::btSearchDosBoxClick);
+    connect(btAddDosBox, &QPushButton::clicked, this, &TDosBoxSetDialog::btAddDosBoxClick);
+    connect(btAddDosBoxFolder, &QPushButton::clicked, this,
+            &TDosBoxSetDialog::btAddDosBoxFolderClick);
+    connect(btRemoveDosBox, &QPushButton::clicked, this, &TDosBoxSetDialog::btRemoveDosBoxClick);
+    connect(btDefaultDosBox, &QPushButton::clicked, this,
+            &TDosBoxSetDialog::btDefaultDosBoxClick);
 
     retranslateUi();
     resize(std::max(ScaleToMonitor(DesignWidth, this), minimumSizeHint().width()),
@@ -312,6 +350,15 @@ void TDosBoxSetDialog::retranslateUi()
 {
     setWindowTitle(tr("Global settings"));
     gbDosBox->setTitle(tr("Settings for DOSBox"));
+    gbInstalls->setTitle(tr("DOSBox installations"));
+    twInstalls->setHeaderLabels({tr("DOSBox"), tr("Program")});
+    btSearchDosBox->setText(tr("Search"));
+    btAddDosBox->setText(tr("Add program..."));
+    btAddDosBoxFolder->setText(tr("Add folder..."));
+    btRemoveDosBox->setText(tr("Remove"));
+    btDefaultDosBox->setText(tr("Make default"));
+    if (FInstalls)
+        ShowInstallations();
     lbRootPath->setText(tr("Root path to DOS applications:"));
     SetHint(btRootPath, tr("Select root path to DOS applications"));
     lbPath->setText(tr("Path to DOSBox:"));
@@ -355,6 +402,139 @@ void TDosBoxSetDialog::retranslateUi()
         box->setMinimumWidth(0);
         box->setMinimumWidth(box->sizeHint().width());
     }
+}
+
+TDosBoxSetDialog::~TDosBoxSetDialog()
+{
+    StopProbes();
+}
+
+void TDosBoxSetDialog::ShowInstallations()
+{
+    const int current = twInstalls->currentIndex().row();
+    twInstalls->clear();
+    const auto& items = FInstalls->Items();
+    for (size_t i = 0; i < items.size(); ++i) {
+        QString text = items[i].Description();
+        const bool isDefault = int(i) == FInstalls->DefaultIndex();
+        if (isDefault)
+            text = tr("%1 (default)").arg(text);
+        auto* row = new QTreeWidgetItem(twInstalls, {text, items[i].Program});
+        QFont font = row->font(0);
+        font.setBold(isDefault);
+        row->setFont(0, font);
+    }
+    twInstalls->resizeColumnToContents(0);
+    if (current >= 0 && current < twInstalls->topLevelItemCount())
+        twInstalls->setCurrentItem(twInstalls->topLevelItem(current));
+}
+
+void TDosBoxSetDialog::StartProbes(bool search)
+{
+    StopProbes();
+    const QStringList programs = FInstalls->Programs();
+    auto cancel = std::make_shared<std::atomic_bool>(false);
+    FProbeCancel = cancel;
+    FProbeThread = QThread::create([this, programs, search, cancel] {
+        const TDosBoxProbeCache cache;
+        QStringList all = programs;
+        QStringList found;
+        if (search)
+            for (const QString& program : DosBoxCandidates(TDosBoxSearchPlaces::System()))
+                if (!all.contains(program)) {
+                    all << program;
+                    found << program;
+                }
+        for (const QString& program : all) {
+            if (*cancel)
+                return;
+            const TDosBoxInstallation result = cache.Detect(program);
+            const bool isFound = found.contains(program);
+            QMetaObject::invokeMethod(
+                this, [this, result, isFound, cancel] {
+                    if (!*cancel)
+                        ProbeDone(result, isFound);
+                },
+                Qt::QueuedConnection);
+        }
+    });
+    FProbeThread->start();
+}
+
+void TDosBoxSetDialog::StopProbes()
+{
+    if (!FProbeThread)
+        return;
+    *FProbeCancel = true;
+    // At most one probe is under way, and a probe has a time limit.
+    FProbeThread->wait();
+    delete FProbeThread;
+    FProbeThread = nullptr;
+}
+
+void TDosBoxSetDialog::ProbeDone(const TDosBoxInstallation& installation, bool found)
+{
+    if (!FInstalls)
+        return;
+    // Only real DOSBoxes join the list from a search; a program listed by hand stays, with
+    // the reason it is not one.
+    if (found && installation.Known())
+        FInstalls->Merge({installation.Program});
+    FInstalls->Update(installation);
+    ShowInstallations();
+}
+
+void TDosBoxSetDialog::btSearchDosBoxClick()
+{
+    StartProbes(true);
+}
+
+void TDosBoxSetDialog::btAddDosBoxClick()
+{
+    RunGuarded([this] {
+        const QString program = QFileDialog::getOpenFileName(this, tr("Select DOSBox program"),
+                                                             ProgPath());
+        if (program.isEmpty())
+            return;
+        const int index = FInstalls->Add(program);
+        if (index < 0)
+            return;
+        ShowInstallations();
+        StartProbes(false);
+    });
+}
+
+void TDosBoxSetDialog::btAddDosBoxFolderClick()
+{
+    RunGuarded([this] {
+        QLineEdit folder;
+        if (!PickFolder(&folder, tr("Select DOSBox program directory"), ProgPath()))
+            return;
+        if (FInstalls->Add(folder.text()) < 0) {
+            ErrorDialog(tr("No DOSBox program (dosbox, dosbox-x, dosbox-staging) in\n%1")
+                            .arg(folder.text()));
+            return;
+        }
+        ShowInstallations();
+        StartProbes(false);
+    });
+}
+
+void TDosBoxSetDialog::btRemoveDosBoxClick()
+{
+    FInstalls->Remove(twInstalls->currentIndex().row());
+    ShowInstallations();
+}
+
+void TDosBoxSetDialog::btDefaultDosBoxClick()
+{
+    const int index = twInstalls->currentIndex().row();
+    if (index < 0)
+        return;
+    FInstalls->SetDefault(index);
+    // The DOSBox folder follows: older versions of the program read only that.
+    edPath->setText(ExtractFilePath(FInstalls->DefaultProgram()));
+    ShowInstallations();
 }
 
 void TDosBoxSetDialog::UpdateDosBoxNote()
@@ -419,9 +599,21 @@ bool TDosBoxSetDialog::Execute(TBasicSettings& ASettings)
     FEditor = ASettings.TextEditor;
     UpdateEditButtons(FEditor);
     UpdateDosBoxNote();
+    StopProbes();
+    {
+        const QString defaultProgram = DefaultDosBoxProgram(ASettings);
+        FInstalls = std::make_unique<TInstallationList>(
+            ASettings.DosBoxList, FileExists(defaultProgram) ? defaultProgram : QString(),
+            TDosBoxProbeCache());
+    }
+    ShowInstallations();
+    // A catalogue from before the list: what this system has is looked for straight away.
+    StartProbes(ASettings.DosBoxList.isEmpty());
 
     CenterOnScreen(this);
-    if (exec() != QDialog::Accepted)
+    const bool accepted = exec() == QDialog::Accepted;
+    StopProbes();
+    if (!accepted)
         return false;
 
     ASettings.RootPath = edRootPath->text();
@@ -435,6 +627,16 @@ bool TDosBoxSetDialog::Execute(TBasicSettings& ASettings)
     ASettings.HideCon = cbConsole->isChecked();
     ASettings.TextEditor = edEditor->text();
     ASettings.AutoStart = cbAutoStart->isChecked();
+    ASettings.DosBoxList = FInstalls->Programs();
+    // The default installation is kept by its folder, as older versions read it, and by its
+    // program where the folder alone would start another one. A folder typed after choosing
+    // the default decides.
+    const QString defaultProgram = FInstalls->DefaultProgram();
+    ASettings.DosBox.clear();
+    if (!defaultProgram.isEmpty() && SamePath(ExtractFilePath(defaultProgram),
+                                              AddTrailingDelimiter(ASettings.DosBoxPath))
+        && ExtractFileName(defaultProgram) != Platform::DosBoxExeName())
+        ASettings.DosBox = defaultProgram;
     // A DOSBox folder named without its configuration: DOSBox creates its own, which is named.
     CompleteDosBoxConfig(ASettings);
     return true;
@@ -443,7 +645,9 @@ bool TDosBoxSetDialog::Execute(TBasicSettings& ASettings)
 bool TDosBoxSetDialog::FormCloseQuery()
 {
     bool adjust = false;
-    if (!FileExists(AddTrailingDelimiter(edPath->text()) + Platform::DosBoxExeName())) {
+    TBasicSettings named;
+    named.DosBoxPath = AddTrailingDelimiter(edPath->text());
+    if (!FileExists(DefaultDosBoxProgram(named))) {
         adjust = ConfirmDialog(TryFormat(
             tr("%s not found in the specified directory!\r\nAdjust setting?"),
             {Platform::DosBoxExeName()}));

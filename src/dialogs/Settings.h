@@ -2,6 +2,7 @@
 // The global settings dialog and the keyboard layouts offered to DOSBox.
 #include "catalogue/AppSettings.h"
 #include "catalogue/CatalogueFile.h"
+#include "dosbox/InstallationList.h"
 #include "support/CodePages.h"
 #include "support/Retranslate.h"
 
@@ -10,6 +11,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <memory>
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -17,7 +21,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QThread;
 class QToolButton;
+class QTreeWidget;
 class TShellDirDialog;
 struct TFileFilter;
 
@@ -50,6 +56,7 @@ public:
     // dialog makes its own.
     explicit TDosBoxSetDialog(const TProgramFolders* folders, TShellDirDialog* dirDialog = nullptr,
                               QWidget* parent = nullptr);
+    ~TDosBoxSetDialog() override;
 
     // Shows the settings, with a note that says why when the DOSBox folder holds no DOSBox;
     // on OK writes every field back and returns true (a named DOSBox folder without its
@@ -69,6 +76,11 @@ private slots:
     void btEditorClick();
     void btEditConfClick();
     void btEditMapperClick();
+    void btSearchDosBoxClick();
+    void btAddDosBoxClick();
+    void btAddDosBoxFolderClick();
+    void btRemoveDosBoxClick();
+    void btDefaultDosBoxClick();
 
 private:
     // The questions asked when OK is pressed; true when the dialog may close.
@@ -83,12 +95,22 @@ private:
     // The keyboard layout box shows the code, as its item when it is one of the list.
     void ShowKeyLayout(const QString& code);
     QString LocPath() const;
+    // The installations with variant and version, the default one marked.
+    void ShowInstallations();
+    // Asks the listed programs (and, when searching, the candidates found on this system)
+    // for their variant in a thread of its own: the dialog never waits for a DOSBox.
+    void StartProbes(bool search);
+    void StopProbes();
+    void ProbeDone(const TDosBoxInstallation& installation, bool found);
     QString ProgPath() const;
 
     const TProgramFolders* FFolders;
     TShellDirDialog* FDirDialog;
     // The editor of the settings the dialog was opened with: the edit buttons start it.
     QString FEditor;
+    std::unique_ptr<TInstallationList> FInstalls;
+    QThread* FProbeThread = nullptr;
+    std::shared_ptr<std::atomic_bool> FProbeCancel;
 
     QWidget* wNotFound;
     QLabel* imgNotFound;
@@ -122,6 +144,13 @@ private:
     QLineEdit* edEditor;
     QToolButton* btEditor;
     QCheckBox* cbAutoStart;
+    QGroupBox* gbInstalls;
+    QTreeWidget* twInstalls;
+    QPushButton* btSearchDosBox;
+    QPushButton* btAddDosBox;
+    QPushButton* btAddDosBoxFolder;
+    QPushButton* btRemoveDosBox;
+    QPushButton* btDefaultDosBox;
     QPushButton* OKBtn;
     QPushButton* CancelBtn;
 };

@@ -143,7 +143,14 @@ TDosBoxInstall FindDosBoxInFolders(const QString& progPath)
 TDosBoxInstall FindDosBoxOnPath(const QString& locPath)
 {
     TDosBoxInstall result;
-    const QString program = QStandardPaths::findExecutable(Platform::DosBoxExeName());
+    // DOSBox-X and an installed Staging may be there under their own names only.
+    QString program;
+    for (const QString& name :
+         {Platform::DosBoxExeName(), QStringLiteral("dosbox-x"), QStringLiteral("dosbox-staging")}) {
+        program = QStandardPaths::findExecutable(name);
+        if (!program.isEmpty())
+            break;
+    }
     if (program.isEmpty())
         return result;
     result.Folder = AddTrailingDelimiter(QFileInfo(program).absolutePath());
@@ -172,7 +179,9 @@ QString QueryDosBoxVersion(const QString& program)
 {
     // The answer counts whatever the exit code: some DOSBox variants end a version query with 1.
     QByteArray output;
-    RunQuery(program, {QStringLiteral("-version")}, 5000, output, QProcess::MergedChannels);
+    // -noprimaryconf: Staging writes its configuration on every start, a version query too.
+    RunQuery(program, {QStringLiteral("-version"), QStringLiteral("-noprimaryconf")}, 5000, output,
+             QProcess::MergedChannels);
     return ParseDosBoxVersion(output);
 }
 

@@ -34,7 +34,7 @@ TDosBoxInstall FindDosBox(const QString& progPath, const QString& locPath);
 // (Platform::DosBoxExeName()); the version is the folder name after its first "-". Nothing
 // found when progPath is empty or no such folder holds the program.
 TDosBoxInstall FindDosBoxInFolders(const QString& progPath);
-// The folder of the program on PATH; the version from the newest dosbox-*.conf in
+// The folder of the program on PATH (dosbox, else dosbox-x, else dosbox-staging); the version from the newest dosbox-*.conf in
 // locPath + Platform::DosBoxConfigSubFolder() (locPath may be empty: no such look-up), else
 // from the program's answer to -version. Nothing found when the program is not on PATH.
 TDosBoxInstall FindDosBoxOnPath(const QString& locPath);

@@ -1,12 +1,17 @@
 #include "launcher/Launcher.h"
 
 #include "dosbox/DosBoxDiscovery.h"
+#include "dosbox/DosBoxVariants.h"
 #include "platform/Platform.h"
 #include "support/FileCopy.h"
+#include "support/IniDocument.h"
 #include "support/PathUtils.h"
 #include "support/StringUtils.h"
 
+#include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace {
 
@@ -124,6 +129,75 @@ QString DosBoxProgramFile(const TBasicSettings& settings)
     return AddPath(settings.DosBoxPath, Platform::DosBoxExeName());
 }
 
+QString DefaultDosBoxProgram(const TBasicSettings& settings)
+{
+    if (!settings.DosBox.isEmpty())
+        return settings.DosBox;
+    for (const char* name : {"dosbox", "dosbox-x", "dosbox-staging"}) {
+        const QString program = AddPath(settings.DosBoxPath, QString::fromLatin1(name));
+        if (!settings.DosBoxPath.isEmpty() && FileExists(program))
+            return program;
+    }
+    return DosBoxProgramFile(settings);
+}
+
+TDosBoxInstallation EntryInstallation(const TDosBoxApp& app, const TBasicSettings& settings,
+                                      const TDosBoxProbeCache& cache, QString* gone)
+{
+    QString program = app.DosBox;
+    if (!program.isEmpty() && !FileExists(program)) {
+        if (gone)
+            *gone = program;
+        program.clear();
+    }
+    if (program.isEmpty())
+        program = DefaultDosBoxProgram(settings);
+    if (!FileExists(program)) {
+        // Nothing to ask: the start reports the missing program.
+        TDosBoxInstallation missing;
+        missing.Program = program;
+        return missing;
+    }
+    return cache.Detect(program);
+}
+
+QString InstallationBaseConfig(const TDosBoxApp& app, const TBasicSettings& settings,
+                               const TDosBoxInstallation& dosBox)
+{
+    if (VariantRules(dosBox).PassPrimaryConf)
+        return BaseConfigFile(app, settings);
+    const QString own = AddPath(app.AppPath, AppConfigName);
+    return app.AppConfig && FileExists(own) ? own : dosBox.PrimaryConfig();
+}
+
+QString FirstOutsideHome(const TDosBoxApp& app, const QString& mapperFile)
+{
+    const QString home = QDir::cleanPath(QDir::homePath()) + QLatin1Char('/');
+    QStringList files{app.AppPath};
+    if (app.AppConfig)
+        files << AddPath(app.AppPath, AppConfigName);
+    if (app.MountCd && !app.CdPath.trimmed().isEmpty()) {
+        if (app.IsoImage) {
+            QString rest = app.CdPath;
+            while (!rest.trimmed().isEmpty()) {
+                const QString image = ReadNxtQuotedStr(rest, QLatin1Char(' '), QLatin1Char('"'));
+                if (!image.isEmpty())
+                    files << MakeAbsolutePath(app.AppPath, image);
+            }
+        } else {
+            files << CdMountFolder(app.CdPath);
+        }
+    }
+    if (!mapperFile.isEmpty())
+        files << mapperFile;
+    for (const QString& file : files) {
+        const QString clean = QDir::cleanPath(file);
+        if (!(clean + QLatin1Char('/')).startsWith(home))
+            return file;
+    }
+    return {};
+}
+
 bool CompleteDosBoxConfig(TBasicSettings& settings)
 {
     if (FileExists(settings.ConfFile) || !FileExists(DosBoxProgramFile(settings)))
@@ -144,32 +218,115 @@ bool CompleteDosBoxConfig(TBasicSettings& settings)
     return true;
 }
 
+namespace {
+
+TDosBoxInstallation ClassicInstallation(const TBasicSettings& settings)
+{
+    TDosBoxInstallation dosBox;
+    dosBox.Program = DosBoxProgramFile(settings);
+    dosBox.Variant = TDosBoxVariant::Classic;
+    return dosBox;
+}
+
+QString Option(const TVariantRules& rules, const char* name)
+{
+    return rules.Dash + QLatin1String(name);
+}
+
+void AddMapperFile(TConfigList& list, const TVariantRules& rules, const TDosBoxInstallation& dosBox,
+                   const QString& mapperFile)
+{
+    // DOSBox-X reads the key of its own SDL build before the plain one.
+    if (rules.MapperKeys == TMapperKeys::PerSdlToo)
+        list.AddValue(dosBox.Sdl == TSdlFlavour::Sdl1 ? QStringLiteral("mapperfile_sdl1")
+                                                      : QStringLiteral("mapperfile_sdl2"),
+                      mapperFile);
+    list.AddValue(QStringLiteral("mapperfile"), mapperFile);
+}
+
+void AddLanguage(TConfigList& list, const TVariantRules& rules, const TBasicSettings& settings)
+{
+    // The global language file is 0.74's: another variant would drop it, or worse, read it.
+    if (rules.LanguagePath && FileExists(settings.LangFile))
+        list.AddValue(QStringLiteral("language"), settings.LangFile);
+}
+
+void AddCycles(TConfigList& list, const TVariantRules& rules, const TDosBoxApp& app,
+               const TIniDocument& base)
+{
+    // Staging's legacy mode: a [cpu] cycles line in any file loaded clears the new keys.
+    if (rules.Cycles == TCyclesKeys::Classic || ConfigSetsLegacyCycles(base)) {
+        if (app.Speed == CyclesAuto)
+            list.AddValue(QStringLiteral("cycles"), QStringLiteral("auto"));
+        else if (app.Speed == CyclesMax)
+            list.AddValue(QStringLiteral("cycles"), QStringLiteral("max"));
+        else if (app.Speed > 0)
+            list.AddValue(QStringLiteral("cycles"),
+                          QStringLiteral("fixed ") + QString::number(app.Speed));
+        return;
+    }
+    // Automatic is Staging's default; fixed cycles were unthrottled in the old key.
+    if (app.Speed == CyclesMax) {
+        list.AddValue(QStringLiteral("cpu_cycles"), QStringLiteral("max"));
+        list.AddValue(QStringLiteral("cpu_cycles_protected"), QStringLiteral("auto"));
+    } else if (app.Speed > 0 && app.Speed != CyclesMax) {
+        list.AddValue(QStringLiteral("cpu_cycles"), app.Speed);
+        list.AddValue(QStringLiteral("cpu_cycles_protected"), QStringLiteral("auto"));
+        list.AddValue(QStringLiteral("cpu_throttle"), QStringLiteral("off"));
+    }
+}
+
+void AddMixer(TConfigList& list, const TVariantRules& rules, const TDosBoxApp& app,
+              const TIniDocument& base)
+{
+    for (const QString& item : SplitLauncherItems(app.MixerChannels)) {
+        if (!rules.MixerChecked) {
+            list.append(QStringLiteral("MIXER ") + item);
+            continue;
+        }
+        // One channel per line: a variant that rejects one channel drops its whole line.
+        const QString text = item.trimmed();
+        const QString channel = text.section(QLatin1Char(' '), 0, 0);
+        if (channel.isEmpty() || !MixerChannelEnabled(base, channel))
+            continue;
+        const QString rest = text.section(QLatin1Char(' '), 1).trimmed();
+        list.append(QStringLiteral("MIXER ") + MixerChannelName(rules, channel)
+                    + (rest.isEmpty() ? QString() : QLatin1Char(' ') + rest)
+                    + QStringLiteral(" /NOSHOW"));
+    }
+}
+
+} // namespace
+
 TConfigList MakeRunConfig(const TDosBoxApp& app, const TBasicSettings& settings,
                           const QString& mapperFile)
 {
+    return MakeRunConfig(app, settings, mapperFile, ClassicInstallation(settings));
+}
+
+TConfigList MakeRunConfig(const TDosBoxApp& app, const TBasicSettings& settings,
+                          const QString& mapperFile, const TDosBoxInstallation& dosBox)
+{
+    const TVariantRules& rules = VariantRules(dosBox);
+    const TIniDocument base(InstallationBaseConfig(app, settings, dosBox));
     TConfigList list(RunConfigFile(app));
     list.AddSection(QStringLiteral("sdl"));
     list.AddValue(QStringLiteral("fullscreen"),
                   app.FullScreen ? QStringLiteral("true") : QStringLiteral("false"));
     if (!mapperFile.isEmpty())
-        list.AddValue(QStringLiteral("mapperfile"), mapperFile);
+        AddMapperFile(list, rules, dosBox, mapperFile);
 
     list.AddSection(QStringLiteral("dosbox"));
-    if (FileExists(settings.LangFile))
-        list.AddValue(QStringLiteral("language"), settings.LangFile);
+    AddLanguage(list, rules, settings);
     if (app.MemSize != 0)
-        list.AddValue(QStringLiteral("memsize"), app.MemSize);
+        list.AddValue(QStringLiteral("memsize"),
+                      rules.MaxMemSize > 0 ? std::min(app.MemSize, rules.MaxMemSize) : app.MemSize);
 
     list.AddSection(QStringLiteral("cpu"));
-    if (app.Speed == CyclesAuto)
-        list.AddValue(QStringLiteral("cycles"), QStringLiteral("auto"));
-    else if (app.Speed == CyclesMax)
-        list.AddValue(QStringLiteral("cycles"), QStringLiteral("max"));
-    else if (app.Speed > 0)
-        list.AddValue(QStringLiteral("cycles"), QStringLiteral("fixed ") + QString::number(app.Speed));
+    AddCycles(list, rules, app, base);
 
     list.AddSection(QStringLiteral("dos"));
-    list.AddValue(QStringLiteral("keyboardlayout"), KeyboardLayout(settings));
+    list.AddValue(rules.KeyboardLayoutKey, KeyboardLayout(settings));
 
     list.AddSection(QStringLiteral("autoexec"));
     list.append(MountLine(app));
@@ -189,10 +346,7 @@ TConfigList MakeRunConfig(const TDosBoxApp& app, const TBasicSettings& settings,
     }
     // After the mounts: DOSBox makes the CD audio channel only when a CD image is mounted, and
     // ignores a volume set for it before.
-    if (!app.MixerChannels.isEmpty()) {
-        for (const QString& item : SplitLauncherItems(app.MixerChannels))
-            list.append(QStringLiteral("MIXER ") + item);
-    }
+    AddMixer(list, rules, app, base);
     for (const QString& command : SplitLauncherItems(app.Commands))
         list.append(command);
     if (!app.AppFile.isEmpty()) {
@@ -209,14 +363,20 @@ TConfigList MakeRunConfig(const TDosBoxApp& app, const TBasicSettings& settings,
 
 TConfigList MakeMapperConfig(const TDosBoxApp& app, const TBasicSettings& settings)
 {
+    return MakeMapperConfig(app, settings, ClassicInstallation(settings), app.AppMapper);
+}
+
+TConfigList MakeMapperConfig(const TDosBoxApp& app, const TBasicSettings& settings,
+                             const TDosBoxInstallation& dosBox, const QString& mapperFile)
+{
+    const TVariantRules& rules = VariantRules(dosBox);
     TConfigList list(RunConfigFile(app));
     list.AddSection(QStringLiteral("sdl"));
-    list.AddValue(QStringLiteral("mapperfile"), app.AppMapper);
+    AddMapperFile(list, rules, dosBox, mapperFile);
     list.AddSection(QStringLiteral("dosbox"));
-    if (FileExists(settings.LangFile))
-        list.AddValue(QStringLiteral("language"), settings.LangFile);
+    AddLanguage(list, rules, settings);
     list.AddSection(QStringLiteral("dos"));
-    list.AddValue(QStringLiteral("keyboardlayout"), KeyboardLayout(settings));
+    list.AddValue(rules.KeyboardLayoutKey, KeyboardLayout(settings));
     list.AddSection(QStringLiteral("autoexec"));
     if (DirectoryExists(app.AppPath))
         list.append(MountLine(app));
@@ -226,46 +386,95 @@ TConfigList MakeMapperConfig(const TDosBoxApp& app, const TBasicSettings& settin
 
 namespace {
 
-// -conf options for the base configuration (when it exists) and the run configuration.
-QStringList ConfOptions(const TDosBoxApp& app, const TBasicSettings& settings)
+// The configuration options: 0.74 takes the base configuration (when it exists) and the run
+// configuration; the others load their primary configuration themselves unless the entry
+// brings its own, and are kept from reading a dosbox.conf in the working folder on their own.
+QStringList ConfOptions(const TDosBoxApp& app, const TBasicSettings& settings,
+                        const TDosBoxInstallation& dosBox)
 {
+    const TVariantRules& rules = VariantRules(dosBox);
+    const QString conf = Option(rules, "conf");
     QStringList options;
-    const QString base = BaseConfigFile(app, settings);
-    if (FileExists(base))
-        options << QStringLiteral("-conf") << base;
-    return options << QStringLiteral("-conf") << RunConfigFile(app);
+    if (rules.NoPromptFolder)
+        options << Option(rules, "nopromptfolder");
+    if (rules.PassPrimaryConf) {
+        const QString base = BaseConfigFile(app, settings);
+        if (FileExists(base))
+            options << conf << base;
+        return options << conf << RunConfigFile(app);
+    }
+    const QString ownFile = AddPath(app.AppPath, AppConfigName);
+    const bool own = app.AppConfig && FileExists(ownFile);
+    if (own && rules.NoPrimaryWithOwnConf)
+        options << Option(rules, "noprimaryconf");
+    if (rules.NoLocalConf)
+        options << Option(rules, "nolocalconf");
+    if (!own && rules.UserConfWithoutOwn)
+        options << Option(rules, "userconf");
+    if (own)
+        options << conf << ownFile;
+    return options << conf << RunConfigFile(app);
 }
 
 } // namespace
 
 TCommand RunCommand(const TDosBoxApp& app, const TBasicSettings& settings)
 {
-    TCommand command{DosBoxProgramFile(settings), {}};
-    if (settings.HideCon)
-        command.Arguments << QStringLiteral("-noconsole");
-    command.Arguments << ConfOptions(app, settings);
+    return RunCommand(app, settings, ClassicInstallation(settings));
+}
+
+TCommand RunCommand(const TDosBoxApp& app, const TBasicSettings& settings,
+                    const TDosBoxInstallation& dosBox)
+{
+    const TVariantRules& rules = VariantRules(dosBox);
+    TCommand command{dosBox.Program, {}};
+    if (settings.HideCon && rules.NoConsole)
+        command.Arguments << Option(rules, "noconsole");
+    command.Arguments << ConfOptions(app, settings, dosBox);
     return command;
 }
 
 TCommand MapperCommand(const TDosBoxApp& app, const TBasicSettings& settings)
 {
-    return {DosBoxProgramFile(settings),
-            QStringList{QStringLiteral("-startmapper")} + ConfOptions(app, settings)};
+    return MapperCommand(app, settings, ClassicInstallation(settings));
+}
+
+TCommand MapperCommand(const TDosBoxApp& app, const TBasicSettings& settings,
+                       const TDosBoxInstallation& dosBox)
+{
+    return {dosBox.Program, QStringList{Option(VariantRules(dosBox), "startmapper")}
+                                + ConfOptions(app, settings, dosBox)};
 }
 
 TCommand DosBoxCommand(const TBasicSettings& settings)
 {
-    TCommand command{DosBoxProgramFile(settings), {}};
-    if (FileExists(settings.LangFile))
-        command.Arguments << QStringLiteral("-lang") << settings.LangFile;
-    if (FileExists(settings.ConfFile))
-        command.Arguments << QStringLiteral("-conf") << settings.ConfFile;
+    return DosBoxCommand(settings, ClassicInstallation(settings));
+}
+
+TCommand DosBoxCommand(const TBasicSettings& settings, const TDosBoxInstallation& dosBox)
+{
+    const TVariantRules& rules = VariantRules(dosBox);
+    TCommand command{dosBox.Program, {}};
+    if (rules.NoPromptFolder)
+        command.Arguments << Option(rules, "nopromptfolder");
+    if (rules.NoLocalConf)
+        command.Arguments << Option(rules, "nolocalconf");
+    if (rules.UserConfWithoutOwn)
+        command.Arguments << Option(rules, "userconf");
+    if (rules.LangOption && FileExists(settings.LangFile))
+        command.Arguments << Option(rules, "lang") << settings.LangFile;
+    if (rules.PassPrimaryConf && FileExists(settings.ConfFile))
+        command.Arguments << Option(rules, "conf") << settings.ConfFile;
+    // -c has one dash in all three.
     if (!settings.KeyLayout.isEmpty())
         command.Arguments << QStringLiteral("-c") << QStringLiteral("KEYB ") + settings.KeyLayout;
     return command;
 }
 
-TLauncher::TLauncher(TLauncherUi& ui, TProcessStarter& starter) : FUi(ui), FStarter(starter) {}
+TLauncher::TLauncher(TLauncherUi& ui, TProcessStarter& starter, const TDosBoxProbeCache& cache)
+    : FUi(ui), FStarter(starter), FCache(cache)
+{
+}
 
 void TLauncher::CompleteSettings(TBasicSettings& settings)
 {
@@ -299,21 +508,52 @@ bool TLauncher::CheckAppFolder(const TDosBoxApp& app)
     return true;
 }
 
-bool TLauncher::CheckDosBoxProgram(const TBasicSettings& settings)
+bool TLauncher::CheckDosBoxProgram(const TDosBoxInstallation& dosBox)
 {
-    if (FileExists(DosBoxProgramFile(settings)))
+    if (FileExists(dosBox.Program))
         return true;
     FUi.ShowError(tr("%1 not found! Please adjust your global settings!")
-                      .arg(Platform::DosBoxExeName()));
+                      .arg(dosBox.Program.isEmpty() ? Platform::DosBoxExeName()
+                                                    : ExtractFileName(dosBox.Program)));
     return false;
+}
+
+TDosBoxInstallation TLauncher::Installation(const TDosBoxApp& app, const TBasicSettings& settings)
+{
+    QString gone;
+    TDosBoxInstallation dosBox = EntryInstallation(app, settings, FCache, &gone);
+    if (!gone.isEmpty())
+        FUi.ShowError(tr("The DOSBox installation chosen for \"%1\" is not there any more:\n%2\n"
+                         "The default installation is started instead.")
+                          .arg(app.AppName, gone));
+    return dosBox;
+}
+
+bool TLauncher::ConfirmFlatpakFiles(const TDosBoxApp& app, const TDosBoxInstallation& dosBox,
+                                    const QString& mapperFile)
+{
+    const QString id = dosBox.FlatpakId();
+    if (id.isEmpty())
+        return true;
+    const QString outside = FirstOutsideHome(app, mapperFile);
+    if (outside.isEmpty())
+        return true;
+    return FUi.Confirm(tr("%1 runs as a Flatpak and sees only your home folder, so it cannot "
+                          "reach\n%2\nYou can allow it with:\nflatpak override --user "
+                          "--filesystem=%3 %1\nStart application anyway?")
+                           .arg(id, outside, ExtractFilePath(outside)));
 }
 
 bool TLauncher::Run(TDosBoxApp& app, TBasicSettings& settings)
 {
-    CompleteSettings(settings);
+    const TDosBoxInstallation dosBox = Installation(app, settings);
+    const TVariantRules& rules = VariantRules(dosBox);
+    if (rules.PrimaryConfigMaking == TPrimaryConfigMaking::PrintConf)
+        CompleteSettings(settings);
     // A missing own configuration is asked about as the global one is; going on, the global
-    // one is passed in its place.
-    if (!ConfirmConfig(WantedConfigFile(app, settings)))
+    // one is passed in its place. The other variants make their primary one on the start.
+    if ((rules.PassPrimaryConf || app.AppConfig)
+        && !ConfirmConfig(WantedConfigFile(app, settings)))
         return false;
     if (!CheckAppFolder(app))
         return false;
@@ -325,52 +565,83 @@ bool TLauncher::Run(TDosBoxApp& app, TBasicSettings& settings)
     }
 
     QString mapperFile;
-    if (FileExists(app.AppMapper)) {
-        mapperFile = app.AppMapper;
+    if (dosBox.EntryMapperName() == AppMapperName) {
+        if (FileExists(app.AppMapper)) {
+            mapperFile = app.AppMapper;
+        } else {
+            app.AppMapper.clear();
+            if (FileExists(settings.MapperFile))
+                mapperFile = settings.MapperFile;
+        }
     } else {
-        app.AppMapper.clear();
-        if (FileExists(settings.MapperFile))
-            mapperFile = settings.MapperFile;
+        // Never the 0.74 file: other builds number the keys differently.
+        const QString own = AddPath(app.AppPath, dosBox.EntryMapperName());
+        if (FileExists(own))
+            mapperFile = own;
     }
-
-    MakeRunConfig(app, settings, mapperFile).Save();
-    if (!CheckDosBoxProgram(settings))
+    if (!ConfirmFlatpakFiles(app, dosBox, mapperFile))
         return false;
-    FStarter.Start(RunCommand(app, settings), app.AppPath);
+
+    MakeRunConfig(app, settings, mapperFile, dosBox).Save();
+    if (!CheckDosBoxProgram(dosBox))
+        return false;
+    FStarter.Start(RunCommand(app, settings, dosBox), app.AppPath);
     return app.AutoClose;
 }
 
 void TLauncher::StartMapper(TDosBoxApp& app, TBasicSettings& settings)
 {
-    CompleteSettings(settings);
-    if (!ConfirmConfig(WantedConfigFile(app, settings)))
+    const TDosBoxInstallation dosBox = Installation(app, settings);
+    const TVariantRules& rules = VariantRules(dosBox);
+    if (rules.PrimaryConfigMaking == TPrimaryConfigMaking::PrintConf)
+        CompleteSettings(settings);
+    if ((rules.PassPrimaryConf || app.AppConfig)
+        && !ConfirmConfig(WantedConfigFile(app, settings)))
         return;
     if (!CheckAppFolder(app))
         return;
 
-    const QString globalMapper = GlobalMapperFile(settings);
-    if (app.AppMapper.isEmpty() || SamePath(app.AppMapper, globalMapper)) {
-        const QString ownMapper = AddPath(app.AppPath, AppMapperName);
-        // The entry's own file holds what the user mapped before: never replaced.
-        if (FileExists(globalMapper) && !FileExists(ownMapper))
-            CopyFileTS(globalMapper, ownMapper, -1, CopyBufferSize);
-        // Only after a successful copy: a failed one leaves the entry as it was.
-        app.AppMapper = ownMapper;
+    QString mapperFile;
+    if (dosBox.EntryMapperName() == AppMapperName) {
+        const QString globalMapper = GlobalMapperFile(settings);
+        if (app.AppMapper.isEmpty() || SamePath(app.AppMapper, globalMapper)) {
+            const QString ownMapper = AddPath(app.AppPath, AppMapperName);
+            // The entry's own file holds what the user mapped before: never replaced.
+            if (FileExists(globalMapper) && !FileExists(ownMapper))
+                CopyFileTS(globalMapper, ownMapper, -1, CopyBufferSize);
+            // Only after a successful copy: a failed one leaves the entry as it was.
+            app.AppMapper = ownMapper;
+        }
+        mapperFile = app.AppMapper;
+    } else {
+        // The entry's file for this installation starts as the installation's own mapping.
+        mapperFile = AddPath(app.AppPath, dosBox.EntryMapperName());
+        const QString installed = dosBox.DefaultMapperFile();
+        if (FileExists(installed) && !FileExists(mapperFile))
+            CopyFileTS(installed, mapperFile, -1, CopyBufferSize);
     }
-
-    MakeMapperConfig(app, settings).Save();
-    if (!CheckDosBoxProgram(settings))
+    if (!ConfirmFlatpakFiles(app, dosBox, mapperFile))
         return;
-    FStarter.Start(MapperCommand(app, settings), app.AppPath);
+
+    MakeMapperConfig(app, settings, dosBox, mapperFile).Save();
+    if (!CheckDosBoxProgram(dosBox))
+        return;
+    FStarter.Start(MapperCommand(app, settings, dosBox), app.AppPath);
 }
 
 void TLauncher::StartDosBox(TBasicSettings& settings)
 {
-    CompleteSettings(settings);
-    if (!CheckDosBoxProgram(settings))
+    const QString program = DefaultDosBoxProgram(settings);
+    TDosBoxInstallation dosBox;
+    dosBox.Program = program;
+    if (FileExists(program))
+        dosBox = FCache.Detect(program);
+    if (VariantRules(dosBox).PrimaryConfigMaking == TPrimaryConfigMaking::PrintConf)
+        CompleteSettings(settings);
+    if (!CheckDosBoxProgram(dosBox))
         return;
     // The root folder may have gone since it was chosen; DOSBox then starts in the documents
     // or the home folder instead of failing.
-    FStarter.Start(DosBoxCommand(settings),
+    FStarter.Start(DosBoxCommand(settings, dosBox),
                    ExistingRootPath(settings.RootPath, Platform::ShellFolder(5)));
 }

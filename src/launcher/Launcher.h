@@ -2,6 +2,7 @@
 // Starting DOSBox: an entry (Run), DOSBox's key mapper for an entry, and DOSBox alone at the
 // DOS prompt.
 #include "catalogue/AppSettings.h"
+#include "dosbox/DosBoxInstall.h"
 #include "launcher/ConfigWriter.h"
 #include "launcher/WinExecute.h"
 
@@ -73,6 +74,21 @@ QString BaseConfigFile(const TDosBoxApp& app, const TBasicSettings& settings);
 QString RunConfigFile(const TDosBoxApp& app);
 // The DOSBox program in the DOSBox folder.
 QString DosBoxProgramFile(const TBasicSettings& settings);
+// The default installation's program: the DosBox setting, else the first of dosbox, dosbox-x
+// and dosbox-staging in the DOSBox folder (DosBoxProgramFile when none is there).
+QString DefaultDosBoxProgram(const TBasicSettings& settings);
+// The installation an entry runs with: the one it names when that program is there, else the
+// default one. gone receives the program the entry names when it is not there.
+TDosBoxInstallation EntryInstallation(const TDosBoxApp& app, const TBasicSettings& settings,
+                                      const TDosBoxProbeCache& cache, QString* gone = nullptr);
+// The configuration a start of the installation builds on, read for the cycles keys and the
+// enabled mixer channels: the entry's own when it has one, else the global one for 0.74 and
+// the installation's primary configuration for the others.
+QString InstallationBaseConfig(const TDosBoxApp& app, const TBasicSettings& settings,
+                               const TDosBoxInstallation& dosBox);
+// The first of the entry's folder, its own configuration, CD images or folder and mapper file
+// that lies outside the home folder (a Flatpak sees nothing else); empty when all are inside.
+QString FirstOutsideHome(const TDosBoxApp& app, const QString& mapperFile);
 
 // Where the global configuration is missing and DOSBox is in the DOSBox folder, has DOSBox
 // create its own configuration and names it in the settings, with the key mapper and language
@@ -80,15 +96,28 @@ QString DosBoxProgramFile(const TBasicSettings& settings);
 // settings changed.
 bool CompleteDosBoxConfig(TBasicSettings& settings);
 
-// The run configuration of an entry with the mapper file chosen for it (empty: none).
+// The run configuration of an entry with the mapper file chosen for it (empty: none), in the
+// keys of the installation (without one: DOSBox 0.74 in the DOSBox folder).
 TConfigList MakeRunConfig(const TDosBoxApp& app, const TBasicSettings& settings,
                           const QString& mapperFile);
-// The run configuration for the key mapper (the entry's AppMapper already chosen).
+TConfigList MakeRunConfig(const TDosBoxApp& app, const TBasicSettings& settings,
+                          const QString& mapperFile, const TDosBoxInstallation& dosBox);
+// The run configuration for the key mapper (the entry's AppMapper already chosen), and the
+// same for an installation with the mapper file given.
 TConfigList MakeMapperConfig(const TDosBoxApp& app, const TBasicSettings& settings);
+TConfigList MakeMapperConfig(const TDosBoxApp& app, const TBasicSettings& settings,
+                             const TDosBoxInstallation& dosBox, const QString& mapperFile);
 
+// The command lines of the three starts, with the options of the installation's variant
+// (without one: DOSBox 0.74 in the DOSBox folder).
 TCommand RunCommand(const TDosBoxApp& app, const TBasicSettings& settings);
+TCommand RunCommand(const TDosBoxApp& app, const TBasicSettings& settings,
+                    const TDosBoxInstallation& dosBox);
 TCommand MapperCommand(const TDosBoxApp& app, const TBasicSettings& settings);
+TCommand MapperCommand(const TDosBoxApp& app, const TBasicSettings& settings,
+                       const TDosBoxInstallation& dosBox);
 TCommand DosBoxCommand(const TBasicSettings& settings);
+TCommand DosBoxCommand(const TBasicSettings& settings, const TDosBoxInstallation& dosBox);
 
 // The three ways of starting DOSBox. Expected conditions end a command with a question or an
 // error message through the UI; unexpected failures (EFileError, EProcessError) propagate to
@@ -97,7 +126,9 @@ class TLauncher {
     Q_DECLARE_TR_FUNCTIONS(TLauncher)
 
 public:
-    TLauncher(TLauncherUi& ui, TProcessStarter& starter);
+    // The installations' variants are looked up in cache (and asked for on a miss).
+    TLauncher(TLauncherUi& ui, TProcessStarter& starter,
+              const TDosBoxProbeCache& cache = TDosBoxProbeCache());
 
     // Writes the run configuration and starts the entry. May clear an AppMapper that names no
     // existing file, and may complete the global settings (CompleteDosBoxConfig). Returns true
@@ -116,8 +147,14 @@ private:
     // False (after the error message) when the entry's folder is missing or cannot be mounted.
     bool CheckAppFolder(const TDosBoxApp& app);
     // False (after the error message) when the DOSBox program is missing.
-    bool CheckDosBoxProgram(const TBasicSettings& settings);
+    bool CheckDosBoxProgram(const TDosBoxInstallation& dosBox);
+    // The entry's installation; says so when the one it names is gone.
+    TDosBoxInstallation Installation(const TDosBoxApp& app, const TBasicSettings& settings);
+    // True when the installation is no Flatpak, or sees every file, or the user goes on.
+    bool ConfirmFlatpakFiles(const TDosBoxApp& app, const TDosBoxInstallation& dosBox,
+                             const QString& mapperFile);
 
     TLauncherUi& FUi;
     TProcessStarter& FStarter;
+    TDosBoxProbeCache FCache;
 };

@@ -1,8 +1,12 @@
 #include "mainwindow/AppListView.h"
 
+#include "mainwindow/AppListFilter.h"
+
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 
 TAppListModel::TAppListModel(QObject* parent)
     : QAbstractTableModel(parent)
@@ -18,13 +22,23 @@ void TAppListModel::SetItems(std::vector<TAppListItem> items, QList<QPixmap> lar
     FSmallImages = std::move(smallImages);
     FIcons.clear();
     FIcons.reserve(FItems.size());
+    // Items on the same pictures (the default ones, in a large catalogue nearly all) share
+    // one icon instead of one each.
+    QHash<QPair<qint64, qint64>, QIcon> shared;
     for (size_t i = 0; i < FItems.size(); ++i) {
-        QIcon icon;
-        if (qsizetype(i) < FLargeImages.size())
-            icon.addPixmap(FLargeImages[qsizetype(i)]);
-        if (qsizetype(i) < FSmallImages.size())
-            icon.addPixmap(FSmallImages[qsizetype(i)]);
-        FIcons.push_back(icon);
+        const QPixmap large = qsizetype(i) < FLargeImages.size() ? FLargeImages[qsizetype(i)] : QPixmap();
+        const QPixmap small = qsizetype(i) < FSmallImages.size() ? FSmallImages[qsizetype(i)] : QPixmap();
+        const QPair<qint64, qint64> key(large.cacheKey(), small.cacheKey());
+        auto found = shared.find(key);
+        if (found == shared.end()) {
+            QIcon icon;
+            if (!large.isNull())
+                icon.addPixmap(large);
+            if (!small.isNull())
+                icon.addPixmap(small);
+            found = shared.insert(key, icon);
+        }
+        FIcons.push_back(*found);
     }
     endResetModel();
 }
@@ -191,11 +205,13 @@ TAppDetailView::TAppDetailView(TAppListView* owner)
 TAppListView::TAppListView(QWidget* parent)
     : QStackedWidget(parent)
     , FModel(new TAppListModel(this))
+    , FFilter(new TAppListFilter(this))
     , FIconView(new TAppIconView(this))
     , FDetailView(new TAppDetailView(this))
 {
-    FIconView->setModel(FModel);
-    FDetailView->setModel(FModel);
+    FFilter->setSourceModel(FModel);
+    FIconView->setModel(FFilter);
+    FDetailView->setModel(FFilter);
     // One selection for both views, so switching the style keeps the selected item.
     QItemSelectionModel* oldSelection = FDetailView->selectionModel();
     FDetailView->setSelectionModel(FIconView->selectionModel());
@@ -211,6 +227,17 @@ TAppListView::TAppListView(QWidget* parent)
 
     FDetailView->header()->setSectionsMovable(false);
     FDetailView->header()->setStretchLastSection(false);
+    // A click on a caption sorts by that column, a second one the other way round; no
+    // indicator while the list is in catalogue order.
+    FDetailView->header()->setSectionsClickable(true);
+    FDetailView->header()->setSortIndicatorShown(true);
+    FDetailView->header()->setSortIndicator(TAppListFilter::CatalogueOrder, Qt::AscendingOrder);
+    connect(FDetailView->header(), &QHeaderView::sortIndicatorChanged, this,
+            [this](int column, Qt::SortOrder order) {
+                FFilter->SetSort(column, order);
+                ScrollToSelection();
+                emit SortChanged();
+            });
 
     addWidget(FIconView);
     addWidget(FDetailView);
@@ -278,11 +305,12 @@ void TAppListView::SetViewStyle(int style)
 
 void TAppListView::ScrollToSelection()
 {
-    const int row = SelectedRow();
-    if (row < 0) {
+    const QModelIndexList selected = SelectionModel()->selectedIndexes();
+    if (selected.isEmpty()) {
         CurrentView()->scrollToTop();
         return;
     }
+    const int row = selected.first().row();
     // Icons are laid out in batches; one beyond the first batch has no place to scroll to
     // until the layout is complete.
     if (CurrentView() == FIconView && row >= FIconView->batchSize()) {
@@ -290,7 +318,7 @@ void TAppListView::ScrollToSelection()
         FIconView->doItemsLayout();
         FIconView->setLayoutMode(QListView::Batched);
     }
-    CurrentView()->scrollTo(FModel->index(row, 0));
+    CurrentView()->scrollTo(FFilter->index(row, 0));
 }
 
 void TAppListView::FitColumns()
@@ -303,7 +331,7 @@ int TAppListView::SelectedRow() const
     const QModelIndexList rows = SelectionModel()->selectedIndexes();
     if (rows.isEmpty())
         return -1;
-    return rows.first().row();
+    return FFilter->mapToSource(rows.first()).row();
 }
 
 void TAppListView::SelectRow(int row)
@@ -312,7 +340,12 @@ void TAppListView::SelectRow(int row)
         SelectionModel()->clearSelection();
         return;
     }
-    const QModelIndex index = FModel->index(row, 0);
+    const QModelIndex index = FFilter->mapFromSource(FModel->index(row, 0));
+    if (!index.isValid()) {
+        // Hidden by the search.
+        SelectionModel()->clearSelection();
+        return;
+    }
     SelectionModel()->setCurrentIndex(
         index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     ScrollToSelection();
@@ -326,9 +359,30 @@ void TAppListView::Arrange()
 
 void TAppListView::NotifyHover(const QModelIndex& index)
 {
-    const int row = index.isValid() ? index.row() : -1;
+    const int row = index.isValid() ? FFilter->mapToSource(index).row() : -1;
     if (row == FHoverRow)
         return;
     FHoverRow = row;
     emit HoverRow(row);
+}
+
+void TAppListView::SetSort(int column, Qt::SortOrder order)
+{
+    {
+        // Not the user's choice: no SortChanged.
+        const QSignalBlocker quiet(FDetailView->header());
+        FDetailView->header()->setSortIndicator(column, order);
+    }
+    FFilter->SetSort(column, order);
+    ScrollToSelection();
+}
+
+int TAppListView::SortColumn() const
+{
+    return FFilter->sortColumn();
+}
+
+Qt::SortOrder TAppListView::SortOrder() const
+{
+    return FFilter->sortOrder();
 }

@@ -53,6 +53,7 @@ private:
 };
 
 class TAppListView;
+class TAppListFilter;
 
 // A view that tells the list about clicks, double clicks on items, the keys that run
 // commands and the item under the mouse.
@@ -96,7 +97,11 @@ public:
 
     explicit TAppListView(QWidget* parent = nullptr);
 
+    // The entries of the current category in catalogue order; rows here are the rows that
+    // SelectedRow, SelectRow and HoverRow speak of, whatever the views show.
     TAppListModel* Model() const { return FModel; }
+    // What the views show: the model searched and sorted.
+    TAppListFilter* Filter() const { return FFilter; }
     QItemSelectionModel* SelectionModel() const;
     TAppIconView* IconView() const { return FIconView; }
     TAppDetailView* DetailView() const { return FDetailView; }
@@ -115,6 +120,11 @@ public:
     void Arrange();
     // Sizes the details view's columns to their captions and texts.
     void FitColumns();
+    // The order of every view: a column of the model, or TAppListFilter::CatalogueOrder. The
+    // details view's header shows it; a click on a header changes it.
+    void SetSort(int column, Qt::SortOrder order);
+    int SortColumn() const;
+    Qt::SortOrder SortOrder() const;
 
     // Called by the views after they handled the event.
     void NotifyClick() { emit ItemClick(); }
@@ -131,9 +141,12 @@ signals:
     // The row under the mouse pointer, -1 over no item.
     void HoverRow(int row);
     void SelectionChanged();
+    // The user chose another order in the details view's header.
+    void SortChanged();
 
 private:
     TAppListModel* FModel;
+    TAppListFilter* FFilter;
     TAppIconView* FIconView;
     TAppDetailView* FDetailView;
     int FViewStyle = vsIcon;

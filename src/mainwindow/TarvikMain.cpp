@@ -1,7 +1,11 @@
 #include "mainwindow/TarvikMain.h"
 
 #include "catalogue/CatalogueEntries.h"
+#include "catalogue/EntrySearch.h"
+#include "catalogue/GameFolderGuess.h"
 #include "dialogs/AppSettingsDlg.h"
+#include "dialogs/ImportFolderDlg.h"
+#include "mainwindow/AppListFilter.h"
 #include "dialogs/Settings.h"
 #include "launcher/EntryLaunchers.h"
 #include "mainwindow/MainImages.h"
@@ -25,7 +29,13 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
+#include <QHash>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -42,7 +52,29 @@
 
 namespace {
 
-const QLatin1String ManualSection("HtmlManual");
+// The tab of each category name, worked out once per name: a large catalogue repeats a few
+// names thousands of times, and telling the default name looks at the language files.
+class TCategoryMemo {
+public:
+    const QString& Of(const TDosBoxApp& app)
+    {
+        auto found = FTabs.constFind(app.Category);
+        if (found == FTabs.cend())
+            found = FTabs.insert(app.Category, TCategoryTabs::CategoryOf(app));
+        return *found;
+    }
+    bool BelongsTo(const TDosBoxApp& app, const QString& category)
+    {
+        auto found = FBelongs.constFind(app.Category);
+        if (found == FBelongs.cend())
+            found = FBelongs.insert(app.Category, TCategoryTabs::BelongsTo(app, category));
+        return *found;
+    }
+
+private:
+    QHash<QString, QString> FTabs;
+    QHash<QString, bool> FBelongs; // for one category
+};
 
 // Captions of the details view's columns.
 const char* const ColumnCaptions[TAppListModel::ColumnCount] = {
@@ -128,7 +160,19 @@ TfrmMain::TfrmMain(const QStringList& params, QWidget* parent)
     tbMain->addSeparator();
     for (QAction* action : {actDosBox, actSettings, actExit})
         tbMain->addAction(action);
+    tbMain->addSeparator();
+    edSearch = new QLineEdit(tbMain);
+    edSearch->setObjectName(QStringLiteral("edSearch"));
+    edSearch->setClearButtonEnabled(true);
+    edSearch->setMinimumWidth(160);
+    edSearch->setMaximumWidth(320);
+    edSearch->installEventFilter(this);
+    tbMain->addWidget(edSearch)->setObjectName(QStringLiteral("actSearch"));
     addToolBar(tbMain);
+    connect(edSearch, &QLineEdit::textChanged, this,
+            [this] { RunGuarded([this] { edSearchChange(); }); });
+    // Folders and DOS files dropped anywhere on the window become entries.
+    setAcceptDrops(true);
 
     auto* client = new QWidget(this);
     auto* layout = new QVBoxLayout(client);
@@ -167,6 +211,7 @@ TfrmMain::TfrmMain(const QStringList& params, QWidget* parent)
     });
     connect(lvApps, &TAppListView::SelectionChanged, this, &TfrmMain::lvAppsSelectItem);
     connect(lvApps, &TAppListView::HoverRow, this, &TfrmMain::lvAppsMouseMove);
+    connect(lvApps, &TAppListView::SortChanged, this, &TfrmMain::UpdateSortChecks);
     connect(lvApps, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         pmApps->popup(lvApps->mapToGlobal(pos));
     });
@@ -248,6 +293,11 @@ void TfrmMain::CreateActions()
         {&actConvertText, "actConvertText", "convert-text", QStyle::SP_BrowserReload, QKeySequence(Qt::CTRL | Qt::Key_F1), &TfrmMain::actConvertTextExecute},
         {&actMapper, "actMapper", "keymapper", QStyle::SP_DriveFDIcon, {}, &TfrmMain::actMapperExecute},
         {&actDesktopLauncher, "actDesktopLauncher", "desktop-launcher", QStyle::SP_DesktopIcon, {}, &TfrmMain::actDesktopLauncherExecute},
+        {&actFind, "actFind", "find", QStyle::SP_FileDialogContentsView, QKeySequence(Qt::CTRL | Qt::Key_F), &TfrmMain::actFindExecute},
+        {&actSortByName, "actSortByName", "sort-name", QStyle::SP_ArrowDown, {}, &TfrmMain::actSortByNameExecute},
+        {&actCatalogueOrder, "actCatalogueOrder", "sort-catalogue", QStyle::SP_FileDialogListView, {}, &TfrmMain::actCatalogueOrderExecute},
+        {&actOpenFolder, "actOpenFolder", "open-folder", QStyle::SP_DirOpenIcon, {}, &TfrmMain::actOpenFolderExecute},
+        {&actImportFolder, "actImportFolder", "import-folder", QStyle::SP_DirIcon, {}, &TfrmMain::actImportFolderExecute},
     };
     for (const TDef& def : defs) {
         auto* action = new QAction(this);
@@ -275,6 +325,16 @@ void TfrmMain::CreateActions()
         FViewGroup->addAction(action);
     }
     actLargeIcons->setChecked(true);
+    // "/" finds as in many programs; in the search box itself it is typed.
+    actFind->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F), QKeySequence(Qt::Key_Slash)});
+    // Sorting by another column of the details view checks neither item.
+    FSortGroup = new QActionGroup(this);
+    FSortGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (QAction* action : {actSortByName, actCatalogueOrder}) {
+        action->setCheckable(true);
+        FSortGroup->addAction(action);
+    }
+    actCatalogueOrder->setChecked(true);
 
     // Tab switching has no menu item; its keys work wherever the focus is in the window.
     const struct {
@@ -315,10 +375,12 @@ void TfrmMain::CreateMenus()
     itmGlobal->addAction(actExit);
 
     itmApplication = menuBar()->addMenu(QString());
-    for (QAction* action : {actNewProgram, actEditProgram, actDuplicate, actRemProgram})
+    for (QAction* action : {actNewProgram, actImportFolder, actEditProgram, actDuplicate,
+                            actRemProgram})
         itmApplication->addAction(action);
     itmApplication->addSeparator();
     itmApplication->addAction(actShowMan);
+    itmApplication->addAction(actOpenFolder);
     itmApplication->addSeparator();
     itmApplication->addAction(actMapper);
     itmApplication->addAction(actDesktopLauncher);
@@ -326,6 +388,11 @@ void TfrmMain::CreateMenus()
     itmView = menuBar()->addMenu(QString());
     for (QAction* action : {actLargeIcons, actSmallIcons, actList, actDetails})
         itmView->addAction(action);
+    itmView->addSeparator();
+    itmView->addAction(actSortByName);
+    itmView->addAction(actCatalogueOrder);
+    itmView->addSeparator();
+    itmView->addAction(actFind);
 
     itmAction = menuBar()->addMenu(QString());
     itmAction->addAction(actRun);
@@ -342,7 +409,7 @@ void TfrmMain::CreateMenus()
     pmApps = new QMenu(this);
     pmApps->setObjectName(QStringLiteral("pmApps"));
     const QList<QAction*> items{actRun, actEditProgram, actDuplicate, actRemProgram, actShowMan,
-                                nullptr, actMapper, actDesktopLauncher};
+                                actOpenFolder, nullptr, actMapper, actDesktopLauncher};
     for (QAction* action : items) {
         if (!action) {
             pmApps->addSeparator();
@@ -388,6 +455,11 @@ void TfrmMain::retranslateUi()
         {actMapper, tr("Adjust &keymapper"), QString()},
         {actDesktopLauncher, tr("Create desktop &launcher"),
          tr("Start the selected application from the desktop's menu")},
+        {actFind, tr("&Find"), tr("Search the list as you type")},
+        {actSortByName, tr("Sort by &name"), tr("Show the entries in alphabetical order")},
+        {actCatalogueOrder, tr("&Catalogue order"), tr("Show the entries in the order they were added")},
+        {actOpenFolder, tr("Open &folder"), tr("Show the folder of the selected application")},
+        {actImportFolder, tr("&Import folder..."), tr("Add the games found in the subfolders of a folder")},
     };
     for (const TText& text : texts) {
         text.Action->setText(text.Caption);
@@ -404,6 +476,9 @@ void TfrmMain::retranslateUi()
     itmAction->setTitle(tr("&Action"));
     itmHelp->setTitle(tr("&Help"));
     tbMain->setWindowTitle(tr("Toolbar"));
+    edSearch->setPlaceholderText(tr("Search name, description, category, folder, program"));
+    edSearch->setToolTip(tr("Search (Ctrl+F or /): Up and Down choose, Enter runs, Escape ends "
+                            "the search"));
     QStringList headers;
     for (const char* caption : ColumnCaptions)
         headers << tr(caption);
@@ -454,20 +529,25 @@ void TfrmMain::LoadCatalogue()
     bool found = false;
     {
         const QScopedValueRollback<bool> changing(FChangingTabs, true);
+        TCategoryMemo categories;
         for (const auto& app : FCatalogue.Apps) {
-            IncCategory(CategoryOf(*app));
+            IncCategory(categories.Of(*app));
             if (!found && SameText(app->AppName, FCatalogue.CurApp)) {
                 found = true;
-                lastCategory = CategoryOf(*app);
+                lastCategory = categories.Of(*app);
             }
         }
     }
 
-    ManualWindow()->LoadFromIni(IniName(), ManualSection);
+    // Read with the catalogue, written with it when the program ends.
+    ManualWindow()->LoadPlacement(FCatalogue.Manual);
     if (tcCats->count() > 0)
         SetCurrentTab(found ? qMax(0, FCategories.IndexOf(lastCategory)) : 0);
     ShowAppList(FCatalogue.CurApp);
     SetViewStyle(place.ViewStyle);
+    lvApps->SetSort(place.SortColumn,
+                    place.SortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    UpdateSortChecks();
 }
 
 void TfrmMain::FormShow()
@@ -531,13 +611,7 @@ void TfrmMain::SaveForSessionEnd()
     } catch (const std::exception& error) {
         report("the start-up entry was not updated", error);
     }
-    if (FHtManWin) {
-        try {
-            FHtManWin->SavePlacement();
-        } catch (const std::exception& error) {
-            report("the manual window's placement was not saved", error);
-        }
-    }
+    // The manual window's placement went with the catalogue.
 }
 
 void TfrmMain::QuitRequested()
@@ -587,6 +661,9 @@ bool TfrmMain::SaveCatalogue(bool windowStateOnly)
             return false;
         }
     }
+    // The last save also holds the manual window's placement: the file is written once.
+    if (windowStateOnly && FHtManWin)
+        FCatalogue.Manual = FHtManWin->Placement();
     SaveSettings(FCatalogue);
     FWatch.Remember(IniName());
     return true;
@@ -598,6 +675,8 @@ void TfrmMain::StorePlacement()
         return;
     TWindowPlacement& place = FCatalogue.Placement;
     place.ViewStyle = ViewStyle();
+    place.SortColumn = lvApps->SortColumn();
+    place.SortDescending = lvApps->SortOrder() == Qt::DescendingOrder;
     if (!FShown)
         return;
     // The frame's corner and the client area's size: what the first showing restores.
@@ -695,6 +774,16 @@ void TfrmMain::SetCurrentTab(int index)
 
 void TfrmMain::ShowAppList(const QString& name)
 {
+    // The catalogue may have changed: the search texts are made again when needed.
+    FSearchTexts.clear();
+    FSearchTabs.clear();
+    FillAppList(name);
+    if (lvApps->Filter()->IsSearching())
+        ApplySearch(false);
+}
+
+void TfrmMain::FillAppList(const QString& name)
+{
     lvApps->Model()->Clear();
     const bool hasTabs = tcCats->count() > 0;
     tcCats->setVisible(hasTabs);
@@ -705,15 +794,20 @@ void TfrmMain::ShowAppList(const QString& name)
     std::vector<TAppListItem> items;
     QList<QPixmap> large;
     QList<QPixmap> small;
+    QPixmap defaultLarge; // made once for all entries on the default pictures
+    TCategoryMemo categories;
     for (size_t i = 0; i < FCatalogue.Apps.size(); ++i) {
         TDosBoxApp& app = *FCatalogue.Apps[i];
-        if (!TCategoryTabs::BelongsTo(app, filter))
+        if (!categories.BelongsTo(app, filter))
             continue;
-        QPixmap largeImage = app.Icons.LargeImage();
+        const bool isDefault = app.Icons.IsDefault();
+        QPixmap largeImage = isDefault && !defaultLarge.isNull() ? defaultLarge : app.Icons.LargeImage();
         if (largeImage.isNull())
             largeImage = ImageOfSize(FDefaults->Large(), 32);
         else if (largeImage.size() != QSize(32, 32))
             largeImage = ImageOfSize(QIcon(largeImage), 32);
+        if (isDefault)
+            defaultLarge = largeImage;
         large << largeImage;
         small << app.Icons.Small();
         app.ImgIndex = int(items.size());
@@ -734,6 +828,9 @@ void TfrmMain::ShowAppList(const QString& name)
         FCatalogue.CurApp = items[size_t(selected)].Texts.value(0);
     lvApps->Model()->SetItems(std::move(items), std::move(large), std::move(small));
     lvApps->SelectRow(selected);
+    // An entry hidden by the search gives way to the first one shown.
+    if (lvApps->SelectedRow() < 0 && lvApps->Filter()->rowCount() > 0)
+        lvApps->SelectRow(lvApps->Filter()->mapToSource(lvApps->Filter()->index(0, 0)).row());
     UpdateSelectionCommands();
 }
 
@@ -762,7 +859,7 @@ void TfrmMain::UpdateSelectionCommands()
     const int index = GetCurrentIndex();
     const bool selected = index >= 0;
     for (QAction* action : {actRun, actEditProgram, actDuplicate, actRemProgram, actMapper,
-                            actDesktopLauncher})
+                            actDesktopLauncher, actOpenFolder})
         action->setEnabled(selected);
     actShowMan->setEnabled(selected && !FCatalogue.Apps[size_t(index)]->ManFile.isEmpty());
 }
@@ -788,7 +885,7 @@ void TfrmMain::StepTab(int step)
 
 void TfrmMain::tcCatsChange()
 {
-    ShowAppList(FCatalogue.CurApp);
+    FillAppList(FCatalogue.CurApp);
 }
 
 void TfrmMain::lvAppsClick()
@@ -797,7 +894,7 @@ void TfrmMain::lvAppsClick()
     if (row >= 0)
         FCatalogue.CurApp = lvApps->Model()->Item(row).Texts.value(0);
     else
-        ShowAppList(FCatalogue.CurApp);
+        FillAppList(FCatalogue.CurApp);
 }
 
 void TfrmMain::lvAppsDblClick()
@@ -913,6 +1010,10 @@ void TfrmMain::SetLanguageClick(QObject* sender, const TLangCodeString& language
     const int index = FCategories.Rename(oldDefault, DefaultCategory());
     if (index >= 0)
         tcCats->setTabText(index, TCategoryTabs::Caption(DefaultCategory()));
+    // The default category is searched by its name in the new language.
+    FSearchTexts.clear();
+    if (lvApps->Filter()->IsSearching())
+        ApplySearch(false);
     if (!writeError.isEmpty())
         ErrorDialog(writeError);
 }
@@ -1143,10 +1244,334 @@ void TfrmMain::ReloadCatalogue()
         FCategories = TCategoryTabs();
         while (tcCats->count() > 0)
             tcCats->removeTab(0);
+        TCategoryMemo categories;
         for (const auto& app : FCatalogue.Apps)
-            IncCategory(CategoryOf(*app));
+            IncCategory(categories.Of(*app));
     }
     if (tcCats->count() > 0)
         SetCurrentTab(qMax(0, FCategories.IndexOf(tab)));
     ShowAppList(current);
+}
+
+// --- search and sorting ---
+
+void TfrmMain::actFindExecute()
+{
+    edSearch->setFocus(Qt::ShortcutFocusReason);
+    edSearch->selectAll();
+}
+
+void TfrmMain::edSearchChange()
+{
+    ApplySearch(true);
+}
+
+int TfrmMain::MatchCount(int index) const
+{
+    if (FTabMatches.empty())
+        return FCategories.EntryCount(index);
+    return index >= 0 && size_t(index) < FTabMatches.size() ? FTabMatches[size_t(index)] : 0;
+}
+
+void TfrmMain::ApplySearch(bool moveToMatches)
+{
+    const TSearchQuery query(edSearch->text());
+    if (query.IsEmpty()) {
+        if (!lvApps->Filter()->IsSearching())
+            return;
+        FTabMatches.clear();
+        lvApps->Filter()->SetMatches({}, false);
+        UpdateTabCaptions();
+        lvApps->ScrollToSelection();
+        UpdateSelectionCommands();
+        return;
+    }
+    PrepareSearch();
+    const size_t count = FCatalogue.Apps.size();
+    std::vector<bool> matches(count, false);
+    FTabMatches.assign(size_t(FCategories.Count()), 0);
+    for (size_t i = 0; i < count; ++i) {
+        if (!query.Matches(FSearchTexts[i]))
+            continue;
+        matches[i] = true;
+        const int tab = FSearchTabs[i];
+        if (tab >= 0 && size_t(tab) < FTabMatches.size())
+            ++FTabMatches[size_t(tab)];
+    }
+    lvApps->Filter()->SetMatches(std::move(matches), true);
+    UpdateTabCaptions();
+    if (moveToMatches && tcCats->count() > 0 && MatchCount(tcCats->currentIndex()) == 0) {
+        for (int tab = 0; tab < tcCats->count(); ++tab)
+            if (MatchCount(tab) > 0) {
+                SetCurrentTab(tab);
+                FillAppList(FCatalogue.CurApp);
+                break;
+            }
+    }
+    if (lvApps->SelectedRow() < 0 && lvApps->Filter()->rowCount() > 0)
+        lvApps->SelectRow(lvApps->Filter()->mapToSource(lvApps->Filter()->index(0, 0)).row());
+    else
+        lvApps->ScrollToSelection();
+    UpdateSelectionCommands();
+}
+
+void TfrmMain::UpdateTabCaptions()
+{
+    const bool searching = !FTabMatches.empty();
+    const QColor dimmed = palette().color(QPalette::Disabled, QPalette::WindowText);
+    for (int tab = 0; tab < tcCats->count(); ++tab) {
+        QString caption = TCategoryTabs::Caption(FCategories.Name(tab));
+        if (searching)
+            caption += QStringLiteral(" (%1)").arg(MatchCount(tab));
+        tcCats->setTabText(tab, caption);
+        // An invalid colour is the tab bar's own.
+        tcCats->setTabTextColor(tab, searching && MatchCount(tab) == 0 ? dimmed : QColor());
+    }
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    // The entries' search texts are made when the user comes to search, not at the first key.
+    if (watched == edSearch && event->type() == QEvent::FocusIn)
+        PrepareSearch();
+    if (watched != edSearch || event->type() != QEvent::KeyPress)
+        return TTranslatedWindow<QMainWindow>::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    switch (key->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        // The list moves as if it had the focus; the user goes on typing.
+        QCoreApplication::sendEvent(lvApps->CurrentView(), key);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (actRun->isEnabled())
+            actRun->trigger();
+        return true;
+    case Qt::Key_Escape:
+        edSearch->clear();
+        lvApps->CurrentView()->setFocus(Qt::OtherFocusReason);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TfrmMain::actSortByNameExecute()
+{
+    lvApps->SetSort(0, Qt::AscendingOrder);
+    UpdateSortChecks();
+}
+
+void TfrmMain::actCatalogueOrderExecute()
+{
+    lvApps->SetSort(TAppListFilter::CatalogueOrder, Qt::AscendingOrder);
+    UpdateSortChecks();
+}
+
+void TfrmMain::UpdateSortChecks()
+{
+    actSortByName->setChecked(lvApps->SortColumn() == 0);
+    actCatalogueOrder->setChecked(lvApps->SortColumn() == TAppListFilter::CatalogueOrder);
+}
+
+// --- adding by dropping, importing, the entry's folder ---
+
+namespace {
+
+// The dropped things as local paths; empty when any of them is no local file.
+QStringList LocalPaths(const QMimeData* data)
+{
+    QStringList paths;
+    if (!data || !data->hasUrls())
+        return paths;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile())
+            return {};
+        paths << url.toLocalFile();
+    }
+    return paths;
+}
+
+// A new entry's values from what a game folder tells.
+void FillFromGuess(TDosBoxApp& app, const TGameGuess& guess)
+{
+    app.AppName = guess.Name;
+    app.AppPath = guess.Folder;
+    app.AppFile = guess.Program;
+    QStringList images;
+    for (const QString& image : guess.CdImages)
+        images << QuoteIfSpace(image);
+    app.CdPath = images.join(QLatin1Char(' '));
+    app.IsoImage = true;
+    app.MountCd = !images.isEmpty();
+    app.ManFile = guess.Manual;
+    if (!guess.Icon.isEmpty()) {
+        app.IconFile = guess.Icon;
+        app.LoadIcons(guess.Icon);
+    }
+}
+
+} // namespace
+
+void TfrmMain::dragEnterEvent(QDragEnterEvent* event)
+{
+    // Anything local is taken; what it is, is said after the drop.
+    if (!LocalPaths(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TfrmMain::dropEvent(QDropEvent* event)
+{
+    const QStringList paths = LocalPaths(event->mimeData());
+    if (paths.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // The dialog opens after the drop has ended: the program the files came from is not
+    // kept waiting for it.
+    QTimer::singleShot(0, this, [this, paths] {
+        RunGuarded([this, &paths] {
+            RefreshFromDisk();
+            AddFromFiles(paths);
+        });
+    });
+}
+
+void TfrmMain::AddFromFiles(const QStringList& paths)
+{
+    if (!FAppSettingsDialog || QApplication::activeModalWidget())
+        return;
+    QString what;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const TGameGuess guess = GuessGame(paths);
+    QApplication::restoreOverrideCursor();
+    switch (guess.Result) {
+    case TGameGuess::grFound:
+        break;
+    case TGameGuess::grNotDosFiles:
+        what = tr("Tarvik adds a game from its folder, a DOS program (.exe, .com, .bat) or CD "
+                  "images (.iso, .cue). What was dropped is none of these.");
+        break;
+    case TGameGuess::grSeveralFolders:
+        what = tr("Drop one game folder at a time. To add many games at once, use "
+                  "Application > Import folder.");
+        break;
+    case TGameGuess::grNoProgram:
+        what = TryFormat(tr("The folder \"%s\" holds no DOS program (.exe, .com, .bat) and no "
+                            "CD image."),
+                         {QDir::toNativeSeparators(guess.Folder)});
+        break;
+    case TGameGuess::grUnreadable:
+        what = TryFormat(tr("The folder \"%s\" cannot be read."),
+                         {QDir::toNativeSeparators(paths.value(0))});
+        break;
+    case TGameGuess::grCancelled:
+        return;
+    }
+    if (!what.isEmpty()) {
+        ErrorDialog(CenterPos, what);
+        return;
+    }
+    if (guess.Incomplete)
+        InfoDialog(CenterPos, QString(),
+                   TryFormat(tr("The folder \"%s\" holds more files than Tarvik looks through. "
+                                "Please check what the entry dialog shows."),
+                             {guess.Folder}));
+    auto app = std::make_unique<TDosBoxApp>(FCatalogue.BasicSettings.ConfFile, FDefaults.get(),
+                                            FCatalogue.BasicSettings.Codepage);
+    FillFromGuess(*app, guess);
+    // Dropped on a category's tab: the game joins that category.
+    if (tcCats->currentIndex() >= 0
+        && !TCategoryTabs::IsDefaultName(FCategories.Name(tcCats->currentIndex())))
+        app->Category = FCategories.Name(tcCats->currentIndex());
+    if (!FAppSettingsDialog->Execute(TabTexts(), *app, DefaultCategory()))
+        return;
+    AddNewEntry(std::move(app));
+}
+
+void TfrmMain::AddNewEntry(std::unique_ptr<TDosBoxApp> app)
+{
+    SetCurrentTab(IncCategory(CategoryOf(*app)));
+    const QString name = app->AppName;
+    FCatalogue.Apps.push_back(std::move(app));
+    ShowAppList(name);
+    SaveCatalogue();
+}
+
+void TfrmMain::actImportFolderExecute()
+{
+    TImportFolderDialog dialog(this);
+    QStringList known;
+    for (const auto& app : FCatalogue.Apps)
+        known << app->AppPath;
+    const QString category =
+        tcCats->currentIndex() >= 0 ? FCategories.Name(tcCats->currentIndex()) : DefaultCategory();
+    if (!dialog.Execute(FCatalogue.BasicSettings.RootPath, TabTexts(), category, known))
+        return;
+    const std::vector<TGameGuess> games = dialog.Chosen();
+    if (games.empty())
+        return;
+    const QString chosen = dialog.Category();
+    const QString stored = TCategoryTabs::IsDefaultName(chosen) ? QString() : chosen;
+    QString first;
+    for (const TGameGuess& game : games) {
+        auto app = std::make_unique<TDosBoxApp>(FCatalogue.BasicSettings.ConfFile,
+                                                FDefaults.get(), FCatalogue.BasicSettings.Codepage);
+        FillFromGuess(*app, game);
+        // Names stay unique, as the entry dialog keeps them.
+        if (FindAppByName(FCatalogue.Apps, app->AppName) >= 0)
+            app->AppName = DuplicateName(app->AppName, FCatalogue.Apps);
+        app->Category = stored;
+        if (first.isEmpty())
+            first = app->AppName;
+        IncCategory(CategoryOf(*app));
+        FCatalogue.Apps.push_back(std::move(app));
+    }
+    SetCurrentTab(FCategories.IndexOf(stored.isEmpty() ? DefaultCategory() : stored));
+    ShowAppList(first);
+    SaveCatalogue();
+}
+
+void TfrmMain::actOpenFolderExecute()
+{
+    const int index = GetCurrentIndex();
+    if (index < 0)
+        return;
+    const QString folder = FCatalogue.Apps[size_t(index)]->AppPath;
+    if (folder.isEmpty() || !DirectoryExists(folder)) {
+        ErrorDialog(CenterPos, TryFormat(tr("Folder not found (%s)!"),
+                                         {QDir::toNativeSeparators(folder)}));
+        return;
+    }
+    if (!ShellOpen(folder))
+        ErrorDialog(CenterPos, TryFormat(tr("The desktop has no file manager to show the "
+                                            "folder %s."),
+                                         {QDir::toNativeSeparators(folder)}));
+}
+
+void TfrmMain::PrepareSearch()
+{
+    const size_t count = FCatalogue.Apps.size();
+    if (FSearchTexts.size() == count)
+        return;
+    FSearchTexts.clear();
+    FSearchTabs.clear();
+    FSearchTexts.reserve(count);
+    FSearchTabs.reserve(count);
+    // A catalogue has few categories: each one is looked up once.
+    QHash<QString, std::pair<QString, int>> categories;
+    for (const auto& app : FCatalogue.Apps) {
+        auto known = categories.constFind(app->Category);
+        if (known == categories.constEnd()) {
+            const QString category = CategoryOf(*app);
+            known = categories.insert(app->Category,
+                                      {category, FCategories.IndexOf(category)});
+        }
+        FSearchTexts.push_back(EntrySearchText(*app, known->first));
+        FSearchTabs.push_back(known->second);
+    }
 }

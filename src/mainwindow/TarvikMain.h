@@ -16,6 +16,7 @@
 
 class QAction;
 class QActionGroup;
+class QLineEdit;
 class QMenu;
 class QTabBar;
 class QToolBar;
@@ -97,6 +98,8 @@ public:
     // Controls and actions, named as the commands' handlers refer to them.
     QToolBar* tbMain = nullptr;
     QTabBar* tcCats = nullptr;
+    // The search box in the toolbar: filters the list while the user types.
+    QLineEdit* edSearch = nullptr;
     TAppListView* lvApps = nullptr;
     QMenu* pmApps = nullptr;
     QMenu* itmGlobal = nullptr;
@@ -123,6 +126,11 @@ public:
     QAction* actConvertText = nullptr;
     QAction* actMapper = nullptr;
     QAction* actDesktopLauncher = nullptr;
+    QAction* actFind = nullptr;
+    QAction* actSortByName = nullptr;
+    QAction* actCatalogueOrder = nullptr;
+    QAction* actOpenFolder = nullptr;
+    QAction* actImportFolder = nullptr;
     // Ctrl+PgDn / Ctrl+Tab and Ctrl+PgUp / Ctrl+Shift+Tab anywhere in the window.
     QAction* actNextTab = nullptr;
     QAction* actPrevTab = nullptr;
@@ -135,6 +143,13 @@ public:
     // Runs the entry of this name (as the command line names it) as the Run command runs the
     // selected one.
     void RunAppByName(const QString& name);
+
+    // --- search and adding ---
+    // How many entries of a tab the search finds (all of them without a search).
+    int MatchCount(int index) const;
+    // Files or folders dropped on the window: the entry dialog opens with what they tell of a
+    // game; an entry is added when the user confirms it. Anything else is explained.
+    void AddFromFiles(const QStringList& paths);
 
 signals:
     // The window has closed (after saving): the program ends.
@@ -163,6 +178,12 @@ public slots:
     // The next or previous category tab, from the last one to the first and back.
     void actNextTabExecute();
     void actPrevTabExecute();
+    void actFindExecute();
+    void actSortByNameExecute();
+    void actCatalogueOrderExecute();
+    void actOpenFolderExecute();
+    void actImportFolderExecute();
+    void edSearchChange();
 
     // The session ends: everything a normal close saves is saved, and the program goes on
     // until it is told to end. Nobody can answer a message now: errors go to the error output.
@@ -187,6 +208,10 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     // No menu of the toolbar's visibility: a hidden toolbar would have no way back.
     QMenu* createPopupMenu() override;
+    // The search box's keys: Up and Down move through the matches, Escape ends the search.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void CreateActions();
@@ -212,6 +237,18 @@ private:
     void SetCurrentTab(int index);
     void StepTab(int step);
     void UpdateSelectionCommands();
+    // The list of the current tab; ShowAppList also takes note that the catalogue changed.
+    void FillAppList(const QString& name);
+    // Marks the entries the search text finds, hides the others, counts them per tab;
+    // moveToMatches: a tab without matches gives way to the first one with matches.
+    void ApplySearch(bool moveToMatches);
+    void UpdateTabCaptions();
+    // Makes the entries' search texts when the catalogue changed since they were made.
+    void PrepareSearch();
+    // The View menu's sort items follow the list's order.
+    void UpdateSortChecks();
+    // Adds an entry the entry dialog filled in, as New does.
+    void AddNewEntry(std::unique_ptr<TDosBoxApp> app);
     TWebBrowserWin* ManualWindow();
 
     TCatalogue FCatalogue;
@@ -226,6 +263,13 @@ private:
     QPointer<TWebBrowserWin> FHtManWin;
     TLanguageList* FLanguages = nullptr;
     QActionGroup* FViewGroup = nullptr;
+    QActionGroup* FSortGroup = nullptr;
+    // Per catalogue entry: its folded search text and its tab; empty until a search needs them
+    // after the catalogue changed.
+    std::vector<QString> FSearchTexts;
+    std::vector<int> FSearchTabs;
+    // Per tab: the entries the search finds; empty without a search.
+    std::vector<int> FTabMatches;
     TMessageDialogUi FUi;
     TSystemProcessStarter FStarter;
     TDosBoxSetDialog* FDosBoxSetDialog = nullptr;

@@ -10,6 +10,10 @@
 #include <QtEndian>
 
 #include <algorithm>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+#include <limits>
 
 namespace {
 
@@ -65,6 +69,12 @@ bool FoldedEqual(QStringView a, QStringView b)
     return i == a.size() && j == b.size();
 }
 
+// The hash a line keeps of its key: the low half of the folded hash.
+inline quint32 LineHash(size_t hash)
+{
+    return quint32(hash);
+}
+
 // Sections with more lines than this get a key index.
 constexpr qsizetype LongSection = 32;
 
@@ -80,6 +90,32 @@ bool IsPlainName(QStringView name)
 {
     return std::all_of(name.begin(), name.end(),
                        [](QChar ch) { return ch.unicode() >= 0x20 && ch.unicode() < 0x7F; });
+}
+
+// True when the text holds no control character (but tabs) and no lone surrogate: nearly
+// always, so WriteString checks before it copies.
+bool IsWritable(QStringView text)
+{
+    const char16_t* chars = text.utf16();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t ch = chars[i];
+        if (ch < 0x20) {
+            if (ch != u'\t')
+                return false;
+        } else if (ch >= 0xD800 && ch < 0xE000) {
+            if (ch >= 0xDC00 || i + 1 >= size || chars[i + 1] < 0xDC00 || chars[i + 1] >= 0xE000)
+                return false;
+            ++i;
+        }
+    }
+    return true;
+}
+
+// Keys as the program writes them match exactly; the folded comparison only when they do not.
+inline bool SameKey(QStringView a, QStringView b)
+{
+    return a == b || FoldedEqual(a, b);
 }
 
 // The text with control characters (line breaks among them) as blanks and lone surrogates as
@@ -124,6 +160,37 @@ int Utf16WithoutMark(const QByteArray& data)
     return 0;
 }
 
+// The position of the first character from pos on that is a control character (line breaks
+// among them) or a surrogate, or size: what the parser looks at one by one. Eight characters
+// at a time where the processor allows, as nearly every character of a file is plain.
+qsizetype SkipPlainText(const QChar* chars, qsizetype pos, qsizetype size)
+{
+    const auto* text = reinterpret_cast<const char16_t*>(chars);
+#ifdef __SSE2__
+    const __m128i controlMax = _mm_set1_epi16(0x1F);
+    const __m128i surrogateMask = _mm_set1_epi16(short(0xF800));
+    const __m128i surrogateBits = _mm_set1_epi16(short(0xD800));
+    while (pos + 8 <= size) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + pos));
+        // ch <= 0x1F exactly where the saturating difference is zero.
+        const __m128i control = _mm_cmpeq_epi16(_mm_subs_epu16(block, controlMax), _mm_setzero_si128());
+        const __m128i surrogate =
+            _mm_cmpeq_epi16(_mm_and_si128(block, surrogateMask), surrogateBits);
+        const int found = _mm_movemask_epi8(_mm_or_si128(control, surrogate));
+        if (found != 0)
+            return pos + qCountTrailingZeroBits(quint32(found)) / 2;
+        pos += 8;
+    }
+#endif
+    while (pos < size) {
+        const char16_t ch = text[pos];
+        if (ch < 0x20 || (ch & 0xF800) == 0xD800)
+            return pos;
+        ++pos;
+    }
+    return pos;
+}
+
 // The value rules of ReadInteger and ReadInt64: "0x" at the start means hexadecimal.
 qint64 ToNumber(QStringView text, int bits, qint64 defaultValue)
 {
@@ -156,6 +223,15 @@ TIniEncoding EncodingOfMark(TTextMark mark)
 }
 
 } // namespace
+
+// --- TIniKeys ---
+
+TIniKeys::TIniKeys(const QStringList& keys) : FKeys(keys)
+{
+    FHashes.reserve(size_t(keys.size()));
+    for (const QString& key : keys)
+        FHashes.push_back(LineHash(FoldedHash(key)));
+}
 
 // --- TIniDocument ---
 
@@ -204,7 +280,8 @@ std::unique_ptr<TIniDocument> TIniDocument::FromBytes(const QByteArray& data,
 
 QStringView TIniDocument::LineText(const TLine& line) const
 {
-    return line.Owned ? QStringView(line.Own) : QStringView(FText).sliced(line.Offset, line.Length);
+    return line.Owned ? QStringView(FOwned[size_t(line.Offset)])
+                      : QStringView(FText).sliced(line.Offset, line.Length);
 }
 
 QStringView TIniDocument::LineKey(const TLine& line) const
@@ -217,7 +294,7 @@ QStringView TIniDocument::LineValue(const TLine& line) const
     return line.ValuePos < 0 ? QStringView() : LineText(line).sliced(line.ValuePos);
 }
 
-qsizetype TIniDocument::FindLine(const TSection& section, QStringView ident, size_t hash) const
+qsizetype TIniDocument::FindLine(const TSection& section, QStringView ident, quint32 hash) const
 {
     if (section.KeyIndex) {
         const auto it = section.KeyIndex->find(TName(ident.toString()));
@@ -226,7 +303,7 @@ qsizetype TIniDocument::FindLine(const TSection& section, QStringView ident, siz
     const qsizetype count = qsizetype(section.Lines.size());
     for (qsizetype i = 0; i < count; ++i) {
         const TLine& line = section.Lines[size_t(i)];
-        if (line.KeyHash == hash && line.ValuePos >= 0 && FoldedEqual(LineKey(line), ident))
+        if (line.KeyHash == hash && line.ValuePos >= 0 && SameKey(LineKey(line), ident))
             return i;
     }
     return -1;
@@ -249,6 +326,7 @@ void TIniDocument::Parse(const QByteArray& data)
 {
     FSections.clear();
     FSectionIndex.clear();
+    FOwned.clear();
     FLastSection = -1;
     FDamageCount = 0;
     TTextMark mark = TTextMark::tmNone;
@@ -270,12 +348,18 @@ void TIniDocument::Parse(const QByteArray& data)
         }
     }
 
+    if (FText.size() > MaxTextLength) {
+        // Far beyond any INI file (the lines keep 32-bit offsets): nothing of it is read.
+        FText.clear();
+        ++FDamageCount;
+        return;
+    }
     const QChar* const chars = FText.constData();
     const qsizetype size = FText.size();
     TSection* current = nullptr; // the section lines go to; none before the first
     qsizetype pos = 0;
     while (pos < size) {
-        qsizetype end = pos;
+        qsizetype end = SkipPlainText(chars, pos, size);
         bool damaged = false; // control characters or lone surrogates
         while (end < size) {
             const char16_t ch = chars[end].unicode();
@@ -290,6 +374,7 @@ void TIniDocument::Parse(const QByteArray& data)
                     damaged = true;
             }
             ++end;
+            end = SkipPlainText(chars, end, size);
         }
         const QStringView line = Trimmed(QStringView(chars + pos, end - pos));
         pos = end;
@@ -317,20 +402,24 @@ void TIniDocument::Parse(const QByteArray& data)
         if (!current)
             continue;
         TLine stored;
-        stored.Offset = line.data() - chars;
-        stored.Length = line.size();
+        stored.Offset = qint32(line.data() - chars);
+        stored.Length = qint32(line.size());
         stored.Damaged = damaged;
         if (eq >= 0) {
             const QStringView key = Trimmed(line.first(eq));
             const QStringView value = Trimmed(line.sliced(eq + 1));
             if (key.size() != eq || value.size() != line.size() - eq - 1) {
                 // Blanks beside the "=" are not kept: the line gets its own trimmed text.
+                QString own;
+                own.reserve(key.size() + 1 + value.size());
+                own.append(key).append(u'=').append(value);
                 stored.Owned = true;
-                stored.Own.reserve(key.size() + 1 + value.size());
-                stored.Own.append(key).append(u'=').append(value);
+                stored.Offset = qint32(FOwned.size());
+                stored.Length = qint32(own.size());
+                FOwned.push_back(std::move(own));
             }
-            stored.ValuePos = key.size() + 1;
-            stored.KeyHash = FoldedHash(key);
+            stored.ValuePos = qint32(key.size() + 1);
+            stored.KeyHash = LineHash(FoldedHash(key));
         }
         AddLine(*current, std::move(stored));
     }
@@ -367,13 +456,26 @@ void TIniDocument::RebuildSectionIndex()
     FLastSection = -1;
     FSectionIndex.clear();
     for (size_t i = 0; i < FSections.size(); ++i)
-        FSectionIndex.try_emplace(TName(FSections[i].Name), qsizetype(i));
+        FSections[i].Shadowed = !FSectionIndex.try_emplace(TName(FSections[i].Name), qsizetype(i)).second;
 }
 
 const TIniDocument::TSection* TIniDocument::FindSection(const QString& section) const
 {
-    if (FLastSection >= 0 && section == FLastSectionName)
-        return &FSections[size_t(FLastSection)];
+    // Writers and readers pass the same string for a section many times in a row, and go
+    // through the sections in the order of the file.
+    if (FLastSection >= 0) {
+        if ((section.constData() == FLastSectionName.constData()
+             && section.size() == FLastSectionName.size())
+            || section == FLastSectionName)
+            return &FSections[size_t(FLastSection)];
+        const size_t next = size_t(FLastSection) + 1;
+        if (next < FSections.size() && !FSections[next].Shadowed
+            && SameKey(FSections[next].Name, section)) {
+            FLastSection = qsizetype(next);
+            FLastSectionName = section;
+            return &FSections[next];
+        }
+    }
     const auto it = FSectionIndex.find(TName(section));
     if (it == FSectionIndex.end())
         return nullptr;
@@ -389,8 +491,9 @@ TIniDocument::TSection* TIniDocument::FindSection(const QString& section)
 
 TIniDocument::TSection& TIniDocument::AddSection(const QString& section)
 {
-    FSectionIndex.try_emplace(TName(section), qsizetype(FSections.size()));
+    const bool first = FSectionIndex.try_emplace(TName(section), qsizetype(FSections.size())).second;
     FSections.push_back(TSection{section, {}, {}});
+    FSections.back().Shadowed = !first;
     return FSections.back();
 }
 
@@ -408,7 +511,7 @@ bool TIniDocument::FindValue(const QString& section, const QString& ident,
     const TSection* found = FindSection(section);
     if (!found)
         return false;
-    const qsizetype index = FindLine(*found, ident, FoldedHash(ident));
+    const qsizetype index = FindLine(*found, ident, KeyHash(ident));
     if (index < 0)
         return false;
     value = LineValue(found->Lines[size_t(index)]);
@@ -439,13 +542,21 @@ bool TIniDocument::ReadBool(const QString& section, const QString& ident,
 void TIniDocument::WriteString(const QString& section, const QString& ident,
                                const QString& value)
 {
-    const QString sectionName = Writable(section);
-    const QString key = Writable(ident);
-    const QString cleanValue = Writable(value);
+    // Copies only of what needs cleaning: a catalogue's save makes 230,000 calls.
+    QString cleaned[3];
+    const auto writable = [&cleaned](const QString& text, int slot) -> const QString& {
+        if (IsWritable(text))
+            return text;
+        cleaned[slot] = Writable(text);
+        return cleaned[slot];
+    };
+    const QString& sectionName = writable(section, 0);
+    const QString& key = writable(ident, 1);
+    const QString& cleanValue = writable(value, 2);
     TSection* target = FindSection(sectionName);
     if (!target)
         target = &AddSection(sectionName);
-    const size_t hash = FoldedHash(key);
+    const quint32 hash = KeyHash(key);
     const qsizetype index = FindLine(*target, key, hash);
     if (index >= 0) {
         const TLine& existing = target->Lines[size_t(index)];
@@ -453,16 +564,72 @@ void TIniDocument::WriteString(const QString& section, const QString& ident,
         if (LineKey(existing) == QStringView(key) && LineValue(existing) == QStringView(cleanValue))
             return;
     }
+    StoreLine(*target, index, key, hash, cleanValue);
+}
+
+quint32 TIniDocument::KeyHash(const QString& key) const
+{
+    std::pair<QString, quint32>& slot =
+        FKeyHashes[(quintptr(key.constData()) / sizeof(QChar)) % FKeyHashes.size()];
+    if (slot.first.isNull() || slot.first != key)
+        slot = {key, LineHash(FoldedHash(key))};
+    return slot.second;
+}
+
+void TIniDocument::StoreLine(TSection& section, qsizetype index, const QString& key,
+                             quint32 hash, const QString& value)
+{
+    QString text;
+    text.reserve(key.size() + 1 + value.size());
+    text.append(key).append(u'=').append(value);
     TLine line;
     line.Owned = true;
-    line.Own.reserve(key.size() + 1 + cleanValue.size());
-    line.Own.append(key).append(u'=').append(cleanValue);
-    line.ValuePos = key.size() + 1;
+    line.Length = qint32(text.size());
+    line.ValuePos = qint32(key.size() + 1);
     line.KeyHash = hash;
+    if (index >= 0 && section.Lines[size_t(index)].Owned) {
+        // A line written before keeps its slot: saving again and again does not pile up text.
+        line.Offset = section.Lines[size_t(index)].Offset;
+        FOwned[size_t(line.Offset)] = std::move(text);
+    } else {
+        line.Offset = qint32(FOwned.size());
+        FOwned.push_back(std::move(text));
+    }
     if (index >= 0)
-        target->Lines[size_t(index)] = std::move(line);
+        section.Lines[size_t(index)] = line;
     else
-        AddLine(*target, std::move(line));
+        AddLine(section, line);
+}
+
+void TIniDocument::ReadValues(const QString& section, const TIniKeys& keys,
+                              std::span<std::optional<QStringView>> values) const
+{
+    std::fill(values.begin(), values.end(), std::nullopt);
+    const TSection* found = FindSection(section);
+    if (!found)
+        return;
+    const qsizetype count = std::min(keys.Size(), qsizetype(values.size()));
+    qsizetype missing = count;
+    qsizetype next = 0; // files the program wrote hold the keys in the order asked
+    for (const TLine& line : found->Lines) {
+        if (line.ValuePos < 0)
+            continue;
+        const QStringView key = LineKey(line);
+        for (qsizetype step = 0; step < count; ++step) {
+            const qsizetype i = next + step < count ? next + step : next + step - count;
+            if (keys.FHashes[size_t(i)] != line.KeyHash || !SameKey(key, keys.FKeys.at(i)))
+                continue;
+            next = i + 1 < count ? i + 1 : 0;
+            std::optional<QStringView>& value = values[size_t(i)];
+            if (!value) {
+                value = LineValue(line);
+                --missing;
+            }
+            break;
+        }
+        if (missing == 0)
+            break;
+    }
 }
 
 void TIniDocument::WriteInteger(const QString& section, const QString& ident, qint32 value)
@@ -498,13 +665,25 @@ void TIniDocument::EraseSection(const QString& section)
 void TIniDocument::EraseSections(
     const std::function<bool(const QString& name, bool shadowed)>& drop)
 {
-    std::unordered_map<TName, bool, TNameHash> seen;
-    const auto erased = std::erase_if(FSections, [&](const TSection& section) {
-        const bool shadowed = !seen.try_emplace(TName(section.Name), true).second;
-        return drop(section.Name, shadowed);
-    });
-    if (erased > 0)
-        RebuildSectionIndex();
+    std::vector<bool> erase(FSections.size());
+    bool any = false;
+    for (size_t i = 0; i < FSections.size(); ++i) {
+        const TSection& section = FSections[i];
+        erase[i] = drop(section.Name, section.Shadowed);
+        any = any || erase[i];
+    }
+    if (!any)
+        return;
+    size_t kept = 0;
+    for (size_t i = 0; i < FSections.size(); ++i) {
+        if (erase[i])
+            continue;
+        if (kept != i)
+            FSections[kept] = std::move(FSections[i]);
+        ++kept;
+    }
+    FSections.erase(FSections.begin() + qsizetype(kept), FSections.end());
+    RebuildSectionIndex();
 }
 
 void TIniDocument::Clear()
@@ -513,6 +692,7 @@ void TIniDocument::Clear()
     FSectionIndex.clear();
     FLastSection = -1;
     FText.clear();
+    FOwned.clear();
     FDamageCount = 0;
     // Emptied on purpose: writing it is what the caller wants now.
     FLoadFailed = false;
@@ -547,35 +727,42 @@ QByteArray TIniDocument::ToBytes() const
         for (const TLine& line : section.Lines)
             length += LineText(line).size() + 2;
     }
-    QString text;
-    text.reserve(length);
-    for (const TSection& section : FSections) {
-        text.append(u'[').append(section.Name).append(u"]\r\n");
-        for (const TLine& line : section.Lines)
-            text.append(LineText(line)).append(u"\r\n");
-        text.append(u"\r\n");
-    }
-
-    switch (FEncoding) {
-    case TIniEncoding::Utf16LE:
-    case TIniEncoding::Utf16BE: {
-        QByteArray bytes(2 + 2 * text.size(), Qt::Uninitialized);
-        if (FEncoding == TIniEncoding::Utf16LE) {
-            bytes[0] = '\xFF';
-            bytes[1] = '\xFE';
-            qToLittleEndian<quint16>(text.utf16(), text.size(), bytes.data() + 2);
-        } else {
-            bytes[0] = '\xFE';
-            bytes[1] = '\xFF';
-            qToBigEndian<quint16>(text.utf16(), text.size(), bytes.data() + 2);
+    // Every piece of text in the order written, [Name] CR LF, lines with CR LF, a blank line.
+    const auto forEachPiece = [this](auto&& put) {
+        for (const TSection& section : FSections) {
+            put(u"[");
+            put(QStringView(section.Name));
+            put(u"]\r\n");
+            for (const TLine& line : section.Lines) {
+                put(LineText(line));
+                put(u"\r\n");
+            }
+            put(u"\r\n");
         }
+    };
+
+    if (FEncoding == TIniEncoding::Utf16LE || FEncoding == TIniEncoding::Utf16BE) {
+        // Straight into the bytes: the catalogue's text is not copied a second time.
+        const bool little = FEncoding == TIniEncoding::Utf16LE;
+        QByteArray bytes(2 + 2 * length, Qt::Uninitialized);
+        char* out = bytes.data();
+        *out++ = little ? '\xFF' : '\xFE';
+        *out++ = little ? '\xFE' : '\xFF';
+        forEachPiece([&out, little](QStringView piece) {
+            if (little)
+                qToLittleEndian<quint16>(piece.utf16(), piece.size(), out);
+            else
+                qToBigEndian<quint16>(piece.utf16(), piece.size(), out);
+            out += 2 * piece.size();
+        });
         return bytes;
     }
-    case TIniEncoding::Utf8:
+
+    QString text;
+    text.reserve(length);
+    forEachPiece([&text](QStringView piece) { text.append(piece); });
+    if (FEncoding == TIniEncoding::Utf8)
         return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-    case TIniEncoding::Ansi:
-        break;
-    }
     // 8-bit documents are written as UTF-8 without a mark: file names here are UTF-8.
     return text.toUtf8();
 }
@@ -612,11 +799,18 @@ std::unique_ptr<TUnicodeIniFile> TUnicodeIniFile::CreateForWrite(const QString& 
     std::unique_ptr<TUnicodeIniFile> ini(new TUnicodeIniFile(fileName, false));
     if (clearEntries)
         ini->Clear();
-    ini->SetEncoding(TIniEncoding::Utf16LE);
-    // A value already there (even UTF-8 written by hand) stays; the file is UTF-16LE anyway.
-    if (clearEntries || !ini->ValueExists(UnicodeSection, EncodingKey))
-        ini->WriteString(UnicodeSection, EncodingKey, QStringLiteral("UTF-16LE"));
+    ini->PrepareForWrite();
     return ini;
+}
+
+void TUnicodeIniFile::PrepareForWrite()
+{
+    FReadOnly = false;
+    FClosed = false;
+    SetEncoding(TIniEncoding::Utf16LE);
+    // A value already there (even UTF-8 written by hand) stays; the file is UTF-16LE anyway.
+    if (!ValueExists(UnicodeSection, EncodingKey))
+        WriteString(UnicodeSection, EncodingKey, QStringLiteral("UTF-16LE"));
 }
 
 void TUnicodeIniFile::Close()
@@ -625,6 +819,13 @@ void TUnicodeIniFile::Close()
         return;
     // Once only, also when the write fails: the caller reports the error and drops the document.
     FClosed = true;
+    Save();
+}
+
+void TUnicodeIniFile::Save()
+{
+    if (FReadOnly)
+        return;
     SetEncoding(TIniEncoding::Utf16LE);
     // The catalogue: a Tarvik starting meanwhile must not take the write's temporary file
     // for one left by a crash.

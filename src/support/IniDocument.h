@@ -9,8 +9,12 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -19,6 +23,20 @@ enum class TIniEncoding {
     Utf8,    // EF BB BF
     Utf16LE, // FF FE
     Utf16BE, // FE FF
+};
+
+// Keys that a reader takes from many sections alike (TIniDocument::ReadValues), their hashes
+// computed once.
+class TIniKeys {
+public:
+    explicit TIniKeys(const QStringList& keys);
+    qsizetype Size() const { return FKeys.size(); }
+    const QString& Key(qsizetype i) const { return FKeys.at(i); }
+
+private:
+    friend class TIniDocument;
+    QStringList FKeys;
+    std::vector<quint32> FHashes;
 };
 
 // The plain document. Section names and keys compare without regard to case; the order of
@@ -70,6 +88,12 @@ public:
     void WriteInteger(const QString& section, const QString& ident, qint32 value);
     void WriteBool(const QString& section, const QString& ident, bool value);
 
+    // The values of keys in a section as ReadString finds them (the first line of each key), in
+    // one pass over the section's lines: values[i] for keys.Key(i), std::nullopt for a key the
+    // section does not hold. The views stay valid until the document is changed.
+    void ReadValues(const QString& section, const TIniKeys& keys,
+                    std::span<std::optional<QStringView>> values) const;
+
     bool SectionExists(const QString& section) const;
     bool ValueExists(const QString& section, const QString& ident) const;
     void EraseSection(const QString& section);
@@ -105,16 +129,16 @@ protected:
     using TNameIndex = std::unordered_map<TName, qsizetype, TNameHash>;
 
     // A stored line: "key=value", or a line without "=" kept as it is. Lines read from the file
-    // stay views into the loaded text; only lines written since are held on their own, so a
-    // large catalogue loads without one allocation per line.
+    // stay views into the loaded text; only lines written since are held on their own (in
+    // FOwned), so a large catalogue loads without one allocation per line, in 20 bytes a line
+    // (texts are limited to MaxTextLength characters).
     struct TLine {
-        qsizetype Offset = 0;    // start in FText, unless Owned
-        qsizetype Length = 0;
-        qsizetype ValuePos = -1; // start of the value within the line, -1 without "="
-        size_t KeyHash = 0;      // hash of the case-folded key
+        qint32 Offset = 0;    // start in FText, or the index in FOwned when Owned
+        qint32 Length = 0;
+        qint32 ValuePos = -1; // start of the value within the line, -1 without "="
+        quint32 KeyHash = 0;  // hash of the case-folded key
         bool Owned = false;
-        bool Damaged = false;    // counted in DamageCount
-        QString Own;             // the line's text when Owned
+        bool Damaged = false; // counted in DamageCount
     };
     struct TSection {
         QString Name;
@@ -122,19 +146,24 @@ protected:
         // Built only for long sections: a short one is scanned by key hash, which is faster.
         std::unique_ptr<TNameIndex> KeyIndex;
         bool Damaged = false; // the header held control characters or lone surrogates
+        bool Shadowed = false; // an earlier section has the same name: readers never see it
     };
 
+    static constexpr qsizetype MaxTextLength = std::numeric_limits<qint32>::max();
     QStringView LineText(const TLine& line) const;
     QStringView LineKey(const TLine& line) const;
     QStringView LineValue(const TLine& line) const;
     // Index of the first line of the section with that key, or -1.
-    qsizetype FindLine(const TSection& section, QStringView ident, size_t hash) const;
+    qsizetype FindLine(const TSection& section, QStringView ident, quint32 hash) const;
     bool FindValue(const QString& section, const QString& ident, QStringView& value) const;
     void AddLine(TSection& section, TLine line);
     const TSection* FindSection(const QString& section) const;
     TSection* FindSection(const QString& section);
     TSection& AddSection(const QString& section);
     void EraseSectionLines(const QString& section);
+    // Stores "key=value" as the section's line at index, or as a new last line when index < 0.
+    void StoreLine(TSection& section, qsizetype index, const QString& key, quint32 hash,
+                   const QString& value);
     void Parse(const QByteArray& data);
     void RebuildSectionIndex();
     void RebuildKeyIndex(TSection& section);
@@ -146,12 +175,16 @@ private:
     QString FLoadError;
     qsizetype FDamageCount = 0;
     QString FText; // the loaded text, which the lines read from the file point into
+    std::vector<QString> FOwned; // the text of the lines written since; a rewritten line keeps its slot
     std::vector<TSection> FSections;
     TNameIndex FSectionIndex; // name -> first section with that name
     // The section found last, by its name as asked: readers ask for one section many times
     // in a row.
     mutable qsizetype FLastSection = -1;
     mutable QString FLastSectionName;
+    // The hashes of the keys asked last: writers name the same few keys over and over.
+    mutable std::array<std::pair<QString, quint32>, 32> FKeyHashes;
+    quint32 KeyHash(const QString& key) const;
 };
 
 // A document opened for reading only or for writing, and always written as UTF-16
@@ -167,6 +200,11 @@ public:
     // Writes the document once when it is writable (raises EFileError on failure);
     // does nothing for a read-only or already closed document.
     void Close();
+    // Makes a document opened for reading one that is written as CreateForWrite opens it, so
+    // that a file read once can be changed and written again and again (Save).
+    void PrepareForWrite();
+    // Writes the writable document now and keeps it open (raises EFileError on failure).
+    void Save();
 
     bool ReadOnly() const { return FReadOnly; }
     void WriteProgramInfo(const QString& ident, const QString& value);

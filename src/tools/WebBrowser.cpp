@@ -1,5 +1,6 @@
 #include "tools/WebBrowser.h"
 
+#include "catalogue/CatalogueFile.h"
 #include "support/IniDocument.h"
 #include "support/MsgDialogs.h"
 #include "support/Placement.h"
@@ -266,11 +267,27 @@ void TWebBrowserWin::LoadFromIni(const QString& AIniname, const QString& ASectio
     FIniName = AIniname;
     FSection = ASection;
     const auto ini = TUnicodeIniFile::CreateForRead(AIniname);
-    HForm = QRect(ini->ReadInteger(ASection, QStringLiteral("Left"), DefaultLeft),
-                  ini->ReadInteger(ASection, QStringLiteral("Top"), DefaultTop),
-                  ini->ReadInteger(ASection, QStringLiteral("Width"), DefaultWidth),
-                  ini->ReadInteger(ASection, QStringLiteral("Height"), DefaultHeight));
-    switch (ini->ReadInteger(ASection, QStringLiteral("State"), StateNormal)) {
+    ApplyPlacement(QRect(ini->ReadInteger(ASection, QStringLiteral("Left"), DefaultLeft),
+                         ini->ReadInteger(ASection, QStringLiteral("Top"), DefaultTop),
+                         ini->ReadInteger(ASection, QStringLiteral("Width"), DefaultWidth),
+                         ini->ReadInteger(ASection, QStringLiteral("Height"), DefaultHeight)),
+                   ini->ReadInteger(ASection, QStringLiteral("State"), StateNormal));
+}
+
+void TWebBrowserWin::LoadPlacement(const TManualPlacement& placement)
+{
+    FIniName.clear();
+    FSection.clear();
+    ApplyPlacement(QRect(placement.Left.value_or(DefaultLeft), placement.Top.value_or(DefaultTop),
+                         placement.Width.value_or(DefaultWidth),
+                         placement.Height.value_or(DefaultHeight)),
+                   placement.State.value_or(StateNormal));
+}
+
+void TWebBrowserWin::ApplyPlacement(const QRect& bounds, int state)
+{
+    HForm = bounds;
+    switch (state) {
     case StateMaximized:
         WSt = Qt::WindowMaximized;
         break;
@@ -290,22 +307,38 @@ void TWebBrowserWin::LoadFromIni(const QString& AIniname, const QString& ASectio
         setWindowState(Qt::WindowMaximized);
 }
 
+TManualPlacement TWebBrowserWin::Placement() const
+{
+    TManualPlacement placement;
+    placement.Write = true;
+    const Qt::WindowStates state = windowState();
+    placement.State = StateNormal;
+    if (state & Qt::WindowMinimized)
+        placement.State = StateMinimized;
+    else if (state & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        placement.State = StateMaximized;
+    if (placement.State == StateNormal) {
+        placement.Left = x();
+        placement.Top = y();
+        placement.Width = width();
+        placement.Height = height();
+    }
+    return placement;
+}
+
 void TWebBrowserWin::SavePlacement()
 {
+    if (FIniName.isEmpty() || FSection.isEmpty())
+        return;
+    const TManualPlacement placement = Placement();
     auto ini = TUnicodeIniFile::CreateForWrite(FIniName, false);
-    const Qt::WindowStates state = windowState();
-    int stateNumber = StateNormal;
-    if (state & Qt::WindowMinimized)
-        stateNumber = StateMinimized;
-    else if (state & (Qt::WindowMaximized | Qt::WindowFullScreen))
-        stateNumber = StateMaximized;
-    if (stateNumber == StateNormal) {
-        ini->WriteInteger(FSection, QStringLiteral("Left"), x());
-        ini->WriteInteger(FSection, QStringLiteral("Top"), y());
-        ini->WriteInteger(FSection, QStringLiteral("Width"), width());
-        ini->WriteInteger(FSection, QStringLiteral("Height"), height());
+    const std::pair<const char*, const std::optional<qint32>*> keys[] = {
+        {"Left", &placement.Left}, {"Top", &placement.Top}, {"Width", &placement.Width},
+        {"Height", &placement.Height}, {"State", &placement.State}};
+    for (const auto& [key, value] : keys) {
+        if (*value)
+            ini->WriteInteger(FSection, QLatin1String(key), **value);
     }
-    ini->WriteInteger(FSection, QStringLiteral("State"), stateNumber);
     ini->Close();
 }
 

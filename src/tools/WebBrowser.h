@@ -25,6 +25,8 @@ class QToolBar;
 // Characters that would end the path in an address ("#", "?", "%") are escaped.
 QString ManualUrl(const QString& address, TPathStyle style = NativePathStyle);
 
+struct TManualPlacement;
+
 // The HTML view of the manual window. Pages it cannot open show a short error page, and an
 // HTML page without a byte-order mark or a declared character set is read by the program's
 // rule for 8-bit text (UTF-8 when valid, else the ANSI code page): old manuals rarely say
@@ -50,8 +52,14 @@ public:
     // 2 maximised).
     void LoadFromIni(const QString& AIniname, const QString& ASection);
     // Writes "State", and the position and size when the window is in its normal state, into
-    // that section, keeping the rest of the file. Raises EFileError.
+    // that section, keeping the rest of the file. Raises EFileError. Does nothing for a window
+    // placed by LoadPlacement.
     void SavePlacement();
+    // Takes a placement read with the catalogue, as LoadFromIni takes it from the file; the
+    // window writes nothing itself then: its owner saves Placement() with the catalogue.
+    void LoadPlacement(const TManualPlacement& placement);
+    // What SavePlacement writes, with Write set.
+    TManualPlacement Placement() const;
 
     // Shows URL (a path or an address, see ManualUrl) with the caption Title. An empty ShCut
     // shows the window modally, with the OK command when ShowOk is set; otherwise the window
@@ -97,6 +105,7 @@ private:
     void OpenAddress(const QUrl& url);
     bool HandleMouseButton(QEvent* event);
     void BringToFront();
+    void ApplyPlacement(const QRect& bounds, int state);
 
     QString FIniName;
     QString FSection;

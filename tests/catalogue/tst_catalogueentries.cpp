@@ -175,9 +175,12 @@ void TestCatalogueEntries::watchNoticesChanges()
     handle.close();
     QVERIFY(watch.ChangedOnDisk());
 
-    // Removed.
+    // Removed: nothing newer to reload, Tarvik's catalogue is to be written again; made anew
+    // by someone else, it is a change again.
     watch.Remember(file);
     QVERIFY(QFile::remove(file));
+    QVERIFY(!watch.ChangedOnDisk());
+    QVERIFY(WriteFile(file, "four!"));
     QVERIFY(watch.ChangedOnDisk());
 
     watch.Clear();

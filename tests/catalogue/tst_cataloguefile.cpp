@@ -210,6 +210,32 @@ private slots:
         QCOMPARE(cat.BasicSettings.MapperFile, FHome->home() + QStringLiteral(".dosbox/mapper-0.74-9.map"));
     }
 
+    void knownDosBoxAsksNoProgram()
+    {
+        // A dosbox on PATH that notes every question. A catalogue naming its DOSBox, the
+        // configuration and the mapper file starts without asking it; a first run asks.
+        HideSystemDosBox();
+        const QString bin = FHome->home() + QStringLiteral("bin/");
+        const QString asked = FHome->home() + QStringLiteral("asked");
+        QVERIFY(TestEnv::WriteExecutable(
+            bin + QStringLiteral("dosbox"),
+            "#!/bin/sh\necho \"$@\" >> '" + asked.toUtf8()
+                + "'\necho 'DOSBox version 0.74-3, copyright 2002-2019 DOSBox Team.'\n"));
+        TCatalogue cat = LoadText(QStringLiteral(
+            "[Config]\r\nDosBoxPath=") + bin + QStringLiteral("\r\nConfFile=/x/dosbox.conf\r\n"
+            "MapperFile=/x/m.map\r\n"));
+        QCOMPARE(cat.BasicSettings.DosBoxPath, bin);
+        QCOMPARE(cat.BasicSettings.MapperFile, QStringLiteral("/x/m.map"));
+        QVERIFY(!QFile::exists(asked));
+
+        QVERIFY(QFile::remove(cat.Folders.IniName));
+        cat = Load(Folders());
+        QCOMPARE(cat.BasicSettings.DosBoxPath, bin);
+        QCOMPARE(cat.BasicSettings.ConfFile,
+                 FHome->home() + QStringLiteral(".dosbox/dosbox-0.74-3.conf"));
+        QVERIFY(QFile::exists(asked));
+    }
+
     void storedFilesDroppedWithoutDosBoxFolder()
     {
         HideSystemDosBox();
@@ -404,6 +430,118 @@ private slots:
         QCOMPARE(ini->ReadString("App004", "AppName", {}), QStringLiteral("Game 6"));
         QCOMPARE(ini->ReadString("App005", "AppName", {}), QStringLiteral("Game 7"));
         QVERIFY(!ini->ValueExists("App005", "Extra"));
+    }
+
+    // A hand-edited catalogue with sections and keys of other programs, saved as loaded and
+    // then after edits: the bytes written are those of the reference files, made by an earlier
+    // version of the program from the same steps.
+    void savedBytesMatchReference()
+    {
+        HideSystemDosBox();
+        const TProgramFolders folders = Folders();
+        TestEnv::WriteFile(folders.IniName,
+                           TestEnv::ReadFile(QStringLiteral(TARVIK_FIXTURES "/catalogue/foreign-keys.ini")));
+        TCatalogue cat = Load(folders);
+        QCOMPARE(cat.LoadMessage, QString());
+        QCOMPARE(Names(cat), (QStringList{"Zwölf Türme", "Second", "Third"}));
+        SaveSettings(cat);
+        QCOMPARE(TestEnv::ReadFile(folders.IniName),
+                 TestEnv::ReadFile(QStringLiteral(TARVIK_FIXTURES "/catalogue/foreign-keys.saved.ini")));
+
+        // Edited without loading again: the first entry removed, one renamed, one added.
+        cat.Apps.erase(cat.Apps.begin());
+        cat.Apps[0]->AppName = QStringLiteral("Second, renamed");
+        auto added = std::make_unique<TDosBoxApp>(QString(), FDefaults.get(), 437);
+        added->AppName = QStringLiteral("New game");
+        added->AppPath = QStringLiteral("/games/new/");
+        cat.Apps.push_back(std::move(added));
+        cat.Placement.Left = 200;
+        cat.CurApp = QStringLiteral("New game");
+        SaveSettings(cat);
+        QCOMPARE(TestEnv::ReadFile(folders.IniName),
+                 TestEnv::ReadFile(QStringLiteral(TARVIK_FIXTURES "/catalogue/foreign-keys.edited.ini")));
+    }
+
+    // What another program wrote into the file after it was loaded stays when it is saved: a
+    // new section, and a value of the same length written at once (same size, and perhaps the
+    // same modification time).
+    void changesOnDiskSinceLoadingAreKept_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("section added") << "[App001]" << "[Added]\r\nKey=1\r\n\r\n[App001]";
+        QTest::newRow("same size") << "Setting=kept" << "Setting=KEPT";
+    }
+
+    void changesOnDiskSinceLoadingAreKept()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        HideSystemDosBox();
+        const TProgramFolders folders = Folders();
+        const QByteArray saved =
+            TestEnv::ReadFile(QStringLiteral(TARVIK_FIXTURES "/catalogue/foreign-keys.saved.ini"));
+        TestEnv::WriteFile(folders.IniName, saved);
+        TCatalogue cat = Load(folders);
+        QString text = Utf16Text(saved);
+        QVERIFY(text.contains(from));
+        const QByteArray changed = Utf16File(text.replace(from, to));
+        QString reason;
+        QVERIFY2(TryWriteFileAtomic(folders.IniName, changed, &reason), qPrintable(reason));
+        SaveSettings(cat);
+        QCOMPARE(TestEnv::ReadFile(folders.IniName), changed);
+    }
+
+    // The manual window's placement is read with the catalogue (a key without a number has no
+    // value) and written with it only when the window handed it over, after the entries.
+    void manualPlacement_data()
+    {
+        QTest::addColumn<QString>("section"); // the [HtmlManual] lines; empty: no section
+        QTest::addColumn<QString>("read");    // Left,Top,Width,Height,State; "-": no value
+        QTest::addColumn<QString>("written"); // the section's lines after Left=1, Top=2, State=0
+        QTest::newRow("no section") << "" << "-,-,-,-,-" << "Left=1|Top=2|State=0";
+        QTest::newRow("all keys")
+            << "Left=30\r\nTop=40\r\nWidth=700\r\nHeight=500\r\nState=2\r\n" << "30,40,700,500,2"
+            << "Left=1|Top=2|Width=700|Height=500|State=0";
+        QTest::newRow("some keys, one no number")
+            << "width=640\r\nTop=x\r\nState=0x1\r\n" << "-,-,640,-,1"
+            << "width=640|Top=2|State=0|Left=1";
+    }
+
+    void manualPlacement()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, read);
+        QFETCH(QString, written);
+        HideSystemDosBox();
+        QString text = QStringLiteral("[Config]\r\nAppCount=0\r\n");
+        if (!section.isEmpty())
+            text += QStringLiteral("[HtmlManual]\r\n") + section;
+        TCatalogue cat = LoadText(text);
+        const TManualPlacement& manual = cat.Manual;
+        QStringList got;
+        for (const std::optional<qint32>& value :
+             {manual.Left, manual.Top, manual.Width, manual.Height, manual.State})
+            got << (value ? QString::number(*value) : QStringLiteral("-"));
+        QCOMPARE(got.join(QLatin1Char(',')), read);
+        QVERIFY(!manual.Write);
+
+        // Saved as read, with an entry added: the section stays as it was.
+        cat.Apps.push_back(std::make_unique<TDosBoxApp>(QString(), FDefaults.get(), 437));
+        cat.Apps.back()->AppName = QStringLiteral("Game");
+        SaveSettings(cat);
+        const auto sectionLines = [&] {
+            return TUnicodeIniFile::CreateForRead(cat.Folders.IniName)
+                ->ReadSectionValues(QStringLiteral("HtmlManual"))
+                .join(QLatin1Char('|'));
+        };
+        QCOMPARE(sectionLines(), QString(section).replace(QStringLiteral("\r\n"), QStringLiteral("|")).chopped(section.isEmpty() ? 0 : 1));
+
+        cat.Manual = TManualPlacement{1, 2, std::nullopt, std::nullopt, 0, true};
+        SaveSettings(cat);
+        QCOMPARE(sectionLines(), written);
+        QCOMPARE(TUnicodeIniFile::CreateForRead(cat.Folders.IniName)->ReadSections().last(),
+                 section.isEmpty() ? QStringLiteral("HtmlManual") : QStringLiteral("App001"));
     }
 
     void handWrittenFileWithoutMark()
@@ -787,11 +925,24 @@ private slots:
         QCOMPARE(UnwrapHash(WrapHash(value)), value);
     }
 
+    void sectionNames_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("1") << 1 << "App001";
+        QTest::newRow("12") << 12 << "App012";
+        QTest::newRow("999") << 999 << "App999";
+        QTest::newRow("1000") << 1000 << "App1000";
+        QTest::newRow("10000") << 10000 << "App10000";
+        QTest::newRow("largest") << 2147483647 << "App2147483647";
+    }
+
     void sectionNames()
     {
-        QCOMPARE(AppSectionName(1), QStringLiteral("App001"));
-        QCOMPARE(AppSectionName(999), QStringLiteral("App999"));
-        QCOMPARE(AppSectionName(1000), QStringLiteral("App1000"));
+        QFETCH(int, number);
+        QFETCH(QString, name);
+        QCOMPARE(AppSectionName(number), name);
+        QCOMPARE(EntrySectionNumber(name), qint64(number));
     }
 };
 

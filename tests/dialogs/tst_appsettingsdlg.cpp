@@ -7,6 +7,7 @@
 #include "TestEnv.h"
 #include "dialogs/AppSettingsDlg.h"
 #include "dialogs/SelectFromListDlg.h"
+#include "dosbox/DosBoxInstall.h"
 #include "support/LangUtils.h"
 #include "support/PathUtils.h"
 #include "support/StringUtils.h"
@@ -125,6 +126,7 @@ private slots:
     void cleanup();
 
     void cancelKeepsTheEntry();
+    void dosBoxChoice();
     void okStoresTheFields();
     void okNeedsARunnableEntry_data();
     void okNeedsARunnableEntry();
@@ -240,6 +242,39 @@ bool TestAppSettingsDlg::Run(TDosBoxApp& app, const std::function<void(QWidget*)
     // The helper fails the test when the dialog does not appear.
     TNextModal dialog(action);
     return FDialog->Execute(categories, app, DefaultCategory);
+}
+
+// The entry's DOSBox: the default, or one of the global list shown with what it is; an
+// installation that is gone stays the entry's choice until another is made.
+void TestAppSettingsDlg::dosBoxChoice()
+{
+    const QString staging = FBase + QStringLiteral("staging/dosbox");
+    const QString gone = FBase + QStringLiteral("gone/dosbox-x");
+    QVERIFY(TestEnv::WriteExecutable(staging, "#!/bin/sh\n"));
+    TDosBoxProbeCache().Store({staging, TDosBoxVariant::Staging, "0.83.0", TSdlFlavour::Sdl2, {}});
+    FSettings.DosBoxList = {staging};
+    auto app = NewApp();
+    app->DosBox = gone;
+    QVERIFY(Run(*app, [&](QWidget* window) {
+        auto* box = Child<QComboBox>(window, "cbDosBox");
+        QStringList items;
+        for (int i = 0; i < box->count(); ++i)
+            items << box->itemText(i);
+        QCOMPARE(items, (QStringList{"Default installation",
+                                     QString::fromUtf8("DOSBox Staging 0.83.0 – ") + staging,
+                                     QString::fromUtf8("not found – ") + gone}));
+        QCOMPARE(box->currentIndex(), 2);
+        box->setCurrentIndex(1);
+        Child<QPushButton>(window, "btbOK")->click();
+    }));
+    QCOMPARE(app->DosBox, staging);
+    QVERIFY(Run(*app, [&](QWidget* window) {
+        auto* box = Child<QComboBox>(window, "cbDosBox");
+        QCOMPARE(box->currentIndex(), 1);
+        box->setCurrentIndex(0);
+        Child<QPushButton>(window, "btbOK")->click();
+    }));
+    QCOMPARE(app->DosBox, QString());
 }
 
 void TestAppSettingsDlg::cancelKeepsTheEntry()

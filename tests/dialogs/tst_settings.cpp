@@ -5,6 +5,7 @@
 #include "WindowTests.h"
 #include "TestEnv.h"
 #include "dialogs/Settings.h"
+#include "dosbox/DosBoxInstall.h"
 #include "platform/Platform.h"
 #include "support/LangUtils.h"
 #include "support/PathUtils.h"
@@ -23,6 +24,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <functional>
@@ -88,6 +90,7 @@ private slots:
     void folderPickers();
     void editorPickerShowsPrograms();
     void editButtonsStartTheEditorOpenedWith();
+    void installationList();
     void germanTexts();
     void textsFitInBothLanguages();
 
@@ -655,6 +658,44 @@ void TestSettings::editButtonsStartTheEditorOpenedWith()
         Click(window, "CancelBtn");
     }));
     QCOMPARE(settings.TextEditor, first);
+}
+
+// The installations with what each is, known from earlier answers without waiting for a
+// program that does not answer; a default chosen in the list is stored by program and folder.
+void TestSettings::installationList()
+{
+    const QString staging = FBase + QStringLiteral("staging/dosbox");
+    const QString x = FBase + QStringLiteral("x/dosbox-x");
+    const QString hangs = FBase + QStringLiteral("hangs/dosbox");
+    QVERIFY(TestEnv::WriteExecutable(staging, "#!/bin/sh\n"));
+    QVERIFY(TestEnv::WriteExecutable(x, "#!/bin/sh\n"));
+    QVERIFY(TestEnv::WriteExecutable(hangs, "#!/bin/sh\nexec sleep 60\n"));
+    const TDosBoxProbeCache cache;
+    cache.Store({staging, TDosBoxVariant::Staging, "0.82.2", TSdlFlavour::Sdl2, {}});
+    cache.Store({x, TDosBoxVariant::DosBoxX, "2026.08.02", TSdlFlavour::Sdl2, {}});
+
+    TBasicSettings settings = ValidSettings();
+    settings.DosBoxPath = FBase + QStringLiteral("staging/");
+    settings.DosBoxList = {staging, x, hangs};
+    QVERIFY(Run(settings, [&](QWidget* window) {
+        auto* list = Child<QTreeWidget>(window, "twInstalls");
+        QStringList rows;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            rows << list->topLevelItem(i)->text(0) + " | " + list->topLevelItem(i)->text(1);
+        QCOMPARE(rows, (QStringList{"DOSBox Staging 0.82.2 (default) | " + staging,
+                                    "DOSBox-X 2026.08.02 SDL2 | " + x,
+                                    "unknown: not asked yet | " + hangs}));
+        list->setCurrentItem(list->topLevelItem(1));
+        Click(window, "btDefaultDosBox");
+        QCOMPARE(Edit(window, "edPath")->text(), FBase + QStringLiteral("x/"));
+        QCOMPARE(list->topLevelItem(1)->text(0), QStringLiteral("DOSBox-X 2026.08.02 SDL2 (default)"));
+        list->setCurrentItem(list->topLevelItem(2));
+        Click(window, "btRemoveDosBox");
+        Click(window, "OKBtn");
+    }));
+    QCOMPARE(settings.DosBoxList, (QStringList{staging, x}));
+    QCOMPARE(settings.DosBox, x);
+    QCOMPARE(settings.DosBoxPath, FBase + QStringLiteral("x/"));
 }
 
 void TestSettings::germanTexts()

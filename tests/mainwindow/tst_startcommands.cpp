@@ -51,7 +51,8 @@ public:
         ArgsFile = DosBoxDir + QStringLiteral("args.txt");
         ConfFile = Root + QStringLiteral("dosbox.conf");
         WriteExecutable(DosBoxDir + QStringLiteral("dosbox"),
-                        "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + ArgsFile.toUtf8() + "\"\n");
+                        "#!/bin/sh\n[ \"$1\" = -version ] && echo 'DOSBox version 0.74-3,' && exit\n"
+                        "printf '%s\\n' \"$@\" > \"" + ArgsFile.toUtf8() + "\"\n");
         WriteFile(ConfFile, "[sdl]\nfullscreen=false\n");
     }
     ~TFixture() { Windows.reset(); }

@@ -67,7 +67,8 @@ public:
         ArgsFile = DosBoxDir + QStringLiteral("args.txt");
         ConfFile = Root + QStringLiteral("dosbox.conf");
         QVERIFY(WriteFile(DosBoxDir + QStringLiteral("dosbox"),
-                          "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + ArgsFile.toUtf8() +
+                          "#!/bin/sh\n[ \"$1\" = -version ] && echo 'DOSBox version 0.74-3,' && exit\n"
+                          "printf '%s\\n' \"$@\" > \"" + ArgsFile.toUtf8() +
                               ".tmp\" && mv \"" + ArgsFile.toUtf8() + ".tmp\" \"" +
                               ArgsFile.toUtf8() + "\"\n"));
         QFile::setPermissions(DosBoxDir + QStringLiteral("dosbox"),
@@ -161,7 +162,8 @@ public:
     QPoint ItemCenter(int row) const
     {
         QAbstractItemView* view = Main->lvApps->CurrentView();
-        return view->visualRect(Main->lvApps->Model()->index(row, 0)).center();
+        // The row as the view shows it: the list is in catalogue order in these tests.
+        return view->visualRect(view->model()->index(row, 0)).center();
     }
 
     static const TDefaultPictures& Pictures()
@@ -231,6 +233,7 @@ private slots:
     void autoCloseClosesAndSaves();
     void runRealDosBox();
     void closingSavesPlacement();
+    void catalogueRemovedWhileOpen();
     void closingWriteErrorKeepsWindowOpen();
     void autoStartEntry();
     void languageSwitch();
@@ -658,6 +661,21 @@ void TestTarvikMain::closingSavesPlacement()
     QCOMPARE(main->pos(), QPoint(saved.Placement.Left, saved.Placement.Top));
 }
 
+void TestTarvikMain::catalogueRemovedWhileOpen()
+{
+    TMainFixture fx;
+    fx.WriteCatalogue({{"Alpha", ""}, {"Beta", ""}}, QStringLiteral("Beta"));
+    TfrmMain* main = fx.Open();
+    // Removed behind Tarvik's back: the window keeps its entries and closing writes them again.
+    QVERIFY(QFile::remove(fx.Ini));
+    main->RefreshFromDisk();
+    QCOMPARE(main->lvApps->Model()->rowCount(), 2);
+    QVERIFY(main->close());
+    const TCatalogue saved = fx.ReadBack();
+    QCOMPARE(saved.Apps.size(), size_t(2));
+    QCOMPARE(saved.CurApp, QStringLiteral("Beta"));
+}
+
 void TestTarvikMain::closingWriteErrorKeepsWindowOpen()
 {
     TMainFixture fx;
@@ -856,9 +874,21 @@ void TestTarvikMain::htmlManualWindowKeepsItsPage()
     main->actShowMan->trigger();
     QVERIFY(window->isVisible());
     QCOMPARE(window->View()->source(), page);
+    window->move(70, 90);
+    window->resize(500, 400);
+    const QRect placed(window->x(), window->y(), window->width(), window->height());
     // Closing the main window closes the manual window and stores its placement.
     QVERIFY(main->close());
     QVERIFY(!main->HtManWin());
+    const TManualPlacement stored = fx.ReadBack().Manual;
+    QCOMPARE(stored.State, std::optional<qint32>(0));
+    QVERIFY(stored.Left && stored.Top && stored.Width && stored.Height);
+    QCOMPARE(QRect(*stored.Left, *stored.Top, *stored.Width, *stored.Height), placed);
+    // Opened again, the manual window takes it.
+    fx.Windows.reset();
+    main = fx.Open();
+    QCOMPARE(main->HtManWin()->pos(), placed.topLeft());
+    QCOMPARE(main->HtManWin()->size(), placed.size());
 }
 
 void TestTarvikMain::settingsCommand()
@@ -955,8 +985,9 @@ void TestTarvikMain::viewStylesAndMenus()
         QCOMPARE(item->icon().pixmap(QSize(20, 20), QIcon::Disabled).toImage(),
                  item->icon().pixmap(QSize(20, 20), QIcon::Normal).toImage());
     }
-    QCOMPARE(items, QStringList({"Run", "Edit", "Duplicate", "Remove", "Show manual", "-",
-                                 "Adjust keymapper", "Create desktop launcher"}));
+    QCOMPARE(items, QStringList({"Run", "Edit", "Duplicate", "Remove", "Show manual",
+                                 "Open folder", "-", "Adjust keymapper",
+                                 "Create desktop launcher"}));
     QVERIFY(main->pmApps->actions()[0]->isEnabled());
     // The menus and the toolbar.
     QStringList menus;
@@ -969,7 +1000,7 @@ void TestTarvikMain::viewStylesAndMenus()
     QCOMPARE(toolbar, QStringList({"actNewProgram", "actEditProgram", "actRemProgram", "-",
                                    "actShowMan", "actRun", "-", "actLargeIcons", "actSmallIcons",
                                    "actList", "actDetails", "-", "actDosBox", "actSettings",
-                                   "actExit"}));
+                                   "actExit", "-", "actSearch"}));
     QCOMPARE(main->actRun->toolTip(), QStringLiteral("Run selected DOS application"));
     QCOMPARE(main->actExit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F4));
     QCOMPARE(main->actShowMan->shortcut(), QKeySequence(Qt::Key_F1));
@@ -1200,7 +1231,7 @@ void TestTarvikMain::viewSwitchKeepsEntryInView()
     // At start too: the window opens with the entry of the last closing in view.
     const auto inView = [&] {
         QAbstractItemView* view = main->lvApps->CurrentView();
-        const QModelIndex index = main->lvApps->Model()->index(589, 0);
+        const QModelIndex index = view->model()->index(589, 0);
         return view->viewport()->rect().intersects(view->visualRect(index));
     };
     QTRY_VERIFY(inView());

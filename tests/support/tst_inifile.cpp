@@ -557,6 +557,119 @@ private slots:
         QCOMPARE(ReadFile(file), original);
     }
 
+    // A control character or a lone surrogate counts wherever it stands in a line, and a
+    // surrogate pair nowhere, also far into a long line: the reader passes plain text in
+    // blocks.
+    void damageAnywhereInLine()
+    {
+        const char16_t pair[] = {0xD83D, 0xDE00};
+        for (qsizetype at = 0; at < 20; ++at) {
+            for (const char16_t bad : {char16_t(0x01), char16_t(0x1F), char16_t(0xD800),
+                                       char16_t(0xDFFF), char16_t(0)}) {
+                const QString text = QStringLiteral("[S]\r\nk=") + QString(at, u'a') + QChar(bad)
+                                     + QStringLiteral("bbbbbbbbbb\r\nnext=1\r\n");
+                const auto doc = TIniDocument::FromBytes(Utf16LE(text));
+                QVERIFY2(doc->DamageCount() == 1,
+                         qPrintable(QStringLiteral("U+%1 at %2").arg(int(bad), 0, 16).arg(at)));
+                QCOMPARE(doc->ReadString(QStringLiteral("S"), QStringLiteral("next"), {}),
+                         QStringLiteral("1"));
+            }
+            const QString text = QStringLiteral("[S]\r\nk=") + QString(at, u'a')
+                                 + QString::fromUtf16(pair, 2) + QStringLiteral("b\r\n");
+            const auto doc = TIniDocument::FromBytes(Utf16LE(text));
+            QVERIFY2(doc->DamageCount() == 0, qPrintable(QString::number(at)));
+            QCOMPARE(doc->ReadString(QStringLiteral("S"), QStringLiteral("k"), {}),
+                     QString(at, u'a') + QString::fromUtf16(pair, 2) + u'b');
+        }
+    }
+
+    // Reading many keys of a section in one pass gives what ReadString gives key by key: the
+    // first line of each key, names compared without case, blanks beside "=" dropped, nothing
+    // for a missing key (and an empty value for an empty one), in any order of the keys.
+    void readValuesInOnePass_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QStringList>("expected"); // "<none>" for a key without a value
+
+        const QStringList keys{"AppName", "Category", "RootPath", "MountCD"};
+        QTest::newRow("written order")
+            << QByteArray("[S]\r\nAppName=A\r\nCategory=C\r\nRootPath=/r/\r\nMountCD=1\r\n") << keys
+            << QStringList{"A", "C", "/r/", "1"};
+        QTest::newRow("other order, other case, blanks")
+            << QByteArray("[s]\r\nmountcd = 0\r\n  ROOTPATH=/x/\r\nappname=B\r\n") << keys
+            << QStringList{"B", "<none>", "/x/", "0"};
+        QTest::newRow("first of repeated keys, empty value, foreign keys")
+            << QByteArray("[S]\r\nCategory=\r\nExtra=1\r\nAppName=first\r\nline without\r\n"
+                          "AppName=second\r\nCATEGORY=later\r\n")
+            << keys << QStringList{"first", "", "<none>", "<none>"};
+        QTest::newRow("second section of the name is hidden")
+            << QByteArray("[S]\r\nAppName=one\r\n[S]\r\nRootPath=/hidden/\r\n") << keys
+            << QStringList{"one", "<none>", "<none>", "<none>"};
+        QTest::newRow("no such section") << QByteArray("[T]\r\nAppName=A\r\n") << keys
+                                         << QStringList{"<none>", "<none>", "<none>", "<none>"};
+        QStringList many;
+        QByteArray longSection("[S]\r\n");
+        QStringList values;
+        for (int i = 39; i >= 0; --i)
+            longSection += "k" + QByteArray::number(i) + "=v" + QByteArray::number(i) + "\r\n";
+        for (int i = 0; i < 40; i += 3) {
+            many << QStringLiteral("K%1").arg(i);
+            values << QStringLiteral("v%1").arg(i);
+        }
+        QTest::newRow("long section") << longSection << many << values;
+    }
+
+    void readValuesInOnePass()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QStringList, keys);
+        QFETCH(QStringList, expected);
+        const auto doc = TIniDocument::FromBytes(text);
+        const TIniKeys keySet(keys);
+        std::vector<std::optional<QStringView>> values(size_t(keys.size()), QStringView(u"stale"));
+        doc->ReadValues(QStringLiteral("S"), keySet, values);
+        QStringList got;
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            const std::optional<QStringView>& value = values[size_t(i)];
+            got << (value ? value->toString() : QStringLiteral("<none>"));
+            // The same as the key-by-key reading.
+            QCOMPARE(value.has_value(), doc->ValueExists(QStringLiteral("S"), keys.at(i)));
+            if (value)
+                QCOMPARE(value->toString(),
+                         doc->ReadString(QStringLiteral("S"), keys.at(i), QStringLiteral("-")));
+        }
+        QCOMPARE(got, expected);
+    }
+
+    // A document read once is written again and again, each time as it is then; the encoding
+    // key is added once, and a line written many times is written as it was last.
+    void preparedForWriteSavesRepeatedly()
+    {
+        const QString file = Path(QStringLiteral("tarvik.ini"));
+        QVERIFY(WriteFile(file, "[Config]\r\nLeft = 10\r\nOther=kept\r\n"));
+        auto ini = TUnicodeIniFile::CreateForRead(file);
+        QCOMPARE(ini->ReadInteger(QStringLiteral("Config"), QStringLiteral("Left"), -1), 10);
+        ini->PrepareForWrite();
+        QVERIFY(!ini->ReadOnly());
+        const auto expect = [&](const QString& text) {
+            QCOMPARE(ReadFile(file), Utf16LE(text));
+        };
+        ini->Save();
+        expect(QStringLiteral("[Config]\r\nLeft=10\r\nOther=kept\r\n\r\n"
+                              "[Unicode]\r\nEncoding=UTF-16LE\r\n\r\n"));
+        for (int i = 0; i < 3; ++i)
+            ini->WriteInteger(QStringLiteral("Config"), QStringLiteral("Left"), 20 + i);
+        ini->WriteString(QStringLiteral("Config"), QStringLiteral("New"), QStringLiteral("n"));
+        ini->Save();
+        expect(QStringLiteral("[Config]\r\nLeft=22\r\nOther=kept\r\nNew=n\r\n\r\n"
+                              "[Unicode]\r\nEncoding=UTF-16LE\r\n\r\n"));
+        ini->PrepareForWrite();
+        ini->Close();
+        expect(QStringLiteral("[Config]\r\nLeft=22\r\nOther=kept\r\nNew=n\r\n\r\n"
+                              "[Unicode]\r\nEncoding=UTF-16LE\r\n\r\n"));
+    }
+
     // A value must not be able to break its line and plant lines in other sections.
     void lineBreaksInValues()
     {
