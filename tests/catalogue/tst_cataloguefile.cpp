@@ -381,6 +381,34 @@ private slots:
         QVERIFY(b.Icons.IsDefault());
     }
 
+    void dosBoxInstallationsRoundTrip()
+    {
+        // The installations found and added, the default one and an entry's own choice come
+        // back as saved; an entry naming one that is gone loads as it was (the launcher falls
+        // back and says so); a catalogue without them writes none of their keys.
+        HideSystemDosBox();
+        TCatalogue cat = LoadText(QStringLiteral(
+            "[Config]\r\nAppCount=2\r\n[App001]\r\nAppName=Own\r\nDosBox=/opt/x/dosbox-x\r\n"
+            "[App002]\r\nAppName=Gone\r\nDosBox=/no/such/dosbox\r\n"));
+        QCOMPARE(cat.Apps.size(), size_t(2));
+        QCOMPARE(cat.Apps[1]->DosBox, QStringLiteral("/no/such/dosbox"));
+        cat.BasicSettings.DosBoxList = {QStringLiteral("/usr/bin/dosbox"), QStringLiteral("/opt/x/dosbox-x")};
+        cat.BasicSettings.DosBox = QStringLiteral("/opt/x/dosbox-x");
+        SaveSettings(cat);
+        const TCatalogue back = Load(cat.Folders);
+        QCOMPARE(back.BasicSettings.DosBoxList, cat.BasicSettings.DosBoxList);
+        QCOMPARE(back.BasicSettings.DosBox, cat.BasicSettings.DosBox);
+        QCOMPARE(back.Apps[0]->DosBox, QStringLiteral("/opt/x/dosbox-x"));
+        QCOMPARE(back.Apps[1]->DosBox, QStringLiteral("/no/such/dosbox"));
+
+        TCatalogue plain = LoadText(QStringLiteral("[Config]\r\nAppCount=1\r\n[App001]\r\nAppName=A\r\n"));
+        SaveSettings(plain);
+        const auto ini = TUnicodeIniFile::CreateForRead(plain.Folders.IniName);
+        QVERIFY(!ini->ValueExists(QStringLiteral("Config"), QStringLiteral("DosBox")));
+        QVERIFY(!ini->ValueExists(QStringLiteral("App001"), QStringLiteral("DosBox")));
+        QVERIFY(!ini->SectionExists(QStringLiteral("DOSBox")));
+    }
+
     void removedEntriesTakeTheirSectionsAlong()
     {
         HideSystemDosBox();
