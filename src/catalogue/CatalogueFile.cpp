@@ -261,42 +261,74 @@ void WriteManualPlacement(TIniDocument& ini, const TManualPlacement& placement)
     }
 }
 
+// The text QString::number gives, in the caller's buffer: saving formats three numbers for
+// every entry, and most are stored already.
+QStringView DecimalText(qint32 number, std::array<char16_t, 12>& buffer)
+{
+    qint64 rest = number < 0 ? -qint64(number) : qint64(number);
+    auto start = buffer.end();
+    do {
+        *--start = char16_t(u'0' + rest % 10);
+        rest /= 10;
+    } while (rest > 0);
+    if (number < 0)
+        *--start = u'-';
+    return QStringView(start, buffer.end());
+}
+
 void WriteApp(TUnicodeIniFile& ini, const QString& section, const TDosBoxApp& app)
 {
-    ini.WriteString(section, QStringLiteral("AppName"), app.AppName);
-    ini.WriteString(section, QStringLiteral("Category"), app.Category);
-    ini.WriteString(section, QStringLiteral("RootPath"), app.AppPath);
-    ini.WriteBool(section, QStringLiteral("MountCD"), app.MountCd);
-    ini.WriteString(section, QStringLiteral("CdPath"), app.CdPath);
-    ini.WriteString(section, QStringLiteral("HardDrive"), QString(app.HardDrv));
-    ini.WriteString(section, QStringLiteral("CdRomDrive"), QString(app.CdDrv));
-    ini.WriteBool(section, QStringLiteral("IsoImage"), app.IsoImage);
-    ini.WriteString(section, QStringLiteral("Executable"), app.AppFile);
-    ini.WriteString(section, QStringLiteral("Parameters"), app.Parameters);
-    ini.WriteString(section, QStringLiteral("Commands"), WrapHash(app.Commands));
-    ini.WriteString(section, QStringLiteral("IconFile"), app.IconFile);
-    ini.WriteString(section, QStringLiteral("Manual"), app.ManFile);
-    ini.WriteInteger(section, QStringLiteral("Codepage"), app.CodePage);
-    ini.WriteString(section, QStringLiteral("Description"), app.Description);
-    ini.WriteString(section, QStringLiteral("Mixer"), WrapHash(app.MixerChannels));
+    const auto flag = [](bool value) { return QStringView(value ? u"1" : u"0"); };
+    const QString commands = WrapHash(app.Commands);
+    const QString mixer = WrapHash(app.MixerChannels);
+    std::array<char16_t, 12> codePage;
+    std::array<char16_t, 12> memSize;
+    std::array<char16_t, 12> cycles;
+    std::array<std::optional<QStringView>, ekEntryKeyCount> values;
+    values[ekAppName] = app.AppName;
+    values[ekCategory] = app.Category;
+    values[ekRootPath] = app.AppPath;
+    values[ekMountCd] = flag(app.MountCd);
+    values[ekCdPath] = app.CdPath;
+    values[ekHardDrive] = QStringView(&app.HardDrv, 1);
+    values[ekCdRomDrive] = QStringView(&app.CdDrv, 1);
+    values[ekIsoImage] = flag(app.IsoImage);
+    values[ekExecutable] = app.AppFile;
+    values[ekParameters] = app.Parameters;
+    values[ekCommands] = commands;
+    values[ekIconFile] = app.IconFile;
+    values[ekManual] = app.ManFile;
+    values[ekCodepage] = DecimalText(app.CodePage, codePage);
+    values[ekDescription] = app.Description;
+    values[ekMixer] = mixer;
+    // Only entries that name their own DOSBox carry the key, or ones that did before.
     if (!app.DosBox.isEmpty() || ini.ValueExists(section, QStringLiteral("DosBox")))
-        ini.WriteString(section, QStringLiteral("DosBox"), app.DosBox);
-    ini.WriteBool(section, QStringLiteral("AppConfig"), app.AppConfig);
-    ini.WriteString(section, QStringLiteral("MapperFile"), app.AppMapper);
-    ini.WriteBool(section, QStringLiteral("FullScreen"), app.FullScreen);
-    ini.WriteBool(section, QStringLiteral("AutoEnd"), app.AutoEnd);
-    ini.WriteBool(section, QStringLiteral("AutoClose"), app.AutoClose);
-    ini.WriteInteger(section, QStringLiteral("MemSize"), app.MemSize);
-    ini.WriteInteger(section, QStringLiteral("Cycles"), app.Speed);
+        values[ekDosBox] = app.DosBox;
+    values[ekAppConfig] = flag(app.AppConfig);
+    values[ekMapperFile] = app.AppMapper;
+    values[ekFullScreen] = flag(app.FullScreen);
+    values[ekAutoEnd] = flag(app.AutoEnd);
+    values[ekAutoClose] = flag(app.AutoClose);
+    values[ekMemSize] = DecimalText(app.MemSize, memSize);
+    values[ekCycles] = DecimalText(app.Speed, cycles);
+    ini.WriteValues(section, EntryKeys(), values);
 }
 
 } // namespace
 
 QString WrapHash(const QString& value)
 {
-    QString result = value;
-    result.replace(QLatin1Char('#'), QStringLiteral("##"));
-    return QLatin1Char('#') + result + QLatin1Char('#');
+    // Twice for every entry on every save: built in one allocation.
+    QString result(value.size() + value.count(u'#') + 2, Qt::Uninitialized);
+    QChar* out = result.data();
+    *out++ = u'#';
+    for (const QChar ch : value) {
+        *out++ = ch;
+        if (ch == u'#')
+            *out++ = u'#';
+    }
+    *out = u'#';
+    return result;
 }
 
 QString UnwrapHash(const QString& value)

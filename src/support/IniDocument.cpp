@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QVarLengthArray>
 #include <QtEndian>
 
 #include <algorithm>
@@ -229,8 +230,10 @@ TIniEncoding EncodingOfMark(TTextMark mark)
 TIniKeys::TIniKeys(const QStringList& keys) : FKeys(keys)
 {
     FHashes.reserve(size_t(keys.size()));
-    for (const QString& key : keys)
+    for (const QString& key : keys) {
         FHashes.push_back(LineHash(FoldedHash(key)));
+        FWritable = FWritable && IsWritable(key);
+    }
 }
 
 // --- TIniDocument ---
@@ -340,6 +343,11 @@ void TIniDocument::Parse(const QByteArray& data)
     } else {
         FText = DecodeTextWithBom(data, &mark);
         FEncoding = EncodingOfMark(mark);
+        // Zero bytes in text without a mark are damage; kept as zeros, the file written from
+        // the document could be taken for UTF-16 without its mark the next time. Another
+        // control character keeps the line counted as damaged.
+        if (mark == TTextMark::tmNone)
+            FText.replace(QChar(0), QChar(1));
         if (mark == TTextMark::tmUtf8) {
             const QByteArray rest = QByteArray::fromRawData(data.constData() + 3, data.size() - 3);
             FDamageCount += IsValidUtf8(rest) ? 0 : 1;
@@ -577,7 +585,7 @@ quint32 TIniDocument::KeyHash(const QString& key) const
 }
 
 void TIniDocument::StoreLine(TSection& section, qsizetype index, const QString& key,
-                             quint32 hash, const QString& value)
+                             quint32 hash, QStringView value)
 {
     QString text;
     text.reserve(key.size() + 1 + value.size());
@@ -629,6 +637,73 @@ void TIniDocument::ReadValues(const QString& section, const TIniKeys& keys,
         }
         if (missing == 0)
             break;
+    }
+}
+
+void TIniDocument::WriteValues(const QString& section, const TIniKeys& keys,
+                               std::span<const std::optional<QStringView>> values)
+{
+    const qsizetype count = std::min(keys.Size(), qsizetype(values.size()));
+    if (!keys.FWritable) {
+        for (qsizetype i = 0; i < count; ++i) {
+            if (values[size_t(i)])
+                WriteString(section, keys.Key(i), values[size_t(i)]->toString());
+        }
+        return;
+    }
+    QString cleanedSection;
+    if (!IsWritable(section))
+        cleanedSection = Writable(section);
+    const QString& sectionName = cleanedSection.isNull() ? section : cleanedSection;
+    TSection* target = FindSection(sectionName);
+    if (!target)
+        target = &AddSection(sectionName);
+
+    // The first line of each key, as FindLine gives it; lines added below go after all of them.
+    QVarLengthArray<qsizetype, 32> first(count, -1);
+    if (target->KeyIndex) {
+        for (qsizetype i = 0; i < count; ++i)
+            first[i] = FindLine(*target, keys.FKeys.at(i), keys.FHashes[size_t(i)]);
+    } else {
+        qsizetype missing = count;
+        qsizetype next = 0; // files the program wrote hold the keys in the order written
+        const qsizetype lineCount = qsizetype(target->Lines.size());
+        for (qsizetype at = 0; at < lineCount && missing > 0; ++at) {
+            const TLine& line = target->Lines[size_t(at)];
+            if (line.ValuePos < 0)
+                continue;
+            const QStringView key = LineKey(line);
+            for (qsizetype step = 0; step < count; ++step) {
+                const qsizetype i = next + step < count ? next + step : next + step - count;
+                if (keys.FHashes[size_t(i)] != line.KeyHash || !SameKey(key, keys.FKeys.at(i)))
+                    continue;
+                next = i + 1 < count ? i + 1 : 0;
+                if (first[i] < 0) {
+                    first[i] = at;
+                    --missing;
+                }
+                break;
+            }
+        }
+    }
+
+    QString cleanedValue;
+    for (qsizetype i = 0; i < count; ++i) {
+        if (!values[size_t(i)])
+            continue;
+        QStringView value = *values[size_t(i)];
+        if (!IsWritable(value)) {
+            cleanedValue = Writable(value.toString());
+            value = cleanedValue;
+        }
+        const QString& key = keys.FKeys.at(i);
+        const qsizetype index = first[i];
+        if (index >= 0) {
+            const TLine& existing = target->Lines[size_t(index)];
+            if (LineKey(existing) == QStringView(key) && LineValue(existing) == value)
+                continue;
+        }
+        StoreLine(*target, index, key, keys.FHashes[size_t(i)], value);
     }
 }
 

@@ -37,6 +37,7 @@ private:
     friend class TIniDocument;
     QStringList FKeys;
     std::vector<quint32> FHashes;
+    bool FWritable = true; // all keys are written as they are (WriteString would clean none)
 };
 
 // The plain document. Section names and keys compare without regard to case; the order of
@@ -93,6 +94,13 @@ public:
     // section does not hold. The views stay valid until the document is changed.
     void ReadValues(const QString& section, const TIniKeys& keys,
                     std::span<std::optional<QStringView>> values) const;
+
+    // Writes values[i] to keys.Key(i) for each values[i] that is set, in that order, with the
+    // result of as many WriteString calls, but in one pass over the section's lines and
+    // copying only the values that changed (an entry section is written on every save). The
+    // keys must differ from each other.
+    void WriteValues(const QString& section, const TIniKeys& keys,
+                     std::span<const std::optional<QStringView>> values);
 
     bool SectionExists(const QString& section) const;
     bool ValueExists(const QString& section, const QString& ident) const;
@@ -163,7 +171,7 @@ protected:
     void EraseSectionLines(const QString& section);
     // Stores "key=value" as the section's line at index, or as a new last line when index < 0.
     void StoreLine(TSection& section, qsizetype index, const QString& key, quint32 hash,
-                   const QString& value);
+                   QStringView value);
     void Parse(const QByteArray& data);
     void RebuildSectionIndex();
     void RebuildKeyIndex(TSection& section);

@@ -12,6 +12,8 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <limits>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -297,6 +299,34 @@ private slots:
         QVERIFY(third.MountCd && third.IsoImage && third.AutoEnd);
         QVERIFY(third.Icons.IsDefault());
         QCOMPARE(cat.BasicSettings.Codepage, DetectCodePage());
+    }
+
+    // Numbers of an entry are stored in plain decimal, at both ends of their range too.
+    void savedEntryNumbers_data()
+    {
+        QTest::addColumn<qint32>("number");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("zero") << 0 << "0";
+        QTest::newRow("negative") << -1 << "-1";
+        QTest::newRow("smallest") << std::numeric_limits<qint32>::min() << "-2147483648";
+        QTest::newRow("largest") << std::numeric_limits<qint32>::max() << "2147483647";
+    }
+
+    void savedEntryNumbers()
+    {
+        QFETCH(qint32, number);
+        QFETCH(QString, stored);
+        TCatalogue cat = Load(Folders());
+        auto app = std::make_unique<TDosBoxApp>(QString(), FDefaults.get(), 850);
+        app->AppName = QStringLiteral("Numbers");
+        app->CodePage = number;
+        app->MemSize = number;
+        app->Speed = number;
+        cat.Apps.push_back(std::move(app));
+        SaveSettings(cat);
+        const auto ini = TUnicodeIniFile::CreateForRead(cat.Folders.IniName);
+        for (const char* key : {"Codepage", "MemSize", "Cycles"})
+            QCOMPARE(ini->ReadString(QStringLiteral("App001"), QLatin1String(key), QString()), stored);
     }
 
     void saveAndLoadRoundTrip()
@@ -938,11 +968,12 @@ private slots:
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("value");
-        QTest::newRow("plain") << "C:;\"CD \\\"" << "C:;\"CD \\\"";
-        QTest::newRow("wrapped") << "#C:;\"CD \\\"#" << "C:;\"CD \\\"";
-        QTest::newRow("doubled") << "# a##b #" << " a#b ";
-        QTest::newRow("lone hash") << "#" << "#";
-        QTest::newRow("empty wrap") << "##" << "";
+        QTest::addColumn<QString>("written"); // as the value is stored
+        QTest::newRow("plain") << "C:;\"CD \\\"" << "C:;\"CD \\\"" << "#C:;\"CD \\\"#";
+        QTest::newRow("wrapped") << "#C:;\"CD \\\"#" << "C:;\"CD \\\"" << "#C:;\"CD \\\"#";
+        QTest::newRow("doubled") << "# a##b #" << " a#b " << "# a##b #";
+        QTest::newRow("lone hash") << "#" << "#" << "####";
+        QTest::newRow("empty wrap") << "##" << "" << "##";
     }
 
     void hashWrapping()
@@ -951,6 +982,7 @@ private slots:
         QFETCH(QString, value);
         QCOMPARE(UnwrapHash(stored), value);
         QCOMPARE(UnwrapHash(WrapHash(value)), value);
+        QTEST(WrapHash(value), "written");
     }
 
     void sectionNames_data()

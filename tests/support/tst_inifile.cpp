@@ -642,6 +642,73 @@ private slots:
         QCOMPARE(got, expected);
     }
 
+    void writeValuesInOnePass_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QStringList>("values"); // "<skip>" for a key left alone
+        QTest::addColumn<QByteArray>("expected");
+
+        QTest::newRow("new section, skipped key")
+            << QByteArray("[T]\r\nX=1\r\n") << QStringList{"AppName", "Category", "MountCD"}
+            << QStringList{"A", "<skip>", "1"}
+            << QByteArray("[T]\r\nX=1\r\n\r\n[S]\r\nAppName=A\r\nMountCD=1\r\n\r\n");
+        QTest::newRow("equal kept, changed in place, other case rewritten, missing appended")
+            << QByteArray("[s]\r\nmountcd=1\r\nExtra=x\r\nAppName=old\r\nline without\r\n"
+                          "Category=C\r\n")
+            << QStringList{"AppName", "Category", "MountCD", "Cycles"}
+            << QStringList{"new", "C", "1", "3000"}
+            << QByteArray("[s]\r\nMountCD=1\r\nExtra=x\r\nAppName=new\r\nline without\r\n"
+                          "Category=C\r\nCycles=3000\r\n\r\n");
+        QTest::newRow("first of repeated keys, control characters, hidden section")
+            << QByteArray("[S]\r\nAppName=a\r\nAppName=b\r\n[S]\r\nCategory=hidden\r\n")
+            << QStringList{"AppName", "Category"} << QStringList{"x\ny", "t\tz"}
+            << QByteArray("[S]\r\nAppName=x y\r\nAppName=b\r\nCategory=t\tz\r\n\r\n"
+                          "[S]\r\nCategory=hidden\r\n\r\n");
+        QByteArray longSection("[S]\r\n");
+        QByteArray longExpected("[S]\r\n");
+        QStringList keys;
+        QStringList values;
+        for (int i = 39; i >= 0; --i) {
+            longSection += "k" + QByteArray::number(i) + "=v" + QByteArray::number(i) + "\r\n";
+            // Every third key is written: the odd ones with a new value.
+            const char* changed = i % 3 == 0 && i % 2 != 0 ? "=w" : "=v";
+            longExpected += "k" + QByteArray::number(i) + changed + QByteArray::number(i) + "\r\n";
+        }
+        for (int i = 0; i < 40; i += 3) {
+            keys << QStringLiteral("k%1").arg(i);
+            values << (i % 2 == 0 ? QStringLiteral("v%1") : QStringLiteral("w%1")).arg(i);
+        }
+        keys << QStringLiteral("New");
+        values << QStringLiteral("n");
+        longExpected += "New=n\r\n\r\n";
+        QTest::newRow("long section") << longSection << keys << values << longExpected;
+    }
+
+    // Writing many keys in one pass leaves the document as writing them one by one does.
+    void writeValuesInOnePass()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QStringList, keys);
+        QFETCH(QStringList, values);
+        QFETCH(QByteArray, expected);
+        const auto doc = TIniDocument::FromBytes(text);
+        const auto oneByOne = TIniDocument::FromBytes(text);
+        std::vector<std::optional<QStringView>> written;
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            const bool skip = values.at(i) == QLatin1String("<skip>");
+            written.push_back(skip ? std::nullopt : std::optional<QStringView>(values.at(i)));
+            if (!skip)
+                oneByOne->WriteString(QStringLiteral("S"), keys.at(i), values.at(i));
+        }
+        doc->WriteValues(QStringLiteral("S"), TIniKeys(keys), written);
+        QCOMPARE(doc->ToBytes(), expected);
+        QCOMPARE(oneByOne->ToBytes(), expected);
+        // Written again with the same values, nothing changes.
+        doc->WriteValues(QStringLiteral("S"), TIniKeys(keys), written);
+        QCOMPARE(doc->ToBytes(), expected);
+    }
+
     // A document read once is written again and again, each time as it is then; the encoding
     // key is added once, and a line written many times is written as it was last.
     void preparedForWriteSavesRepeatedly()
@@ -790,6 +857,19 @@ private slots:
     }
 
     // What is counted as damage, and what dropping it leaves: a file that reads as sound.
+    void zeroBytesIn8BitText()
+    {
+        // A short 8-bit file with a zero byte: written back as it was read, the zero would make
+        // the file look like UTF-16 without its mark, and it would read as other text.
+        const QByteArray bytes("[Ajips=v\r\n[(\0B]", 15);
+        const auto doc = TIniDocument::FromBytes(bytes);
+        QCOMPARE(doc->DamageCount(), 1);
+        const auto again = TIniDocument::FromBytes(doc->ToBytes());
+        QCOMPARE(again->Encoding(), doc->Encoding());
+        QCOMPARE(again->ReadSections(), doc->ReadSections());
+        QVERIFY(!doc->ToBytes().contains('\0'));
+    }
+
     void damageCount_data()
     {
         QTest::addColumn<QByteArray>("bytes");
