@@ -4,6 +4,7 @@
 #include "catalogue/EntrySearch.h"
 #include "catalogue/GameFolderGuess.h"
 #include "dialogs/AppSettingsDlg.h"
+#include "dosbox/DosBoxInstall.h"
 #include "dialogs/ImportFolderDlg.h"
 #include "mainwindow/AppListFilter.h"
 #include "dialogs/Settings.h"
@@ -250,6 +251,11 @@ TfrmMain::TfrmMain(const QStringList& params, QWidget* parent)
 
 TfrmMain::~TfrmMain()
 {
+    if (FProbeThread) {
+        // A probe ends within its own time limit.
+        FProbeThread->wait();
+        delete FProbeThread;
+    }
     delete FHtManWin.data();
     if (MainForm() == this)
         SetMainForm(nullptr);
@@ -548,6 +554,27 @@ void TfrmMain::LoadCatalogue()
     lvApps->SetSort(place.SortColumn,
                     place.SortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
     UpdateSortChecks();
+    WarmProbeCache();
+}
+
+void TfrmMain::WarmProbeCache()
+{
+    if (FProbeThread)
+        return;
+    QStringList programs{DefaultDosBoxProgram(FCatalogue.BasicSettings)};
+    for (const auto& app : FCatalogue.Apps) {
+        if (!app->DosBox.isEmpty())
+            programs << app->DosBox;
+    }
+    programs.removeDuplicates();
+    FProbeThread = QThread::create([programs] {
+        const TDosBoxProbeCache cache;
+        for (const QString& program : programs) {
+            if (FileExists(program))
+                cache.Detect(program);
+        }
+    });
+    FProbeThread->start(QThread::LowPriority);
 }
 
 void TfrmMain::FormShow()

@@ -10,6 +10,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QThread>
 
 #include <functional>
 #include <memory>
@@ -256,6 +257,10 @@ private:
     TProgramFolders FStartFolders;
     // The catalogue file as the window last read or wrote it.
     TCatalogueWatch FWatch;
+    // Asks the catalogue's DOSBox installations their variant in the background, so that Run
+    // finds the answers kept and never waits for a program that is slow to answer.
+    void WarmProbeCache();
+    QThread* FProbeThread = nullptr;
     std::unique_ptr<TDefaultPictures> FDefaults;
     TCategoryTabs FCategories; // mirrored into tcCats
     QString FProgVersName;

@@ -52,7 +52,9 @@ public:
         ConfFile = Root + QStringLiteral("dosbox.conf");
         WriteExecutable(DosBoxDir + QStringLiteral("dosbox"),
                         "#!/bin/sh\n[ \"$1\" = -version ] && echo 'DOSBox version 0.74-3,' && exit\n"
-                        "printf '%s\\n' \"$@\" > \"" + ArgsFile.toUtf8() + "\"\n");
+                        // Written beside and renamed: the test sees the file only whole.
+                        "printf '%s\\n' \"$@\" > \"" + ArgsFile.toUtf8() + ".tmp\" && mv \""
+                            + ArgsFile.toUtf8() + ".tmp\" \"" + ArgsFile.toUtf8() + "\"\n");
         WriteFile(ConfFile, "[sdl]\nfullscreen=false\n");
     }
     ~TFixture() { Windows.reset(); }

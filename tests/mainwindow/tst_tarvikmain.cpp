@@ -4,6 +4,7 @@
 #include "catalogue/CatalogueFile.h"
 #include "mainwindow/ProgramWindows.h"
 #include "mainwindow/TarvikMain.h"
+#include "dosbox/DosBoxInstall.h"
 #include "platform/Platform.h"
 #include "support/LangUtils.h"
 #include "platform/ShellUtils.h"
@@ -234,6 +235,7 @@ private slots:
     void runRealDosBox();
     void closingSavesPlacement();
     void catalogueRemovedWhileOpen();
+    void installationsAskedInBackground();
     void closingWriteErrorKeepsWindowOpen();
     void autoStartEntry();
     void languageSwitch();
@@ -659,6 +661,19 @@ void TestTarvikMain::closingSavesPlacement()
     main = fx.Open();
     QCOMPARE(main->size(), QSize(640, 420));
     QCOMPARE(main->pos(), QPoint(saved.Placement.Left, saved.Placement.Top));
+}
+
+void TestTarvikMain::installationsAskedInBackground()
+{
+    // Without any Run, the DOSBox of the catalogue is asked its variant and the answer kept,
+    // so that a start does not wait for it; asking starts nothing.
+    TMainFixture fx;
+    fx.WriteCatalogue({{"Alpha", ""}}, QStringLiteral("Alpha"));
+    fx.Open();
+    const QString program = fx.DosBoxDir + QStringLiteral("dosbox");
+    QTRY_VERIFY(TDosBoxProbeCache().Find(program).has_value());
+    QCOMPARE(TDosBoxProbeCache().Find(program)->Version, QStringLiteral("0.74-3"));
+    QVERIFY(!QFileInfo::exists(fx.ArgsFile));
 }
 
 void TestTarvikMain::catalogueRemovedWhileOpen()
