@@ -609,17 +609,15 @@ void TIniDocument::StoreLine(TSection& section, qsizetype index, const QString& 
         AddLine(section, line);
 }
 
-void TIniDocument::ReadValues(const QString& section, const TIniKeys& keys,
-                              std::span<std::optional<QStringView>> values) const
+void TIniDocument::FindLines(const TSection& section, const TIniKeys& keys, qsizetype count,
+                             std::span<qsizetype> first) const
 {
-    std::fill(values.begin(), values.end(), std::nullopt);
-    const TSection* found = FindSection(section);
-    if (!found)
-        return;
-    const qsizetype count = std::min(keys.Size(), qsizetype(values.size()));
+    std::fill(first.begin(), first.begin() + count, -1);
     qsizetype missing = count;
     qsizetype next = 0; // files the program wrote hold the keys in the order asked
-    for (const TLine& line : found->Lines) {
+    const qsizetype lineCount = qsizetype(section.Lines.size());
+    for (qsizetype at = 0; at < lineCount && missing > 0; ++at) {
+        const TLine& line = section.Lines[size_t(at)];
         if (line.ValuePos < 0)
             continue;
         const QStringView key = LineKey(line);
@@ -628,15 +626,28 @@ void TIniDocument::ReadValues(const QString& section, const TIniKeys& keys,
             if (keys.FHashes[size_t(i)] != line.KeyHash || !SameKey(key, keys.FKeys.at(i)))
                 continue;
             next = i + 1 < count ? i + 1 : 0;
-            std::optional<QStringView>& value = values[size_t(i)];
-            if (!value) {
-                value = LineValue(line);
+            if (first[size_t(i)] < 0) {
+                first[size_t(i)] = at;
                 --missing;
             }
             break;
         }
-        if (missing == 0)
-            break;
+    }
+}
+
+void TIniDocument::ReadValues(const QString& section, const TIniKeys& keys,
+                              std::span<std::optional<QStringView>> values) const
+{
+    std::fill(values.begin(), values.end(), std::nullopt);
+    const TSection* found = FindSection(section);
+    if (!found)
+        return;
+    const qsizetype count = std::min(keys.Size(), qsizetype(values.size()));
+    QVarLengthArray<qsizetype, 32> first(count);
+    FindLines(*found, keys, count, first);
+    for (qsizetype i = 0; i < count; ++i) {
+        if (first[i] >= 0)
+            values[size_t(i)] = LineValue(found->Lines[size_t(first[i])]);
     }
 }
 
@@ -665,26 +676,7 @@ void TIniDocument::WriteValues(const QString& section, const TIniKeys& keys,
         for (qsizetype i = 0; i < count; ++i)
             first[i] = FindLine(*target, keys.FKeys.at(i), keys.FHashes[size_t(i)]);
     } else {
-        qsizetype missing = count;
-        qsizetype next = 0; // files the program wrote hold the keys in the order written
-        const qsizetype lineCount = qsizetype(target->Lines.size());
-        for (qsizetype at = 0; at < lineCount && missing > 0; ++at) {
-            const TLine& line = target->Lines[size_t(at)];
-            if (line.ValuePos < 0)
-                continue;
-            const QStringView key = LineKey(line);
-            for (qsizetype step = 0; step < count; ++step) {
-                const qsizetype i = next + step < count ? next + step : next + step - count;
-                if (keys.FHashes[size_t(i)] != line.KeyHash || !SameKey(key, keys.FKeys.at(i)))
-                    continue;
-                next = i + 1 < count ? i + 1 : 0;
-                if (first[i] < 0) {
-                    first[i] = at;
-                    --missing;
-                }
-                break;
-            }
-        }
+        FindLines(*target, keys, count, first);
     }
 
     QString cleanedValue;

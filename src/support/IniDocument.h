@@ -163,6 +163,10 @@ protected:
     QStringView LineValue(const TLine& line) const;
     // Index of the first line of the section with that key, or -1.
     qsizetype FindLine(const TSection& section, QStringView ident, quint32 hash) const;
+    // The first line of each of the first count keys in one pass over the section (-1 for a
+    // key that is not there), as FindLine gives them one by one.
+    void FindLines(const TSection& section, const TIniKeys& keys, qsizetype count,
+                   std::span<qsizetype> first) const;
     bool FindValue(const QString& section, const QString& ident, QStringView& value) const;
     void AddLine(TSection& section, TLine line);
     const TSection* FindSection(const QString& section) const;
