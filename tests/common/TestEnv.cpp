@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPixmap>
+#include <QProcess>
 #include <QStandardPaths>
 
 namespace TestEnv {
@@ -100,6 +101,32 @@ bool UseOffscreenMonitors(const QTemporaryDir& dir, const QByteArray& screensJso
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     return true;
+}
+
+bool ProcessAlive(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    const char state = close >= 0 && close + 2 < text.size() ? text.at(close + 2) : 'X';
+    return state != 'Z' && state != 'X';
+}
+
+QString WriteSilentDosBoxConfig(const QString& dosbox)
+{
+    QProcess printConf;
+    printConf.start(dosbox, {QStringLiteral("-printconf")});
+    if (!printConf.waitForFinished(30000))
+        return {};
+    const QString confFile = QString::fromLocal8Bit(printConf.readAllStandardOutput()).trimmed();
+    QString conf = QString::fromUtf8(ReadFile(confFile));
+    if (conf.isEmpty())
+        return {};
+    conf.replace(QStringLiteral("nosound=false"), QStringLiteral("nosound=true"));
+    conf.replace(QStringLiteral("mpu401=intelligent"), QStringLiteral("mpu401=none"));
+    return WriteFile(confFile, conf.toUtf8()) ? confFile : QString();
 }
 
 } // namespace TestEnv

@@ -46,6 +46,12 @@ QByteArray ReadFile(const QString& fileName);
 // Writes a script or program file that its owner may run.
 bool WriteExecutable(const QString& fileName, const QByteArray& data);
 
+// Running, and not a zombie left for a parent that does not reap.
+bool ProcessAlive(qint64 pid);
+// Has DOSBox write its default configuration (into the home folder, a sandbox in tests) and
+// turns its sound off there; returns the file, empty when that failed.
+QString WriteSilentDosBoxConfig(const QString& dosbox);
+
 // A one-colour square icon: stands in for the main window's default entry pictures.
 QIcon SolidIcon(int size, QColor colour = Qt::gray);
 

@@ -56,18 +56,6 @@ public:
     int Changes = 0;
 };
 
-// Running, and not a zombie left for a parent that does not reap.
-bool ProcessAlive(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray text = stat.readAll();
-    const qsizetype close = text.lastIndexOf(')');
-    const char state = close >= 0 && close + 2 < text.size() ? text.at(close + 2) : 'X';
-    return state != 'Z' && state != 'X';
-}
-
 bool WaitForExit(qint64 pid, int timeout)
 {
     return QTest::qWaitFor([pid] { return !ProcessAlive(pid); }, timeout);

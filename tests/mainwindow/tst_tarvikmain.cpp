@@ -207,17 +207,6 @@ TNextModal::TAction EditEntry(const QString& name, const QString& category)
     };
 }
 
-bool ProcessAlive(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray text = stat.readAll();
-    const qsizetype close = text.lastIndexOf(')');
-    const char state = close >= 0 && close + 2 < text.size() ? text.at(close + 2) : 'X';
-    return state != 'Z' && state != 'X';
-}
-
 } // namespace
 
 class TestTarvikMain : public QObject {
@@ -591,15 +580,8 @@ void TestTarvikMain::runRealDosBox()
     TEnvVar audio("SDL_AUDIODRIVER", QStringLiteral("dummy"));
     const QString dosbox = QStandardPaths::findExecutable(QStringLiteral("dosbox"));
     QVERIFY2(!dosbox.isEmpty(), "dosbox is not installed (Debian package dosbox)");
-    // DOSBox writes its default configuration into the sandbox home; without sound there.
-    QProcess printConf;
-    printConf.start(dosbox, {QStringLiteral("-printconf")});
-    QVERIFY(printConf.waitForFinished(30000));
-    const QString confFile = QString::fromLocal8Bit(printConf.readAllStandardOutput()).trimmed();
-    QString conf = QString::fromUtf8(ReadFile(confFile));
-    conf.replace(QStringLiteral("nosound=false"), QStringLiteral("nosound=true"));
-    conf.replace(QStringLiteral("mpu401=intelligent"), QStringLiteral("mpu401=none"));
-    QVERIFY(WriteFile(confFile, conf.toUtf8()));
+    const QString confFile = WriteSilentDosBoxConfig(dosbox);
+    QVERIFY(!confFile.isEmpty());
 
     // A first run as a new user makes it: no catalogue file, DOSBox found on the PATH, one
     // entry added with the entry dialog, run, and the program closed.

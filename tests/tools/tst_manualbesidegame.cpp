@@ -23,17 +23,6 @@ using namespace TestEnv;
 
 namespace {
 
-bool ProcessAlive(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray text = stat.readAll();
-    const qsizetype close = text.lastIndexOf(')');
-    const char state = close >= 0 && close + 2 < text.size() ? text.at(close + 2) : 'X';
-    return state != 'Z' && state != 'X';
-}
-
 // A DOS manual of several megabytes in code page 437.
 QByteArray LargeManual(int lines)
 {
@@ -72,15 +61,8 @@ void TestManualBesideGame::gameStartsWhileManualLoads()
     TEnvVar audio("SDL_AUDIODRIVER", QStringLiteral("dummy"));
     const QString dosbox = QStandardPaths::findExecutable(QStringLiteral("dosbox"));
     QVERIFY2(!dosbox.isEmpty(), "dosbox is not installed (Debian package dosbox)");
-    // DOSBox's own default configuration, written into the sandbox home, without sound.
-    QProcess printConf;
-    printConf.start(dosbox, {QStringLiteral("-printconf")});
-    QVERIFY(printConf.waitForFinished(30000));
-    const QString confFile = QString::fromLocal8Bit(printConf.readAllStandardOutput()).trimmed();
-    QString conf = QString::fromUtf8(ReadFile(confFile));
-    conf.replace(QStringLiteral("nosound=false"), QStringLiteral("nosound=true"));
-    conf.replace(QStringLiteral("mpu401=intelligent"), QStringLiteral("mpu401=none"));
-    QVERIFY(WriteFile(confFile, conf.toUtf8()));
+    const QString confFile = WriteSilentDosBoxConfig(dosbox);
+    QVERIFY(!confFile.isEmpty());
 
     const QString root = FHome->home() + QStringLiteral("games/");
     const QString appPath = root + QStringLiteral("game/");
