@@ -210,13 +210,21 @@ void BM_Decode437(benchmark::State& state)
 // each): the time until the text is shown, max_blocked_ms the window's longest freeze from the
 // call until a second after the text is there (the background layout runs then), peak_MiB the
 // process's peak resident memory while it is shown, kept_MiB what stays resident after closing
-// compared with before the first showing, close_ms the longest closing (the window's thread
+// compared with before the first showing (after a small text was shown and closed), close_ms the longest closing (the window's thread
 // is busy for that long too).
 void BM_ShowInWindow(benchmark::State& state)
 {
     const QString file = Fixture().File(int(state.range(0)));
     TShowTextDialog viewer;
     TFreezeMeter freezes;
+    // The first text shown sets up fonts, glyph caches and the window for good: a small one
+    // first, so that kept_MiB tells what the large text leaves behind.
+    const QString warmUp = WriteManual(Fixture().Dir.path() + QStringLiteral("/WARMUP.TXT"), 64 * 1024);
+    ShowInViewer(viewer, warmUp);
+    WaitUntilShown(viewer);
+    RunEvents(200);
+    viewer.close();
+    WaitUntilIdle(viewer);
     const double before = ResidentMiB();
     double peak = 0;
     double kept = 0;
