@@ -45,6 +45,13 @@ EFileError::EFileError(const QString& message, const QString& fileName, const QS
 
 bool TryWriteFileAtomic(const QString& fileName, const QByteArray& bytes, QString* reason)
 {
+    return TryWriteFileAtomic(
+        fileName, [&bytes](const TPutBytes& put) { put(bytes.constData(), bytes.size()); }, reason);
+}
+
+bool TryWriteFileAtomic(const QString& fileName, const std::function<void(const TPutBytes& put)>& produce,
+                        QString* reason)
+{
     QSaveFile file(fileName);
     file.setDirectWriteFallback(true);
     // Unbuffered, and the rest written again after a short write: a short write leaves no
@@ -52,10 +59,15 @@ bool TryWriteFileAtomic(const QString& fileName, const QByteArray& bytes, QStrin
     // file-size limit). Through a buffer the failure would come with the commit, whose closing
     // replaces the reason by "Unknown error".
     bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    for (qint64 done = 0; ok && done < bytes.size();) {
-        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
-        ok = written > 0;
-        done += std::max<qint64>(written, 0);
+    if (ok) {
+        produce([&file, &ok](const char* data, qint64 size) {
+            for (qint64 done = 0; ok && done < size;) {
+                const qint64 written = file.write(data + done, size - done);
+                ok = written > 0;
+                done += std::max<qint64>(written, 0);
+            }
+            return ok;
+        });
     }
     if (!ok && file.isOpen()) {
         if (reason)

@@ -2,6 +2,8 @@
 // Writing a file in one piece, and the one error type for files that cannot be read or written.
 #include <QByteArray>
 #include <QString>
+
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -28,6 +30,12 @@ private:
 // temporary file (a shared file in a folder the user may not write), the file is written in
 // place instead. Returns false with the system's reason in *reason when the write failed.
 bool TryWriteFileAtomic(const QString& fileName, const QByteArray& bytes, QString* reason);
+// The same for bytes made piece by piece: produce(put) hands each piece to put in order, and
+// stops when put returns false (the write failed). A large file is thus written without all
+// of its bytes in memory at once.
+using TPutBytes = std::function<bool(const char* data, qint64 size)>;
+bool TryWriteFileAtomic(const QString& fileName, const std::function<void(const TPutBytes& put)>& produce,
+                        QString* reason);
 
 // The same, raising EFileError on failure. messageFormat holds "%1" for the file name and
 // may hold "%2" for the system's reason.

@@ -786,52 +786,84 @@ QStringList TIniDocument::ReadSectionValues(const QString& section) const
     return lines;
 }
 
-QByteArray TIniDocument::ToBytes() const
+void TIniDocument::PutBytes(const TPutBytes& put) const
 {
+    // Every piece of text in the order written, [Name] CR LF, lines with CR LF, a blank line.
+    const auto forEachPiece = [this](auto&& piece) {
+        for (const TSection& section : FSections) {
+            if (!piece(u"[") || !piece(QStringView(section.Name)) || !piece(u"]\r\n"))
+                return;
+            for (const TLine& line : section.Lines) {
+                if (!piece(LineText(line)) || !piece(u"\r\n"))
+                    return;
+            }
+            if (!piece(u"\r\n"))
+                return;
+        }
+    };
+
+    if (FEncoding == TIniEncoding::Utf16LE || FEncoding == TIniEncoding::Utf16BE) {
+        // Through one small buffer that stays in the processor's cache: a large catalogue is
+        // neither copied whole nor held twice.
+        const bool little = FEncoding == TIniEncoding::Utf16LE;
+        constexpr qsizetype BufferChars = 64 * 1024;
+        std::vector<char> buffer(size_t(2 * BufferChars));
+        char* const begin = buffer.data();
+        char* out = begin;
+        *out++ = little ? '\xFF' : '\xFE';
+        *out++ = little ? '\xFE' : '\xFF';
+        bool ok = true;
+        const auto flush = [&] {
+            ok = put(begin, out - begin);
+            out = begin;
+            return ok;
+        };
+        forEachPiece([&](QStringView piece) {
+            while (!piece.isEmpty()) {
+                const qsizetype room = BufferChars - (out - begin) / 2;
+                if (room == 0 && !flush())
+                    return false;
+                const qsizetype count = std::min(room == 0 ? BufferChars : room, piece.size());
+                if (little)
+                    qToLittleEndian<quint16>(piece.utf16(), count, out);
+                else
+                    qToBigEndian<quint16>(piece.utf16(), count, out);
+                out += 2 * count;
+                piece = piece.sliced(count);
+            }
+            return true;
+        });
+        if (ok && out != begin)
+            flush();
+        return;
+    }
+
     qsizetype length = 0;
     for (const TSection& section : FSections) {
         length += section.Name.size() + 6;
         for (const TLine& line : section.Lines)
             length += LineText(line).size() + 2;
     }
-    // Every piece of text in the order written, [Name] CR LF, lines with CR LF, a blank line.
-    const auto forEachPiece = [this](auto&& put) {
-        for (const TSection& section : FSections) {
-            put(u"[");
-            put(QStringView(section.Name));
-            put(u"]\r\n");
-            for (const TLine& line : section.Lines) {
-                put(LineText(line));
-                put(u"\r\n");
-            }
-            put(u"\r\n");
-        }
-    };
-
-    if (FEncoding == TIniEncoding::Utf16LE || FEncoding == TIniEncoding::Utf16BE) {
-        // Straight into the bytes: the catalogue's text is not copied a second time.
-        const bool little = FEncoding == TIniEncoding::Utf16LE;
-        QByteArray bytes(2 + 2 * length, Qt::Uninitialized);
-        char* out = bytes.data();
-        *out++ = little ? '\xFF' : '\xFE';
-        *out++ = little ? '\xFE' : '\xFF';
-        forEachPiece([&out, little](QStringView piece) {
-            if (little)
-                qToLittleEndian<quint16>(piece.utf16(), piece.size(), out);
-            else
-                qToBigEndian<quint16>(piece.utf16(), piece.size(), out);
-            out += 2 * piece.size();
-        });
-        return bytes;
-    }
-
     QString text;
     text.reserve(length);
-    forEachPiece([&text](QStringView piece) { text.append(piece); });
-    if (FEncoding == TIniEncoding::Utf8)
-        return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    forEachPiece([&text](QStringView piece) {
+        text.append(piece);
+        return true;
+    });
     // 8-bit documents are written as UTF-8 without a mark: file names here are UTF-8.
-    return text.toUtf8();
+    QByteArray bytes = FEncoding == TIniEncoding::Utf8 ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+    bytes += text.toUtf8();
+    put(bytes.constData(), bytes.size());
+}
+
+QByteArray TIniDocument::ToBytes() const
+{
+    QByteArray bytes;
+    PutBytes([&bytes](const char* data, qint64 size) {
+        bytes.append(data, size);
+        return true;
+    });
+    return bytes;
 }
 
 void TIniDocument::UpdateFile()
@@ -841,7 +873,7 @@ void TIniDocument::UpdateFile()
     // Written beside the target and renamed over it when complete: a failed write leaves the
     // previous file whole.
     QString reason;
-    if (!TryWriteFileAtomic(FFileName, ToBytes(), &reason))
+    if (!TryWriteFileAtomic(FFileName, [this](const TPutBytes& put) { PutBytes(put); }, &reason))
         ThrowWriteError(FFileName, reason);
 }
 

@@ -120,6 +120,8 @@ public:
     void UpdateFile();
     // The bytes UpdateFile writes.
     QByteArray ToBytes() const;
+    // The same bytes handed to put piece by piece, until put returns false.
+    void PutBytes(const TPutBytes& put) const;
 
 protected:
     // A section name or key with the hash of its case-folded form: names compare by Unicode
