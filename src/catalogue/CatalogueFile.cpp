@@ -15,6 +15,7 @@
 #include <QLocale>
 
 #include <array>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <optional>
@@ -71,6 +72,10 @@ struct TLoadedCatalogueFile {
     QString FileName;
     TDiskStamp Stamp;
     std::unique_ptr<TUnicodeIniFile> Ini; // empty while a save uses it, and after one failed
+    // For the entry section App<n> at n - 1: EntryHash of the entry as that section of Ini
+    // holds it (read from it unchanged, or written to it last), 0 when not known. Saving
+    // skips the entries whose hash is still the same.
+    std::vector<size_t> EntryHashes;
 };
 
 namespace {
@@ -175,8 +180,12 @@ class TEntryValues {
 public:
     TEntryValues(const TIniDocument& ini, const QString& section)
     {
-        ini.ReadValues(section, EntryKeys(), FValues);
+        ini.ReadValues(section, EntryKeys(), FValues, &FKeysAsWritten);
     }
+    // The value as stored, empty when the key is missing.
+    QStringView View(TEntryKey key) const { return FValues[key].value_or(QStringView()); }
+    // Every key found is spelled as WriteApp writes it.
+    bool KeysAsWritten() const { return FKeysAsWritten; }
     QString Text(TEntryKey key) const { return FValues[key] ? FValues[key]->toString() : QString(); }
     qint32 Number(TEntryKey key, qint32 defaultValue) const
     {
@@ -194,9 +203,87 @@ public:
 
 private:
     std::array<std::optional<QStringView>, ekEntryKeyCount> FValues;
+    bool FKeysAsWritten = true;
 };
 
-void ReadApp(const TIniDocument& ini, const QString& section, TDosBoxApp& app,
+QStringView FlagText(bool value)
+{
+    return QStringView(value ? u"1" : u"0");
+}
+
+// The text QString::number gives, in the caller's buffer: saving formats three numbers for
+// every entry, and most are stored already.
+QStringView DecimalText(qint32 number, std::array<char16_t, 12>& buffer)
+{
+    qint64 rest = number < 0 ? -qint64(number) : qint64(number);
+    auto start = buffer.end();
+    do {
+        *--start = char16_t(u'0' + rest % 10);
+        rest /= 10;
+    } while (rest > 0);
+    if (number < 0)
+        *--start = u'-';
+    return QStringView(start, buffer.end());
+}
+
+// stored is WrapHash(value), compared without building it.
+bool IsWrapOf(QStringView stored, QStringView value)
+{
+    if (stored.size() < 2 || stored.front() != u'#' || stored.back() != u'#')
+        return false;
+    qsizetype at = 1;
+    for (const QChar ch : value) {
+        if (at >= stored.size() - 1 || stored[at++] != ch)
+            return false;
+        if (ch == u'#' && (at >= stored.size() - 1 || stored[at++] != u'#'))
+            return false;
+    }
+    return at == stored.size() - 1;
+}
+
+// The same number as DecimalText writes it.
+bool IsDecimalOf(QStringView stored, qint32 number)
+{
+    std::array<char16_t, 12> buffer;
+    return stored == DecimalText(number, buffer);
+}
+
+// What an entry's section says, hashed: one step per 8 bytes, each step a bijection of the
+// state, so that a single changed word (or length) always changes the hash. Saving hashes
+// every entry twice over, so it must cost far less than writing them.
+class TEntryHasher {
+public:
+    void Add(QStringView text)
+    {
+        Mix(quint64(text.size()));
+        const char* data = reinterpret_cast<const char*>(text.utf16());
+        qsizetype bytes = 2 * text.size();
+        for (; bytes >= 8; data += 8, bytes -= 8) {
+            quint64 word;
+            std::memcpy(&word, data, 8);
+            Mix(word);
+        }
+        if (bytes > 0) {
+            quint64 word = 0;
+            std::memcpy(&word, data, size_t(bytes));
+            Mix(word);
+        }
+    }
+    void Add(qint64 number) { Mix(quint64(number)); }
+    size_t Result() const { return FState != 0 ? size_t(FState) : 1; }
+
+private:
+    void Mix(quint64 word)
+    {
+        FState = (FState ^ word) * 0x9E3779B97F4A7C15ULL;
+        FState ^= FState >> 32;
+    }
+    quint64 FState = 0x243F6A8885A308D3ULL;
+};
+
+// Reads the entry; true when writing it back would change nothing in its section (the load
+// then knows the section holds it).
+bool ReadApp(const TIniDocument& ini, const QString& section, TDosBoxApp& app,
              const TBasicSettings& settings)
 {
     const TEntryValues values(ini, section);
@@ -229,6 +316,46 @@ void ReadApp(const TIniDocument& ini, const QString& section, TDosBoxApp& app,
     app.AutoClose = values.Flag(ekAutoClose, false);
     app.MemSize = values.Number(ekMemSize, app.MemSize);
     app.Speed = values.Number(ekCycles, app.Speed);
+
+    // The texts taken as they stand are the same by themselves; the others, and every key
+    // but DosBox (written only when set or there), must be there as WriteApp writes them.
+    if (!values.KeysAsWritten())
+        return false;
+    for (int key = 0; key < ekEntryKeyCount; ++key) {
+        if (key != ekDosBox && !values.Has(TEntryKey(key)))
+            return false;
+    }
+    const auto flagAsIs = [&values](TEntryKey key, bool value) {
+        return values.View(key) == FlagText(value);
+    };
+    return values.View(ekExecutable) == app.AppFile && values.View(ekMapperFile) == app.AppMapper
+           && IsWrapOf(values.View(ekCommands), app.Commands)
+           && IsWrapOf(values.View(ekMixer), app.MixerChannels)
+           && values.View(ekHardDrive).size() == 1 && values.View(ekCdRomDrive).size() == 1
+           && flagAsIs(ekMountCd, app.MountCd) && flagAsIs(ekIsoImage, app.IsoImage)
+           && flagAsIs(ekAppConfig, app.AppConfig) && flagAsIs(ekFullScreen, app.FullScreen)
+           && flagAsIs(ekAutoEnd, app.AutoEnd) && flagAsIs(ekAutoClose, app.AutoClose)
+           && IsDecimalOf(values.View(ekCodepage), app.CodePage)
+           && IsDecimalOf(values.View(ekMemSize), app.MemSize)
+           && IsDecimalOf(values.View(ekCycles), app.Speed);
+}
+
+// Everything WriteApp writes for the entry, hashed: the same hash, the same section.
+size_t EntryHash(const TDosBoxApp& app)
+{
+    TEntryHasher hash;
+    for (const QString* text : {&app.AppName, &app.Category, &app.AppPath, &app.CdPath,
+                                &app.AppFile, &app.Parameters, &app.Commands, &app.IconFile,
+                                &app.ManFile, &app.Description, &app.MixerChannels, &app.DosBox,
+                                &app.AppMapper})
+        hash.Add(QStringView(*text));
+    hash.Add(QStringView(&app.HardDrv, 1));
+    hash.Add(QStringView(&app.CdDrv, 1));
+    hash.Add(qint64(app.MountCd) | qint64(app.IsoImage) << 1 | qint64(app.AppConfig) << 2
+             | qint64(app.FullScreen) << 3 | qint64(app.AutoEnd) << 4 | qint64(app.AutoClose) << 5);
+    hash.Add(qint64(app.CodePage));
+    hash.Add(qint64(app.MemSize) << 32 | quint32(app.Speed));
+    return hash.Result();
 }
 
 // The placement the manual window stored: each key's number, or none.
@@ -261,24 +388,9 @@ void WriteManualPlacement(TIniDocument& ini, const TManualPlacement& placement)
     }
 }
 
-// The text QString::number gives, in the caller's buffer: saving formats three numbers for
-// every entry, and most are stored already.
-QStringView DecimalText(qint32 number, std::array<char16_t, 12>& buffer)
-{
-    qint64 rest = number < 0 ? -qint64(number) : qint64(number);
-    auto start = buffer.end();
-    do {
-        *--start = char16_t(u'0' + rest % 10);
-        rest /= 10;
-    } while (rest > 0);
-    if (number < 0)
-        *--start = u'-';
-    return QStringView(start, buffer.end());
-}
-
 void WriteApp(TUnicodeIniFile& ini, const QString& section, const TDosBoxApp& app)
 {
-    const auto flag = [](bool value) { return QStringView(value ? u"1" : u"0"); };
+    const auto flag = FlagText;
     const QString commands = WrapHash(app.Commands);
     const QString mixer = WrapHash(app.MixerChannels);
     std::array<char16_t, 12> codePage;
@@ -562,9 +674,16 @@ void LoadSettings(TCatalogue& catalogue, const TDefaultPictures* defaults)
     // Every entry takes its defaults from the same global configuration: read it once.
     const TDosBoxConfigValues config = TDosBoxConfigValues::Read(settings.ConfFile);
     catalogue.Apps.reserve(size_t(entries.Sections.size()));
+    // What saving may skip: entries read unchanged from the section they are written to, in
+    // a file that saving leaves as it is otherwise (no damage to drop or sections to renumber).
+    const bool sound = ini->DamageCount() == 0 && !entries.Damaged() && !ini->LoadFailed();
+    std::vector<size_t> hashes(sound ? size_t(entries.Sections.size()) : 0);
     for (const QString& section : entries.Sections) {
         auto app = std::make_unique<TDosBoxApp>(config, defaults, settings.Codepage);
-        ReadApp(*ini, section, *app, settings);
+        const bool asWritten = ReadApp(*ini, section, *app, settings);
+        const size_t index = catalogue.Apps.size();
+        if (index < hashes.size() && asWritten && EntrySectionNumber(section) == qint64(index) + 1)
+            hashes[index] = EntryHash(*app);
         catalogue.Apps.push_back(std::move(app));
     }
 
@@ -585,7 +704,7 @@ void LoadSettings(TCatalogue& catalogue, const TDefaultPictures* defaults)
     // that could not be read is read again then.
     catalogue.Loaded = std::make_shared<TLoadedCatalogueFile>();
     if (!ini->LoadFailed() && stamp.Exists)
-        *catalogue.Loaded = TLoadedCatalogueFile{fileName, stamp, std::move(ini)};
+        *catalogue.Loaded = TLoadedCatalogueFile{fileName, stamp, std::move(ini), std::move(hashes)};
 }
 
 void SaveSettings(const TCatalogue& catalogue)
@@ -595,12 +714,16 @@ void SaveSettings(const TCatalogue& catalogue)
     const QString& fileName = catalogue.Folders.IniName;
     TLoadedCatalogueFile* const loaded = catalogue.Loaded.get();
     std::unique_ptr<TUnicodeIniFile> ini;
+    std::vector<size_t> hashes; // as TLoadedCatalogueFile::EntryHashes, for ini
     if (loaded && loaded->Ini && loaded->FileName == fileName && loaded->Stamp == DiskStamp(fileName)) {
         ini = std::move(loaded->Ini);
+        hashes = std::move(loaded->EntryHashes);
         ini->PrepareForWrite();
     } else {
         ini = TUnicodeIniFile::CreateForWrite(fileName, false);
     }
+    if (loaded)
+        loaded->EntryHashes.clear(); // until this save has succeeded
     // LoadSettings reported the damage and kept the file as it was: the file written reads as
     // sound, and says nothing twice.
     ini->DropDamagedLines();
@@ -636,13 +759,20 @@ void SaveSettings(const TCatalogue& catalogue)
     ini->WriteInteger(SecConfig, AppCountKey, static_cast<qint32>(catalogue.Apps.size()));
     ini->WriteString(SecConfig, QStringLiteral("Editor"), settings.TextEditor);
 
-    qint32 n = 0;
-    for (const auto& app : catalogue.Apps)
-        WriteApp(*ini, AppSectionName(++n), *app);
+    // Sections past the entries are gone, and with them what was known of them.
+    hashes.resize(catalogue.Apps.size());
+    for (size_t i = 0; i < catalogue.Apps.size(); ++i) {
+        const TDosBoxApp& app = *catalogue.Apps[i];
+        const size_t hash = EntryHash(app);
+        if (hashes[i] == hash)
+            continue;
+        WriteApp(*ini, AppSectionName(qint32(i) + 1), app);
+        hashes[i] = hash;
+    }
     // The manual window's keys in the same write, after the entries as the window adds them.
     if (catalogue.Manual.Write)
         WriteManualPlacement(*ini, catalogue.Manual);
     ini->Save();
     if (loaded)
-        *loaded = TLoadedCatalogueFile{fileName, DiskStamp(fileName), std::move(ini)};
+        *loaded = TLoadedCatalogueFile{fileName, DiskStamp(fileName), std::move(ini), std::move(hashes)};
 }

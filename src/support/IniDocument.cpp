@@ -610,7 +610,7 @@ void TIniDocument::StoreLine(TSection& section, qsizetype index, const QString& 
 }
 
 void TIniDocument::FindLines(const TSection& section, const TIniKeys& keys, qsizetype count,
-                             std::span<qsizetype> first) const
+                             std::span<qsizetype> first, bool* asWritten) const
 {
     std::fill(first.begin(), first.begin() + count, -1);
     qsizetype missing = count;
@@ -623,12 +623,17 @@ void TIniDocument::FindLines(const TSection& section, const TIniKeys& keys, qsiz
         const QStringView key = LineKey(line);
         for (qsizetype step = 0; step < count; ++step) {
             const qsizetype i = next + step < count ? next + step : next + step - count;
-            if (keys.FHashes[size_t(i)] != line.KeyHash || !SameKey(key, keys.FKeys.at(i)))
+            if (keys.FHashes[size_t(i)] != line.KeyHash)
+                continue;
+            const bool exact = key == keys.FKeys.at(i);
+            if (!exact && !FoldedEqual(key, keys.FKeys.at(i)))
                 continue;
             next = i + 1 < count ? i + 1 : 0;
             if (first[size_t(i)] < 0) {
                 first[size_t(i)] = at;
                 --missing;
+                if (asWritten && !exact)
+                    *asWritten = false;
             }
             break;
         }
@@ -636,15 +641,17 @@ void TIniDocument::FindLines(const TSection& section, const TIniKeys& keys, qsiz
 }
 
 void TIniDocument::ReadValues(const QString& section, const TIniKeys& keys,
-                              std::span<std::optional<QStringView>> values) const
+                              std::span<std::optional<QStringView>> values, bool* keysAsWritten) const
 {
     std::fill(values.begin(), values.end(), std::nullopt);
+    if (keysAsWritten)
+        *keysAsWritten = true;
     const TSection* found = FindSection(section);
     if (!found)
         return;
     const qsizetype count = std::min(keys.Size(), qsizetype(values.size()));
     QVarLengthArray<qsizetype, 32> first(count);
-    FindLines(*found, keys, count, first);
+    FindLines(*found, keys, count, first, keysAsWritten);
     for (qsizetype i = 0; i < count; ++i) {
         if (first[i] >= 0)
             values[size_t(i)] = LineValue(found->Lines[size_t(first[i])]);

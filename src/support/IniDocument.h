@@ -91,9 +91,12 @@ public:
 
     // The values of keys in a section as ReadString finds them (the first line of each key), in
     // one pass over the section's lines: values[i] for keys.Key(i), std::nullopt for a key the
-    // section does not hold. The views stay valid until the document is changed.
+    // section does not hold. The views stay valid until the document is changed. When given,
+    // *keysAsWritten tells whether each key found is spelled as keys.Key(i), the same case
+    // (WriteValues would leave its line alone).
     void ReadValues(const QString& section, const TIniKeys& keys,
-                    std::span<std::optional<QStringView>> values) const;
+                    std::span<std::optional<QStringView>> values,
+                    bool* keysAsWritten = nullptr) const;
 
     // Writes values[i] to keys.Key(i) for each values[i] that is set, in that order, with the
     // result of as many WriteString calls, but in one pass over the section's lines and
@@ -168,7 +171,7 @@ protected:
     // The first line of each of the first count keys in one pass over the section (-1 for a
     // key that is not there), as FindLine gives them one by one.
     void FindLines(const TSection& section, const TIniKeys& keys, qsizetype count,
-                   std::span<qsizetype> first) const;
+                   std::span<qsizetype> first, bool* asWritten = nullptr) const;
     bool FindValue(const QString& section, const QString& ident, QStringView& value) const;
     void AddLine(TSection& section, TLine line);
     const TSection* FindSection(const QString& section) const;

@@ -12,6 +12,7 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <functional>
 #include <limits>
 
 #include <sys/wait.h>
@@ -518,6 +519,108 @@ private slots:
         SaveSettings(cat);
         QCOMPARE(TestEnv::ReadFile(folders.IniName),
                  TestEnv::ReadFile(QStringLiteral(TARVIK_FIXTURES "/catalogue/foreign-keys.edited.ini")));
+    }
+
+    // Saving skips entries whose section already holds them as the program writes them; a
+    // section that holds an entry in another form is still written as it always was.
+    void entriesInAnotherFormAreWrittenAgain_data()
+    {
+        QTest::addColumn<QString>("canonical"); // a line of the first entry as saved
+        QTest::addColumn<QString>("stored");    // the same value in another form
+        QTest::addColumn<QString>("saved");     // what saving makes of it
+        QTest::newRow("flag") << "MountCD=1" << "MountCD=01" << "MountCD=1";
+        QTest::newRow("number") << "MemSize=16" << "MemSize=0x10" << "MemSize=16";
+        QTest::newRow("drive") << "HardDrive=C" << "HardDrive=CD" << "HardDrive=C";
+        QTest::newRow("key case") << "AppName=Game 00001" << "appname=Game 00001"
+                                  << "AppName=Game 00001";
+        QTest::newRow("program path") << "Executable=ONE.EXE" << "Executable=GAME/ONE.EXE"
+                                      << "Executable=GAME\\ONE.EXE";
+        QTest::newRow("commands") << "Commands=#C:;\"CD \\\"#" << "Commands=#a#b#"
+                                  << "Commands=#a##b#";
+        QTest::newRow("mixer") << "Mixer=##" << "Mixer=SB" << "Mixer=#SB#";
+    }
+
+    void entriesInAnotherFormAreWrittenAgain()
+    {
+        QFETCH(QString, canonical);
+        QFETCH(QString, stored);
+        QFETCH(QString, saved);
+        HideSystemDosBox();
+        const TProgramFolders folders = Folders();
+        TestEnv::WriteFile(folders.IniName, ThreeGames());
+        SaveSettings(Load(folders));
+        const QString written = Utf16Text(TestEnv::ReadFile(folders.IniName));
+        const qsizetype at = written.indexOf(canonical + QStringLiteral("\r\n"));
+        QVERIFY2(at >= 0 && at < written.indexOf(QStringLiteral("[App002]")), qPrintable(canonical));
+
+        TestEnv::WriteFile(folders.IniName, Utf16File(QString(written).replace(at, canonical.size(), stored)));
+        TCatalogue cat = Load(folders);
+        QCOMPARE(cat.LoadMessage, QString());
+        SaveSettings(cat);
+        QCOMPARE(Utf16Text(TestEnv::ReadFile(folders.IniName)),
+                 QString(written).replace(at, canonical.size(), saved));
+        // The next save finds the entry as written.
+        SaveSettings(cat);
+        QCOMPARE(Utf16Text(TestEnv::ReadFile(folders.IniName)),
+                 QString(written).replace(at, canonical.size(), saved));
+    }
+
+    // Each setting of an entry changed after loading, and again after a save, reaches the
+    // file: a change that saving took for none would be lost.
+    void everyEntryChangeIsSaved()
+    {
+        HideSystemDosBox();
+        const TProgramFolders folders = Folders();
+        TestEnv::WriteFile(folders.IniName, ThreeGames());
+        SaveSettings(Load(folders));
+        struct TChange {
+            const char* Key;
+            std::function<void(TDosBoxApp&, int)> Apply; // the round's value
+            std::function<QString(int)> Stored;
+        };
+        const auto text = [](QString TDosBoxApp::*field, const char* key) {
+            return TChange{key, [field](TDosBoxApp& app, int round) { app.*field = QStringLiteral("v%1").arg(round); },
+                           [](int round) { return QStringLiteral("v%1").arg(round); }};
+        };
+        const auto flag = [](bool TDosBoxApp::*field, const char* key) {
+            return TChange{key, [field](TDosBoxApp& app, int round) { app.*field = round % 2 == 1; },
+                           [](int round) { return QString::number(round % 2); }};
+        };
+        const auto number = [](qint32 TDosBoxApp::*field, const char* key) {
+            return TChange{key, [field](TDosBoxApp& app, int round) { app.*field = 1000 + round; },
+                           [](int round) { return QString::number(1000 + round); }};
+        };
+        const auto drive = [](QChar TDosBoxApp::*field, const char* key) {
+            return TChange{key, [field](TDosBoxApp& app, int round) { app.*field = QChar(u'E' + round); },
+                           [](int round) { return QString(QChar(u'E' + round)); }};
+        };
+        const TChange changes[] = {
+            text(&TDosBoxApp::AppName, "AppName"), text(&TDosBoxApp::Category, "Category"),
+            text(&TDosBoxApp::AppPath, "RootPath"), text(&TDosBoxApp::CdPath, "CdPath"),
+            text(&TDosBoxApp::AppFile, "Executable"), text(&TDosBoxApp::Parameters, "Parameters"),
+            text(&TDosBoxApp::IconFile, "IconFile"), text(&TDosBoxApp::ManFile, "Manual"),
+            text(&TDosBoxApp::Description, "Description"), text(&TDosBoxApp::DosBox, "DosBox"),
+            text(&TDosBoxApp::AppMapper, "MapperFile"),
+            {"Commands", [](TDosBoxApp& app, int round) { app.Commands = QStringLiteral("c%1").arg(round); },
+             [](int round) { return QStringLiteral("#c%1#").arg(round); }},
+            {"Mixer", [](TDosBoxApp& app, int round) { app.MixerChannels = QStringLiteral("m%1").arg(round); },
+             [](int round) { return QStringLiteral("#m%1#").arg(round); }},
+            drive(&TDosBoxApp::HardDrv, "HardDrive"), drive(&TDosBoxApp::CdDrv, "CdRomDrive"),
+            flag(&TDosBoxApp::MountCd, "MountCD"), flag(&TDosBoxApp::IsoImage, "IsoImage"),
+            flag(&TDosBoxApp::AppConfig, "AppConfig"), flag(&TDosBoxApp::FullScreen, "FullScreen"),
+            flag(&TDosBoxApp::AutoEnd, "AutoEnd"), flag(&TDosBoxApp::AutoClose, "AutoClose"),
+            number(&TDosBoxApp::CodePage, "Codepage"), number(&TDosBoxApp::MemSize, "MemSize"),
+            number(&TDosBoxApp::Speed, "Cycles")};
+        for (const TChange& change : changes) {
+            TCatalogue cat = Load(folders);
+            for (int round = 1; round <= 2; ++round) {
+                change.Apply(*cat.Apps[1], round);
+                SaveSettings(cat);
+                const auto ini = TUnicodeIniFile::CreateForRead(folders.IniName);
+                QCOMPARE(ini->ReadString(QStringLiteral("App002"), QLatin1String(change.Key), QString()),
+                         change.Stored(round));
+            }
+        }
     }
 
     // What another program wrote into the file after it was loaded stays when it is saved: a
