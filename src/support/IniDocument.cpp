@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
 #include <QVarLengthArray>
 #include <QtEndian>
 
@@ -261,6 +262,8 @@ TIniDocument::TIniDocument(const QString& fileName)
             FLoadError = file.errorString();
         return;
     }
+    if (ReadUtf16Text(file))
+        return;
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         FLoadFailed = true;
@@ -268,6 +271,45 @@ TIniDocument::TIniDocument(const QString& fileName)
         return;
     }
     Parse(data);
+}
+
+bool TIniDocument::ReadUtf16Text(QFile& file)
+{
+    // UTF-16 LE with its mark, as the catalogue is written, is already the text in memory on
+    // this processor: read straight into it, so that a large file is neither held twice nor
+    // decoded. Anything else, and a file that changes while it is read, goes the general way.
+    if constexpr (QSysInfo::ByteOrder != QSysInfo::LittleEndian)
+        return false;
+    const qint64 size = file.size();
+    if (size < 2 || (size - 2) / 2 > MaxTextLength || !file.peek(2).startsWith("\xFF\xFE"))
+        return false;
+    QString text((size - 2) / 2, Qt::Uninitialized);
+    char* const begin = reinterpret_cast<char*>(text.data());
+    const qint64 bytes = 2 * text.size();
+    if (!file.seek(2))
+        return false;
+    qint64 done = 0;
+    while (done < bytes) {
+        const qint64 got = file.read(begin + done, bytes - done);
+        if (got <= 0)
+            break;
+        done += got;
+    }
+    char last = 0;
+    const qint64 odd = size % 2 == 1 ? file.read(&last, 1) : 0;
+    if (file.error() != QFileDevice::NoError) {
+        FLoadFailed = true;
+        FLoadError = file.errorString();
+        return true;
+    }
+    if (done != bytes || odd != size % 2 || !file.atEnd() || !file.read(1).isEmpty()) {
+        file.seek(0);
+        return false;
+    }
+    FEncoding = TIniEncoding::Utf16LE;
+    FText = std::move(text);
+    ParseText(size % 2); // a cut last character
+    return true;
 }
 
 TIniDocument::~TIniDocument() = default;
@@ -327,11 +369,7 @@ void TIniDocument::AddLine(TSection& section, TLine line)
 
 void TIniDocument::Parse(const QByteArray& data)
 {
-    FSections.clear();
-    FSectionIndex.clear();
-    FOwned.clear();
-    FLastSection = -1;
-    FDamageCount = 0;
+    qsizetype damage = 0;
     TTextMark mark = TTextMark::tmNone;
     const bool marked = data.startsWith("\xEF\xBB\xBF") || data.startsWith("\xFF\xFE")
                         || data.startsWith("\xFE\xFF");
@@ -339,7 +377,7 @@ void TIniDocument::Parse(const QByteArray& data)
         // Taken for 8-bit text, every other character would be a zero and nothing would read.
         FText = DecodeCodePage(data, utf16);
         FEncoding = utf16 == 1200 ? TIniEncoding::Utf16LE : TIniEncoding::Utf16BE;
-        FDamageCount += data.size() % 2;
+        damage += data.size() % 2;
     } else {
         FText = DecodeTextWithBom(data, &mark);
         FEncoding = EncodingOfMark(mark);
@@ -350,12 +388,21 @@ void TIniDocument::Parse(const QByteArray& data)
             FText.replace(QChar(0), QChar(1));
         if (mark == TTextMark::tmUtf8) {
             const QByteArray rest = QByteArray::fromRawData(data.constData() + 3, data.size() - 3);
-            FDamageCount += IsValidUtf8(rest) ? 0 : 1;
+            damage += IsValidUtf8(rest) ? 0 : 1;
         } else if (mark != TTextMark::tmNone) {
-            FDamageCount += data.size() % 2; // a cut last character
+            damage += data.size() % 2; // a cut last character
         }
     }
+    ParseText(damage);
+}
 
+void TIniDocument::ParseText(qsizetype damage)
+{
+    FSections.clear();
+    FSectionIndex.clear();
+    FOwned.clear();
+    FLastSection = -1;
+    FDamageCount = damage;
     if (FText.size() > MaxTextLength) {
         // Far beyond any INI file (the lines keep 32-bit offsets): nothing of it is read.
         FText.clear();

@@ -6,6 +6,7 @@
 #include "support/FileIO.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -182,6 +183,11 @@ protected:
     void StoreLine(TSection& section, qsizetype index, const QString& key, quint32 hash,
                    QStringView value);
     void Parse(const QByteArray& data);
+    // Splits FText, the decoded text, into sections and lines; damage was found decoding it.
+    void ParseText(qsizetype damage);
+    // Reads a UTF-16 LE file with its mark straight into FText and parses it; false, with
+    // nothing read, for any other file.
+    bool ReadUtf16Text(QFile& file);
     void RebuildSectionIndex();
     void RebuildKeyIndex(TSection& section);
 

@@ -903,6 +903,9 @@ private slots:
             << QByteArray("[A]\r\nk=v\r\nj=\xC3\xA4\r\n\r\n[B]\r\nx=1\r\n\r\n");
         QTest::newRow("surrogate pair") << Utf16LE(QStringLiteral("[A]\r\nk=😀\r\n")) << 0
                                         << Utf16LE(QStringLiteral("[A]\r\nk=😀\r\n\r\n"));
+        QTest::newRow("UTF-16LE mark only") << QByteArray("\xFF\xFE") << 0 << QByteArray("\xFF\xFE");
+        QTest::newRow("UTF-16LE mark and a cut character") << QByteArray("\xFF\xFE[") << 1
+                                                           << QByteArray("\xFF\xFE");
         QTest::newRow("zeros") << QByteArray(64, '\0') << 1 << QByteArray();
     }
     void damageCount()
@@ -912,6 +915,13 @@ private slots:
         QFETCH(QByteArray, dropped);
         const auto doc = TIniDocument::FromBytes(bytes);
         QCOMPARE(int(doc->DamageCount()), damage);
+        // Read from a file the same (UTF-16 LE with its mark is read without decoding).
+        const QString file = FDir->filePath(QStringLiteral("damage.ini"));
+        QVERIFY(WriteFile(file, bytes));
+        TIniDocument fromFile(file);
+        QCOMPARE(int(fromFile.DamageCount()), damage);
+        QCOMPARE(fromFile.ToBytes(), doc->ToBytes());
+        QCOMPARE(fromFile.Encoding(), doc->Encoding());
         doc->DropDamagedLines();
         QCOMPARE(doc->DamageCount(), 0);
         QCOMPARE(doc->ToBytes(), dropped);
