@@ -19,6 +19,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <unordered_set>
 
 #ifdef Q_OS_LINUX
 #include <sys/stat.h>
@@ -281,14 +282,46 @@ private:
     quint64 FState = 0x243F6A8885A308D3ULL;
 };
 
+// Texts that many entries of a catalogue hold alike (a category, the start commands, the
+// mixer settings), stored once while loading and shared by the entries.
+class TSharedTexts {
+public:
+    QString Get(QStringView text)
+    {
+        if (text.isEmpty())
+            return {};
+        const auto found = FTexts.find(text);
+        return found != FTexts.end() ? *found : *FTexts.insert(text.toString()).first;
+    }
+    // The text UnwrapHash gives.
+    QString Unwrapped(QStringView stored)
+    {
+        if (stored.size() < 2 || stored.front() != u'#' || stored.back() != u'#')
+            return Get(stored);
+        const QStringView inner = stored.sliced(1, stored.size() - 2);
+        return inner.contains(u"##") ? Get(UnwrapHash(stored.toString())) : Get(inner);
+    }
+
+private:
+    struct THash {
+        using is_transparent = void;
+        size_t operator()(QStringView text) const noexcept { return qHash(text); }
+    };
+    struct TEqual {
+        using is_transparent = void;
+        bool operator()(QStringView a, QStringView b) const noexcept { return a == b; }
+    };
+    std::unordered_set<QString, THash, TEqual> FTexts;
+};
+
 // Reads the entry; true when writing it back would change nothing in its section (the load
 // then knows the section holds it).
 bool ReadApp(const TIniDocument& ini, const QString& section, TDosBoxApp& app,
-             const TBasicSettings& settings)
+             const TBasicSettings& settings, TSharedTexts& shared)
 {
     const TEntryValues values(ini, section);
     app.AppName = values.Text(ekAppName);
-    app.Category = values.Text(ekCategory);
+    app.Category = shared.Get(values.View(ekCategory));
     app.AppPath = values.Text(ekRootPath);
     app.MountCd = values.Flag(ekMountCd, true);
     app.CdPath = values.Text(ekCdPath);
@@ -297,20 +330,20 @@ bool ReadApp(const TIniDocument& ini, const QString& section, TDosBoxApp& app,
     app.CdDrv = values.Drive(ekCdRomDrive, QLatin1Char('D'));
     // Earlier files may hold the program path with "/": DOS takes it with "\" only.
     app.AppFile = DosProgramPath(values.Text(ekExecutable));
-    app.Parameters = values.Text(ekParameters);
-    app.Commands = values.Has(ekCommands) ? UnwrapHash(values.Text(ekCommands))
-                                          : DefaultCommands(app.HardDrv.toUpper());
+    app.Parameters = shared.Get(values.View(ekParameters));
+    app.Commands = values.Has(ekCommands) ? shared.Unwrapped(values.View(ekCommands))
+                                          : shared.Get(DefaultCommands(app.HardDrv.toUpper()));
     app.IconFile = values.Text(ekIconFile);
     app.LoadIcons(app.IconFile);
     app.ManFile = values.Text(ekManual);
     app.CodePage = values.Number(ekCodepage, app.CodePage);
     app.Description = values.Text(ekDescription);
-    app.MixerChannels = UnwrapHash(values.Text(ekMixer));
-    app.DosBox = values.Text(ekDosBox);
+    app.MixerChannels = shared.Unwrapped(values.View(ekMixer));
+    app.DosBox = shared.Get(values.View(ekDosBox));
     app.AppConfig = values.Flag(ekAppConfig, false);
-    app.AppMapper = values.Text(ekMapperFile);
+    app.AppMapper = shared.Get(values.View(ekMapperFile));
     if (!app.AppMapper.isEmpty() && !FileExists(app.AppMapper))
-        app.AppMapper = GlobalMapperFile(settings);
+        app.AppMapper = shared.Get(GlobalMapperFile(settings));
     app.FullScreen = values.Flag(ekFullScreen, app.FullScreen);
     app.AutoEnd = values.Flag(ekAutoEnd, true);
     app.AutoClose = values.Flag(ekAutoClose, false);
@@ -678,9 +711,10 @@ void LoadSettings(TCatalogue& catalogue, const TDefaultPictures* defaults)
     // a file that saving leaves as it is otherwise (no damage to drop or sections to renumber).
     const bool sound = ini->DamageCount() == 0 && !entries.Damaged() && !ini->LoadFailed();
     std::vector<size_t> hashes(sound ? size_t(entries.Sections.size()) : 0);
+    TSharedTexts shared;
     for (const QString& section : entries.Sections) {
         auto app = std::make_unique<TDosBoxApp>(config, defaults, settings.Codepage);
-        const bool asWritten = ReadApp(*ini, section, *app, settings);
+        const bool asWritten = ReadApp(*ini, section, *app, settings, shared);
         const size_t index = catalogue.Apps.size();
         if (index < hashes.size() && asWritten && EntrySectionNumber(section) == qint64(index) + 1)
             hashes[index] = EntryHash(*app);
