@@ -71,10 +71,11 @@ bool FoldedEqual(QStringView a, QStringView b)
     return i == a.size() && j == b.size();
 }
 
-// The hash a line keeps of its key: the low half of the folded hash.
-inline quint32 LineHash(size_t hash)
+// The hash a line keeps of its key, in 16 bits: only a quick test before the keys are compared.
+inline quint16 LineHash(size_t hash)
 {
-    return quint32(hash);
+    const quint64 wide = quint64(hash);
+    return quint16(wide ^ (wide >> 16) ^ (wide >> 32) ^ (wide >> 48));
 }
 
 // Sections with more lines than this get a key index.
@@ -329,17 +330,31 @@ QStringView TIniDocument::LineText(const TLine& line) const
                       : QStringView(FText).sliced(line.Offset, line.Length);
 }
 
+qsizetype TIniDocument::ValuePos(const TLine& line) const
+{
+    if (line.ValueAt == 0)
+        return -1;
+    return line.ValueAt == LongValuePos ? LineText(line).indexOf(u'=') + 1 : line.ValueAt;
+}
+
+void TIniDocument::SetValuePos(TLine& line, qsizetype pos)
+{
+    line.ValueAt = pos < 0 ? 0 : quint16(std::min<qsizetype>(pos, LongValuePos));
+}
+
 QStringView TIniDocument::LineKey(const TLine& line) const
 {
-    return line.ValuePos < 0 ? QStringView() : LineText(line).first(line.ValuePos - 1);
+    const qsizetype pos = ValuePos(line);
+    return pos < 0 ? QStringView() : LineText(line).first(pos - 1);
 }
 
 QStringView TIniDocument::LineValue(const TLine& line) const
 {
-    return line.ValuePos < 0 ? QStringView() : LineText(line).sliced(line.ValuePos);
+    const qsizetype pos = ValuePos(line);
+    return pos < 0 ? QStringView() : LineText(line).sliced(pos);
 }
 
-qsizetype TIniDocument::FindLine(const TSection& section, QStringView ident, quint32 hash) const
+qsizetype TIniDocument::FindLine(const TSection& section, QStringView ident, quint16 hash) const
 {
     if (section.KeyIndex) {
         const auto it = section.KeyIndex->find(TName(ident.toString()));
@@ -348,7 +363,7 @@ qsizetype TIniDocument::FindLine(const TSection& section, QStringView ident, qui
     const qsizetype count = qsizetype(section.Lines.size());
     for (qsizetype i = 0; i < count; ++i) {
         const TLine& line = section.Lines[size_t(i)];
-        if (line.KeyHash == hash && line.ValuePos >= 0 && SameKey(LineKey(line), ident))
+        if (line.KeyHash == hash && line.ValueAt != 0 && SameKey(LineKey(line), ident))
             return i;
     }
     return -1;
@@ -360,7 +375,7 @@ void TIniDocument::AddLine(TSection& section, TLine line)
     const qsizetype index = qsizetype(section.Lines.size()) - 1;
     if (section.KeyIndex) {
         const TLine& added = section.Lines.back();
-        if (added.ValuePos >= 0)
+        if (added.ValueAt != 0)
             section.KeyIndex->try_emplace(TName(LineKey(added).toString()), index);
     } else if (index + 1 > LongSection) {
         RebuildKeyIndex(section);
@@ -457,8 +472,8 @@ void TIniDocument::ParseText(qsizetype damage)
         if (!current)
             continue;
         TLine stored;
-        stored.Offset = qint32(line.data() - chars);
-        stored.Length = qint32(line.size());
+        stored.Offset = quint32(line.data() - chars);
+        stored.Length = quint32(line.size());
         stored.Damaged = damaged;
         if (eq >= 0) {
             const QStringView key = Trimmed(line.first(eq));
@@ -469,11 +484,11 @@ void TIniDocument::ParseText(qsizetype damage)
                 own.reserve(key.size() + 1 + value.size());
                 own.append(key).append(u'=').append(value);
                 stored.Owned = true;
-                stored.Offset = qint32(FOwned.size());
-                stored.Length = qint32(own.size());
+                stored.Offset = quint32(FOwned.size());
+                stored.Length = quint32(own.size());
                 FOwned.push_back(std::move(own));
             }
-            stored.ValuePos = qint32(key.size() + 1);
+            SetValuePos(stored, key.size() + 1);
             stored.KeyHash = LineHash(FoldedHash(key));
         }
         AddLine(*current, std::move(stored));
@@ -488,7 +503,7 @@ void TIniDocument::RebuildKeyIndex(TSection& section)
     section.KeyIndex = std::make_unique<TNameIndex>();
     for (size_t i = 0; i < section.Lines.size(); ++i) {
         const TLine& line = section.Lines[i];
-        if (line.ValuePos >= 0)
+        if (line.ValueAt != 0)
             section.KeyIndex->try_emplace(TName(LineKey(line).toString()), qsizetype(i));
     }
 }
@@ -611,7 +626,7 @@ void TIniDocument::WriteString(const QString& section, const QString& ident,
     TSection* target = FindSection(sectionName);
     if (!target)
         target = &AddSection(sectionName);
-    const quint32 hash = KeyHash(key);
+    const quint16 hash = KeyHash(key);
     const qsizetype index = FindLine(*target, key, hash);
     if (index >= 0) {
         const TLine& existing = target->Lines[size_t(index)];
@@ -622,9 +637,9 @@ void TIniDocument::WriteString(const QString& section, const QString& ident,
     StoreLine(*target, index, key, hash, cleanValue);
 }
 
-quint32 TIniDocument::KeyHash(const QString& key) const
+quint16 TIniDocument::KeyHash(const QString& key) const
 {
-    std::pair<QString, quint32>& slot =
+    std::pair<QString, quint16>& slot =
         FKeyHashes[(quintptr(key.constData()) / sizeof(QChar)) % FKeyHashes.size()];
     if (slot.first.isNull() || slot.first != key)
         slot = {key, LineHash(FoldedHash(key))};
@@ -632,22 +647,22 @@ quint32 TIniDocument::KeyHash(const QString& key) const
 }
 
 void TIniDocument::StoreLine(TSection& section, qsizetype index, const QString& key,
-                             quint32 hash, QStringView value)
+                             quint16 hash, QStringView value)
 {
     QString text;
     text.reserve(key.size() + 1 + value.size());
     text.append(key).append(u'=').append(value);
     TLine line;
     line.Owned = true;
-    line.Length = qint32(text.size());
-    line.ValuePos = qint32(key.size() + 1);
+    line.Length = quint32(text.size());
+    SetValuePos(line, key.size() + 1);
     line.KeyHash = hash;
     if (index >= 0 && section.Lines[size_t(index)].Owned) {
         // A line written before keeps its slot: saving again and again does not pile up text.
         line.Offset = section.Lines[size_t(index)].Offset;
         FOwned[size_t(line.Offset)] = std::move(text);
     } else {
-        line.Offset = qint32(FOwned.size());
+        line.Offset = quint32(FOwned.size());
         FOwned.push_back(std::move(text));
     }
     if (index >= 0)
@@ -665,7 +680,7 @@ void TIniDocument::FindLines(const TSection& section, const TIniKeys& keys, qsiz
     const qsizetype lineCount = qsizetype(section.Lines.size());
     for (qsizetype at = 0; at < lineCount && missing > 0; ++at) {
         const TLine& line = section.Lines[size_t(at)];
-        if (line.ValuePos < 0)
+        if (line.ValueAt == 0)
             continue;
         const QStringView key = LineKey(line);
         for (qsizetype step = 0; step < count; ++step) {

@@ -37,7 +37,7 @@ public:
 private:
     friend class TIniDocument;
     QStringList FKeys;
-    std::vector<quint32> FHashes;
+    std::vector<quint16> FHashes;
     bool FWritable = true; // all keys are written as they are (WriteString would clean none)
 };
 
@@ -144,16 +144,19 @@ protected:
 
     // A stored line: "key=value", or a line without "=" kept as it is. Lines read from the file
     // stay views into the loaded text; only lines written since are held on their own (in
-    // FOwned), so a large catalogue loads without one allocation per line, in 20 bytes a line
+    // FOwned), so a large catalogue loads without one allocation per line, in 12 bytes a line
     // (texts are limited to MaxTextLength characters).
     struct TLine {
-        qint32 Offset = 0;    // start in FText, or the index in FOwned when Owned
-        qint32 Length = 0;
-        qint32 ValuePos = -1; // start of the value within the line, -1 without "="
-        quint32 KeyHash = 0;  // hash of the case-folded key
-        bool Owned = false;
-        bool Damaged = false; // counted in DamageCount
+        quint32 Offset : 31 = 0; // start in FText, or the index in FOwned when Owned
+        quint32 Owned : 1 = 0;
+        quint32 Length : 31 = 0;
+        quint32 Damaged : 1 = 0; // counted in DamageCount
+        // Start of the value within the line: 0 without "=", LongValuePos when it lies that
+        // far or farther (after the line's first "=", as for every line).
+        quint16 ValueAt = 0;
+        quint16 KeyHash = 0; // hash of the case-folded key
     };
+    static constexpr quint16 LongValuePos = 0xFFFF;
     struct TSection {
         QString Name;
         std::vector<TLine> Lines;
@@ -167,8 +170,11 @@ protected:
     QStringView LineText(const TLine& line) const;
     QStringView LineKey(const TLine& line) const;
     QStringView LineValue(const TLine& line) const;
+    // Start of the value within the line, -1 without "=".
+    qsizetype ValuePos(const TLine& line) const;
+    static void SetValuePos(TLine& line, qsizetype pos);
     // Index of the first line of the section with that key, or -1.
-    qsizetype FindLine(const TSection& section, QStringView ident, quint32 hash) const;
+    qsizetype FindLine(const TSection& section, QStringView ident, quint16 hash) const;
     // The first line of each of the first count keys in one pass over the section (-1 for a
     // key that is not there), as FindLine gives them one by one.
     void FindLines(const TSection& section, const TIniKeys& keys, qsizetype count,
@@ -180,7 +186,7 @@ protected:
     TSection& AddSection(const QString& section);
     void EraseSectionLines(const QString& section);
     // Stores "key=value" as the section's line at index, or as a new last line when index < 0.
-    void StoreLine(TSection& section, qsizetype index, const QString& key, quint32 hash,
+    void StoreLine(TSection& section, qsizetype index, const QString& key, quint16 hash,
                    QStringView value);
     void Parse(const QByteArray& data);
     // Splits FText, the decoded text, into sections and lines; damage was found decoding it.
@@ -206,8 +212,8 @@ private:
     mutable qsizetype FLastSection = -1;
     mutable QString FLastSectionName;
     // The hashes of the keys asked last: writers name the same few keys over and over.
-    mutable std::array<std::pair<QString, quint32>, 32> FKeyHashes;
-    quint32 KeyHash(const QString& key) const;
+    mutable std::array<std::pair<QString, quint16>, 32> FKeyHashes;
+    quint16 KeyHash(const QString& key) const;
 };
 
 // A document opened for reading only or for writing, and always written as UTF-16

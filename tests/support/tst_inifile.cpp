@@ -931,6 +931,24 @@ private slots:
             QCOMPARE(doc->ReadString(QStringLiteral("B"), QStringLiteral("x"), QString()), QStringLiteral("1"));
     }
 
+    // Keys longer than a line records the value's start for directly, read and written.
+    void longKeys()
+    {
+        const QString longKey = QString(70000, u'k');
+        const QString file = FDir->filePath(QStringLiteral("long.ini"));
+        QVERIFY(WriteFile(file, Utf16LE(QStringLiteral("[A]\r\n") + longKey + QStringLiteral(" = v=w\r\nx=1\r\n"))));
+        TIniDocument doc(file);
+        QCOMPARE(doc.ReadString(QStringLiteral("A"), longKey, QString()), QStringLiteral("v=w"));
+        doc.WriteString(QStringLiteral("A"), longKey + u'2', QStringLiteral("z"));
+        QCOMPARE(doc.ReadString(QStringLiteral("A"), longKey + u'2', QString()), QStringLiteral("z"));
+        QCOMPARE(doc.ReadSectionValues(QStringLiteral("A")),
+                 (QStringList{longKey + QStringLiteral("=v=w"), QStringLiteral("x=1"),
+                              longKey + QStringLiteral("2=z")}));
+        const auto again = TIniDocument::FromBytes(doc.ToBytes());
+        QCOMPARE(again->ReadString(QStringLiteral("A"), longKey + u'2', QString()), QStringLiteral("z"));
+        QCOMPARE(again->ReadString(QStringLiteral("A"), QStringLiteral("x"), QString()), QStringLiteral("1"));
+    }
+
     // Written names and values cannot make the file read as damaged.
     void writtenTextIsSound()
     {
