@@ -238,6 +238,8 @@ void BM_AtomicWrite(benchmark::State& state)
     ReportPeakMemory(state);
 }
 
+// Saving into the loaded file, written each time: the window's place changes in every
+// iteration (a catalogue nothing changed is not written at all: BM_SaveUnchanged).
 void BM_SaveSettings(benchmark::State& state)
 {
     TCatalogue cat;
@@ -245,9 +247,30 @@ void BM_SaveSettings(benchmark::State& state)
     cat.Folders.IniName = CatalogueCopy(QStringLiteral("save.ini"));
     LoadSettings(cat, Fixture().Defaults.get());
     Timed(state, "save", [&] {
+        cat.Placement.Left = cat.Placement.Left == 50 ? 60 : 50;
         SaveSettings(cat);
         return nullptr;
     });
+    ReportPeakMemory(state);
+}
+
+// The first save after loading with nothing changed, as closing the window after looking
+// does: it finds the file holding the catalogue already.
+void BM_SaveUnchanged(benchmark::State& state)
+{
+    const QString file = CatalogueCopy(QStringLiteral("unchanged.ini"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        TCatalogue cat;
+        cat.Folders = Fixture().Folders;
+        cat.Folders.IniName = file;
+        LoadSettings(cat, Fixture().Defaults.get());
+        state.ResumeTiming();
+        SaveSettings(cat);
+        state.PauseTiming();
+        cat = {};
+        state.ResumeTiming();
+    }
     ReportPeakMemory(state);
 }
 
@@ -571,6 +594,7 @@ BENCHMARK(BM_MinimalParser)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadSettings)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AtomicWrite)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveSettings)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveUnchanged)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditOneEntry)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Program)->Arg(0)->Arg(1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 

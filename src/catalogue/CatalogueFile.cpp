@@ -806,7 +806,9 @@ void SaveSettings(const TCatalogue& catalogue)
     // The manual window's keys in the same write, after the entries as the window adds them.
     if (catalogue.Manual.Write)
         WriteManualPlacement(*ini, catalogue.Manual);
-    ini->Save();
+    // A catalogue that nothing changed is not written again: the file holds it already.
+    if (!ini->FileUpToDate())
+        ini->Save();
     if (loaded)
         *loaded = TLoadedCatalogueFile{fileName, DiskStamp(fileName), std::move(ini), std::move(hashes)};
 }

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSysInfo>
 #include <QVarLengthArray>
 #include <QtEndian>
@@ -310,6 +311,7 @@ bool TIniDocument::ReadUtf16Text(QFile& file)
     FEncoding = TIniEncoding::Utf16LE;
     FText = std::move(text);
     ParseText(size % 2); // a cut last character
+    FTextIsFile = true;
     return true;
 }
 
@@ -371,6 +373,7 @@ qsizetype TIniDocument::FindLine(const TSection& section, QStringView ident, qui
 
 void TIniDocument::AddLine(TSection& section, TLine line)
 {
+    FModified = true;
     section.Lines.push_back(std::move(line));
     const qsizetype index = qsizetype(section.Lines.size()) - 1;
     if (section.KeyIndex) {
@@ -418,6 +421,10 @@ void TIniDocument::ParseText(qsizetype damage)
     FOwned.clear();
     FLastSection = -1;
     FDamageCount = damage;
+    FTextIsFile = false;
+    FTextWrittenAsIs.reset();
+    // What was read is the document as it stands.
+    const auto unchanged = qScopeGuard([this] { FModified = false; });
     if (FText.size() > MaxTextLength) {
         // Far beyond any INI file (the lines keep 32-bit offsets): nothing of it is read.
         FText.clear();
@@ -512,9 +519,12 @@ void TIniDocument::DropDamagedLines()
 {
     const auto droppedSections =
         std::erase_if(FSections, [](const TSection& section) { return section.Damaged; });
+    FModified = FModified || droppedSections > 0;
     for (TSection& section : FSections) {
-        if (std::erase_if(section.Lines, [](const TLine& line) { return line.Damaged; }) > 0)
+        if (std::erase_if(section.Lines, [](const TLine& line) { return line.Damaged; }) > 0) {
+            FModified = true;
             RebuildKeyIndex(section);
+        }
     }
     if (droppedSections > 0)
         RebuildSectionIndex();
@@ -561,6 +571,7 @@ TIniDocument::TSection* TIniDocument::FindSection(const QString& section)
 
 TIniDocument::TSection& TIniDocument::AddSection(const QString& section)
 {
+    FModified = true;
     const bool first = FSectionIndex.try_emplace(TName(section), qsizetype(FSections.size())).second;
     FSections.push_back(TSection{section, {}, {}});
     FSections.back().Shadowed = !first;
@@ -570,6 +581,7 @@ TIniDocument::TSection& TIniDocument::AddSection(const QString& section)
 void TIniDocument::EraseSectionLines(const QString& section)
 {
     if (TSection* found = FindSection(section)) {
+        FModified = FModified || !found->Lines.empty();
         found->Lines.clear();
         found->KeyIndex.reset();
     }
@@ -652,6 +664,7 @@ void TIniDocument::StoreLine(TSection& section, qsizetype index, const QString& 
     QString text;
     text.reserve(key.size() + 1 + value.size());
     text.append(key).append(u'=').append(value);
+    FModified = true;
     TLine line;
     line.Owned = true;
     line.Length = quint32(text.size());
@@ -794,6 +807,7 @@ void TIniDocument::EraseSection(const QString& section)
     const auto it = FSectionIndex.find(TName(section));
     if (it == FSectionIndex.end())
         return;
+    FModified = true;
     FSections.erase(FSections.begin() + it->second);
     RebuildSectionIndex();
 }
@@ -810,6 +824,7 @@ void TIniDocument::EraseSections(
     }
     if (!any)
         return;
+    FModified = true;
     size_t kept = 0;
     for (size_t i = 0; i < FSections.size(); ++i) {
         if (erase[i])
@@ -824,6 +839,7 @@ void TIniDocument::EraseSections(
 
 void TIniDocument::Clear()
 {
+    FModified = true;
     FSections.clear();
     FSectionIndex.clear();
     FLastSection = -1;
@@ -944,6 +960,45 @@ void TIniDocument::UpdateFile()
     QString reason;
     if (!TryWriteFileAtomic(FFileName, [this](const TPutBytes& put) { PutBytes(put); }, &reason))
         ThrowWriteError(FFileName, reason);
+    FModified = false;
+    FWritten = true;
+}
+
+bool TIniDocument::FileUpToDate() const
+{
+    if (FModified || FLoadFailed)
+        return false;
+    if (FWritten)
+        return true;
+    if (!FTextIsFile)
+        return false;
+    if (!FTextWrittenAsIs) {
+        // What PutBytes writes after the mark, piece by piece against the text read; a line
+        // read from the file is its own text when it stands where it would be written.
+        const QStringView text(FText);
+        qsizetype at = 0;
+        const auto follows = [&text, &at](QStringView piece) {
+            if (text.size() - at < piece.size() || text.sliced(at, piece.size()) != piece)
+                return false;
+            at += piece.size();
+            return true;
+        };
+        const auto sectionAsIs = [&](const TSection& section) {
+            if (!follows(u"[") || !follows(section.Name) || !follows(u"]\r\n"))
+                return false;
+            for (const TLine& line : section.Lines) {
+                if (line.Owned ? !follows(LineText(line)) : qsizetype(line.Offset) != at)
+                    return false;
+                at += line.Owned ? 0 : qsizetype(line.Length);
+                if (!follows(u"\r\n"))
+                    return false;
+            }
+            return follows(u"\r\n");
+        };
+        FTextWrittenAsIs = std::all_of(FSections.begin(), FSections.end(), sectionAsIs)
+                           && at == text.size();
+    }
+    return *FTextWrittenAsIs;
 }
 
 // --- TUnicodeIniFile ---

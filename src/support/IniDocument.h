@@ -77,7 +77,16 @@ public:
     // Removes the stored lines and sections counted as damage, so that the file written from
     // the document reads as sound.
     virtual void DropDamagedLines();
-    void SetEncoding(TIniEncoding encoding) { FEncoding = encoding; }
+    void SetEncoding(TIniEncoding encoding)
+    {
+        FModified = FModified || encoding != FEncoding;
+        FEncoding = encoding;
+    }
+    // True when the file holds what UpdateFile would write: the document was not changed
+    // since it was written, or since it was read from a file in the very form UpdateFile
+    // writes (that is compared the first time it is asked). Says nothing of changes made to
+    // the file by others meanwhile.
+    bool FileUpToDate() const;
 
     QString ReadString(const QString& section, const QString& ident,
                        const QString& defaultValue) const;
@@ -201,6 +210,12 @@ private:
     QString FFileName;
     TIniEncoding FEncoding = TIniEncoding::Ansi;
     bool FLoadFailed = false;
+    bool FModified = false;  // changed since read or written
+    bool FWritten = false;   // UpdateFile wrote it
+    // FText is the file's text as it was read, undecoded (UTF-16 LE after its mark); whether
+    // the document writes it back unchanged, once compared.
+    bool FTextIsFile = false;
+    mutable std::optional<bool> FTextWrittenAsIs;
     QString FLoadError;
     qsizetype FDamageCount = 0;
     QString FText; // the loaded text, which the lines read from the file point into

@@ -15,6 +15,7 @@
 #include <functional>
 #include <limits>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -563,6 +564,34 @@ private slots:
         SaveSettings(cat);
         QCOMPARE(Utf16Text(TestEnv::ReadFile(folders.IniName)),
                  QString(written).replace(at, canonical.size(), saved));
+    }
+
+    // A catalogue nothing changed is not written again (the file stays the very same file);
+    // one change, even only the window's place, writes it.
+    void unchangedCatalogueIsNotRewritten()
+    {
+        HideSystemDosBox();
+        const TProgramFolders folders = Folders();
+        TestEnv::WriteFile(folders.IniName, ThreeGames());
+        SaveSettings(Load(folders)); // in the form the program writes from now on
+        const auto inode = [&folders] {
+            struct stat info {};
+            return stat(QFile::encodeName(folders.IniName).constData(), &info) == 0 ? info.st_ino : 0;
+        };
+        const QByteArray written = TestEnv::ReadFile(folders.IniName);
+        const auto before = inode();
+
+        TCatalogue cat = Load(folders);
+        SaveSettings(cat);
+        SaveSettings(cat);
+        QCOMPARE(inode(), before);
+        QCOMPARE(TestEnv::ReadFile(folders.IniName), written);
+
+        cat.Placement.Left += 5;
+        SaveSettings(cat);
+        QVERIFY(inode() != before);
+        const auto ini = TUnicodeIniFile::CreateForRead(folders.IniName);
+        QCOMPARE(ini->ReadInteger(QStringLiteral("Config"), QStringLiteral("Left"), 0), cat.Placement.Left);
     }
 
     // Each setting of an entry changed after loading, and again after a save, reaches the

@@ -9,7 +9,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <array>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #ifdef Q_OS_UNIX
 #include "platform/FileSizeLimit.h"
@@ -929,6 +932,82 @@ private slots:
         // The look-ups still work after lines went.
         if (doc->SectionExists(QStringLiteral("B")))
             QCOMPARE(doc->ReadString(QStringLiteral("B"), QStringLiteral("x"), QString()), QStringLiteral("1"));
+    }
+
+    // Whether the file already holds the document: true after reading a file in the form
+    // the document writes and after writing; every change, and nothing else, ends it (a
+    // change taken for none would not be written).
+    void fileUpToDate()
+    {
+        const QString canonical = QStringLiteral("[Unicode]\r\nEncoding=UTF-16LE\r\n\r\n"
+                                                 "[A]\r\nk=v\r\nj=w\r\n\r\n[B]\r\nx=1\r\n\r\n");
+        const QString file = FDir->filePath(QStringLiteral("state.ini"));
+        using TChange = std::function<void(TUnicodeIniFile&)>;
+        const std::pair<const char*, TChange> unchanged[] = {
+            {"reads", [](TUnicodeIniFile& ini) {
+                 ini.ReadString(QStringLiteral("A"), QStringLiteral("k"), QString());
+                 ini.ReadSections();
+                 ini.ValueExists(QStringLiteral("B"), QStringLiteral("x"));
+             }},
+            {"same value", [](TUnicodeIniFile& ini) { ini.WriteString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("v")); }},
+            {"same values", [](TUnicodeIniFile& ini) {
+                 const TIniKeys keys(QStringList{QStringLiteral("k"), QStringLiteral("j")});
+                 const std::array<std::optional<QStringView>, 2> values{QStringView(u"v"), QStringView(u"w")};
+                 ini.WriteValues(QStringLiteral("A"), keys, values);
+             }},
+            {"same encoding", [](TUnicodeIniFile& ini) { ini.SetEncoding(TIniEncoding::Utf16LE); }},
+            {"prepared for writing", [](TUnicodeIniFile& ini) { ini.PrepareForWrite(); }},
+            {"nothing to erase", [](TUnicodeIniFile& ini) {
+                 ini.EraseSection(QStringLiteral("None"));
+                 ini.EraseSections([](const QString&, bool) { return false; });
+                 ini.DropDamagedLines();
+             }},
+        };
+        const std::pair<const char*, TChange> changed[] = {
+            {"new value", [](TUnicodeIniFile& ini) { ini.WriteString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("V")); }},
+            {"key case", [](TUnicodeIniFile& ini) { ini.WriteString(QStringLiteral("A"), QStringLiteral("K"), QStringLiteral("v")); }},
+            {"new key", [](TUnicodeIniFile& ini) { ini.WriteInteger(QStringLiteral("B"), QStringLiteral("y"), 2); }},
+            {"new section", [](TUnicodeIniFile& ini) { ini.WriteBool(QStringLiteral("C"), QStringLiteral("z"), true); }},
+            {"values", [](TUnicodeIniFile& ini) {
+                 const TIniKeys keys(QStringList{QStringLiteral("k"), QStringLiteral("j")});
+                 const std::array<std::optional<QStringView>, 2> values{QStringView(u"v"), QStringView(u"W")};
+                 ini.WriteValues(QStringLiteral("A"), keys, values);
+             }},
+            {"section erased", [](TUnicodeIniFile& ini) { ini.EraseSection(QStringLiteral("B")); }},
+            {"sections erased", [](TUnicodeIniFile& ini) {
+                 ini.EraseSections([](const QString& name, bool) { return name == QStringLiteral("A"); });
+             }},
+            {"values erased", [](TUnicodeIniFile& ini) { ini.EraseSectionValues(QStringLiteral("A")); }},
+            {"cleared", [](TUnicodeIniFile& ini) { ini.Clear(); }},
+            {"other encoding", [](TUnicodeIniFile& ini) { ini.SetEncoding(TIniEncoding::Utf8); }},
+        };
+        for (const auto& [name, change] : unchanged) {
+            QVERIFY(WriteFile(file, Utf16LE(canonical)));
+            const auto ini = TUnicodeIniFile::CreateForWrite(file, false);
+            change(*ini);
+            QVERIFY2(ini->FileUpToDate(), name);
+        }
+        for (const auto& [name, change] : changed) {
+            QVERIFY(WriteFile(file, Utf16LE(canonical)));
+            const auto ini = TUnicodeIniFile::CreateForWrite(file, false);
+            QVERIFY(ini->FileUpToDate());
+            change(*ini);
+            QVERIFY2(!ini->FileUpToDate(), name);
+            ini->Save();
+            QVERIFY2(ini->FileUpToDate(), name);
+        }
+        // Read in another form than the one written: not up to date until written.
+        for (const QString& other : {QString(canonical).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+                                     QString(canonical).replace(QStringLiteral("j=w"), QStringLiteral("j = w")),
+                                     QStringLiteral("; note\r\n") + canonical,
+                                     QString(canonical).chopped(2)}) {
+            QVERIFY(WriteFile(file, Utf16LE(other)));
+            const auto ini = TUnicodeIniFile::CreateForWrite(file, false);
+            QVERIFY2(!ini->FileUpToDate(), qPrintable(other));
+            ini->Save();
+            QVERIFY(ini->FileUpToDate());
+            QCOMPARE(TestEnv::ReadFile(file), Utf16LE(canonical));
+        }
     }
 
     // Keys longer than a line records the value's start for directly, read and written.
