@@ -8,6 +8,8 @@
 #include "tools/ShowMemo.h"
 #include "tools/TxtConvertDlg.h"
 
+#include <thread>
+
 TProgramWindows::TProgramWindows(const QStringList& params)
 {
     frmMain = std::make_unique<TfrmMain>(params);
@@ -26,6 +28,14 @@ TProgramWindows::TProgramWindows(const QStringList& params)
 
 TProgramWindows::~TProgramWindows()
 {
+    // The catalogue file's document, plain data and large with a large catalogue, is freed on
+    // a thread of its own while the windows go (a save from here on reads the file again).
+    std::thread freeing;
+    if (frmMain && frmMain->Catalogue().Loaded) {
+        freeing = std::thread([file = std::move(frmMain->Catalogue().Loaded)]() mutable {
+            file.reset();
+        });
+    }
     // The dialogs go before the main window whose settings they point at.
     if (frmMain)
         frmMain->SetDialogs(nullptr, nullptr, nullptr, nullptr);
@@ -36,4 +46,6 @@ TProgramWindows::~TProgramWindows()
     DosBoxSetDialog.reset();
     ShellDirDialog.reset();
     frmMain.reset();
+    if (freeing.joinable())
+        freeing.join();
 }
