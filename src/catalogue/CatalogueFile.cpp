@@ -387,7 +387,7 @@ size_t EntryHash(const TDosBoxApp& app)
     hash.Add(qint64(app.MountCd) | qint64(app.IsoImage) << 1 | qint64(app.AppConfig) << 2
              | qint64(app.FullScreen) << 3 | qint64(app.AutoEnd) << 4 | qint64(app.AutoClose) << 5);
     hash.Add(qint64(app.CodePage));
-    hash.Add(qint64(app.MemSize) << 32 | quint32(app.Speed));
+    hash.Add(qint64(quint64(quint32(app.MemSize)) << 32 | quint32(app.Speed)));
     return hash.Result();
 }
 
