@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QPixmap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -40,11 +39,7 @@ struct TFixture {
 
     TFixture()
     {
-        QPixmap large(32, 32);
-        large.fill(Qt::darkBlue);
-        QPixmap small(16, 16);
-        small.fill(Qt::darkBlue);
-        Defaults = std::make_unique<TDefaultPictures>(QIcon(large), QIcon(small));
+        Defaults = PlainDefaultPictures();
 
         const QString root = Dir.path() + QStringLiteral("/");
         Folders.AppDataPath = root + QStringLiteral("config/");
@@ -162,6 +157,16 @@ QString CatalogueCopy(const QString& name)
     return file;
 }
 
+// The fixture's catalogue loaded as the program loads it, from file (the fixture's own file
+// when empty).
+void LoadFixture(TCatalogue& cat, const QString& file = {})
+{
+    cat.Folders = Fixture().Folders;
+    if (!file.isEmpty())
+        cat.Folders.IniName = file;
+    LoadSettings(cat, Fixture().Defaults.get());
+}
+
 void BM_ReadAndDecodeFloor(benchmark::State& state)
 {
     const QString file = Fixture().Folders.IniName;
@@ -243,9 +248,7 @@ void BM_AtomicWrite(benchmark::State& state)
 void BM_SaveSettings(benchmark::State& state)
 {
     TCatalogue cat;
-    cat.Folders = Fixture().Folders;
-    cat.Folders.IniName = CatalogueCopy(QStringLiteral("save.ini"));
-    LoadSettings(cat, Fixture().Defaults.get());
+    LoadFixture(cat, CatalogueCopy(QStringLiteral("save.ini")));
     Timed(state, "save", [&] {
         cat.Placement.Left = cat.Placement.Left == 50 ? 60 : 50;
         SaveSettings(cat);
@@ -262,9 +265,7 @@ void BM_SaveUnchanged(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         TCatalogue cat;
-        cat.Folders = Fixture().Folders;
-        cat.Folders.IniName = file;
-        LoadSettings(cat, Fixture().Defaults.get());
+        LoadFixture(cat, file);
         state.ResumeTiming();
         SaveSettings(cat);
         state.PauseTiming();
@@ -278,9 +279,7 @@ void BM_SaveUnchanged(benchmark::State& state)
 void BM_EditOneEntry(benchmark::State& state)
 {
     TCatalogue cat;
-    cat.Folders = Fixture().Folders;
-    cat.Folders.IniName = CatalogueCopy(QStringLiteral("edit.ini"));
-    LoadSettings(cat, Fixture().Defaults.get());
+    LoadFixture(cat, CatalogueCopy(QStringLiteral("edit.ini")));
     int edits = 0;
     Timed(state, "edit", [&] {
         ++edits;
@@ -301,8 +300,7 @@ QString CatalogueWithCategories(int categoryCount)
     if (QFileInfo::exists(file))
         return file;
     TCatalogue cat;
-    cat.Folders = Fixture().Folders;
-    LoadSettings(cat, Fixture().Defaults.get());
+    LoadFixture(cat);
     for (size_t i = 0; i < cat.Apps.size(); ++i)
         cat.Apps[i]->Category = categoryCount == 1 ? QString()
                                                    : QStringLiteral("Category %1").arg(i % size_t(categoryCount));
@@ -502,8 +500,7 @@ QString ProgramCatalogue(bool full)
     if (QFileInfo::exists(file))
         return file;
     TCatalogue cat;
-    cat.Folders = Fixture().Folders;
-    LoadSettings(cat, Fixture().Defaults.get());
+    LoadFixture(cat);
     if (!full)
         cat.Apps.clear();
     cat.Folders.IniName = file;

@@ -12,7 +12,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -35,11 +34,7 @@ struct TCatalogueFixture {
 
     explicit TCatalogueFixture(int categories)
     {
-        QPixmap large(32, 32);
-        large.fill(Qt::darkBlue);
-        QPixmap small(16, 16);
-        small.fill(Qt::darkBlue);
-        Defaults = std::make_unique<TDefaultPictures>(QIcon(large), QIcon(small));
+        Defaults = PlainDefaultPictures();
         const QString root = Dir.path() + QStringLiteral("/");
         Ini = root + QStringLiteral("tarvik.ini");
         QDir().mkpath(root + QStringLiteral("dosbox"));

@@ -423,7 +423,6 @@ void WriteManualPlacement(TIniDocument& ini, const TManualPlacement& placement)
 
 void WriteApp(TUnicodeIniFile& ini, const QString& section, const TDosBoxApp& app)
 {
-    const auto flag = FlagText;
     const QString commands = WrapHash(app.Commands);
     const QString mixer = WrapHash(app.MixerChannels);
     std::array<char16_t, 12> codePage;
@@ -433,11 +432,11 @@ void WriteApp(TUnicodeIniFile& ini, const QString& section, const TDosBoxApp& ap
     values[ekAppName] = app.AppName;
     values[ekCategory] = app.Category;
     values[ekRootPath] = app.AppPath;
-    values[ekMountCd] = flag(app.MountCd);
+    values[ekMountCd] = FlagText(app.MountCd);
     values[ekCdPath] = app.CdPath;
     values[ekHardDrive] = QStringView(&app.HardDrv, 1);
     values[ekCdRomDrive] = QStringView(&app.CdDrv, 1);
-    values[ekIsoImage] = flag(app.IsoImage);
+    values[ekIsoImage] = FlagText(app.IsoImage);
     values[ekExecutable] = app.AppFile;
     values[ekParameters] = app.Parameters;
     values[ekCommands] = commands;
@@ -449,11 +448,11 @@ void WriteApp(TUnicodeIniFile& ini, const QString& section, const TDosBoxApp& ap
     // Only entries that name their own DOSBox carry the key, or ones that did before.
     if (!app.DosBox.isEmpty() || ini.ValueExists(section, QStringLiteral("DosBox")))
         values[ekDosBox] = app.DosBox;
-    values[ekAppConfig] = flag(app.AppConfig);
+    values[ekAppConfig] = FlagText(app.AppConfig);
     values[ekMapperFile] = app.AppMapper;
-    values[ekFullScreen] = flag(app.FullScreen);
-    values[ekAutoEnd] = flag(app.AutoEnd);
-    values[ekAutoClose] = flag(app.AutoClose);
+    values[ekFullScreen] = FlagText(app.FullScreen);
+    values[ekAutoEnd] = FlagText(app.AutoEnd);
+    values[ekAutoClose] = FlagText(app.AutoClose);
     values[ekMemSize] = DecimalText(app.MemSize, memSize);
     values[ekCycles] = DecimalText(app.Speed, cycles);
     ini.WriteValues(section, EntryKeys(), values);

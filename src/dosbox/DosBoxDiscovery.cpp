@@ -20,11 +20,6 @@ namespace {
 // Bound for a query that opens no window; DOSBox answers within a fraction of it.
 constexpr int QueryTimeout = 10000;
 
-bool IsExecutableFile(const QString& fileName)
-{
-    const QFileInfo info(fileName);
-    return info.isFile() && info.isExecutable();
-}
 
 // Runs the program without a window, a sound device or input and returns what it printed on
 // standard output; false when it did not start, did not end in time or ended with an error.
@@ -32,11 +27,7 @@ bool RunQuery(const QString& program, const QStringList& args, int timeout, QByt
               QProcess::ProcessChannelMode channels)
 {
     QProcess proc;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("SDL_VIDEODRIVER"), QStringLiteral("dummy"));
-    env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
-    proc.setProcessEnvironment(env);
-    proc.setStandardInputFile(QProcess::nullDevice());
+    MakeHeadless(proc);
     proc.setProcessChannelMode(channels);
     proc.start(program, args);
     if (!proc.waitForStarted(timeout))
@@ -197,4 +188,19 @@ QString ParseDosBoxVersion(const QByteArray& output)
         return m.hasMatch() ? m.captured(1) : QString();
     }
     return {};
+}
+
+bool IsExecutableFile(const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    return info.isFile() && info.isExecutable();
+}
+
+void MakeHeadless(QProcess& proc)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("SDL_VIDEODRIVER"), QStringLiteral("dummy"));
+    env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+    proc.setProcessEnvironment(env);
+    proc.setStandardInputFile(QProcess::nullDevice());
 }

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QProcess;
+
 // The files DOSBox keeps for the user: its primary configuration and the key mapper and
 // language files that configuration names (relative names taken from its folder).
 struct TDosBoxUserFiles {
@@ -51,6 +53,12 @@ QString QueryDosBoxVersion(const QString& program);
 // <language>-<version>.lang beside the configuration when it exists (language as "german").
 // Relative names are taken from the configuration's folder.
 TDosBoxUserFiles DosBoxUserFiles(const QString& confFile, const QString& language);
+
+// A file that exists and can be run.
+bool IsExecutableFile(const QString& fileName);
+// Sets proc up to run DOSBox without a window, a sound device or input (the channels are left
+// to the caller).
+void MakeHeadless(QProcess& proc);
 
 // The version in a -version answer: the word after "version" on the first non-empty line
 // ("DOSBox version 0.74-3, copyright ..." gives 0.74-3); empty when that line has none.

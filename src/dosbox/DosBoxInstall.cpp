@@ -1,5 +1,6 @@
 #include "dosbox/DosBoxInstall.h"
 
+#include "dosbox/DosBoxDiscovery.h"
 #include "platform/Platform.h"
 #include "support/IniDocument.h"
 #include "support/PathUtils.h"
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -54,12 +54,6 @@ QString DataHome()
     const QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
     return WithDelimiter(xdg.isEmpty() ? QDir::homePath() + QStringLiteral("/.local/share")
                                        : xdg);
-}
-
-bool IsExecutableFile(const QString& fileName)
-{
-    const QFileInfo info(fileName);
-    return info.isFile() && info.isExecutable();
 }
 
 } // namespace
@@ -219,11 +213,7 @@ TDosBoxInstallation ProbeDosBox(const QString& program, int timeoutMs)
         return result;
     }
     QProcess proc;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("SDL_VIDEODRIVER"), QStringLiteral("dummy"));
-    env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
-    proc.setProcessEnvironment(env);
-    proc.setStandardInputFile(QProcess::nullDevice());
+    MakeHeadless(proc);
     proc.setProcessChannelMode(QProcess::MergedChannels);
     // The same form for all three: 0.74 and DOSBox-X answer -version before anything else,
     // and Staging writes no configuration with -noprimaryconf.

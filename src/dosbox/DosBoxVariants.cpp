@@ -1,10 +1,10 @@
 #include "dosbox/DosBoxVariants.h"
 
+#include "dosbox/DosBoxDiscovery.h"
 #include "support/IniDocument.h"
 
 #include <QFileInfo>
 #include <QProcess>
-#include <QProcessEnvironment>
 
 namespace {
 
@@ -140,11 +140,7 @@ QString CreatePrimaryConfig(const TDosBoxInstallation& installation, int timeout
         break;
     }
     QProcess proc;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("SDL_VIDEODRIVER"), QStringLiteral("dummy"));
-    env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
-    proc.setProcessEnvironment(env);
-    proc.setStandardInputFile(QProcess::nullDevice());
+    MakeHeadless(proc);
     proc.start(installation.Program, args);
     if (proc.waitForStarted(timeoutMs) && !proc.waitForFinished(timeoutMs)) {
         proc.kill();

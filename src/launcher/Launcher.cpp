@@ -544,9 +544,9 @@ bool TLauncher::ConfirmFlatpakFiles(const TDosBoxApp& app, const TDosBoxInstalla
                            .arg(id, outside, ExtractFilePath(outside)));
 }
 
-bool TLauncher::Run(TDosBoxApp& app, TBasicSettings& settings)
+bool TLauncher::PrepareStart(const TDosBoxApp& app, TBasicSettings& settings,
+                             const TDosBoxInstallation& dosBox)
 {
-    const TDosBoxInstallation dosBox = Installation(app, settings);
     const TVariantRules& rules = VariantRules(dosBox);
     if (rules.PrimaryConfigMaking == TPrimaryConfigMaking::PrintConf)
         CompleteSettings(settings);
@@ -555,7 +555,13 @@ bool TLauncher::Run(TDosBoxApp& app, TBasicSettings& settings)
     if ((rules.PassPrimaryConf || app.AppConfig)
         && !ConfirmConfig(WantedConfigFile(app, settings)))
         return false;
-    if (!CheckAppFolder(app))
+    return CheckAppFolder(app);
+}
+
+bool TLauncher::Run(TDosBoxApp& app, TBasicSettings& settings)
+{
+    const TDosBoxInstallation dosBox = Installation(app, settings);
+    if (!PrepareStart(app, settings, dosBox))
         return false;
     // DOSBox would run without the CD and only say so in its own window.
     const QString missingImage = MissingCdImage(app);
@@ -592,13 +598,7 @@ bool TLauncher::Run(TDosBoxApp& app, TBasicSettings& settings)
 void TLauncher::StartMapper(TDosBoxApp& app, TBasicSettings& settings)
 {
     const TDosBoxInstallation dosBox = Installation(app, settings);
-    const TVariantRules& rules = VariantRules(dosBox);
-    if (rules.PrimaryConfigMaking == TPrimaryConfigMaking::PrintConf)
-        CompleteSettings(settings);
-    if ((rules.PassPrimaryConf || app.AppConfig)
-        && !ConfirmConfig(WantedConfigFile(app, settings)))
-        return;
-    if (!CheckAppFolder(app))
+    if (!PrepareStart(app, settings, dosBox))
         return;
 
     QString mapperFile;

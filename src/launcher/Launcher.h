@@ -148,6 +148,10 @@ private:
     bool CheckAppFolder(const TDosBoxApp& app);
     // False (after the error message) when the DOSBox program is missing.
     bool CheckDosBoxProgram(const TDosBoxInstallation& dosBox);
+    // What a start of the entry (game or key mapper) needs first: the global settings
+    // completed, the configuration there or the user going on without it, the folder there.
+    bool PrepareStart(const TDosBoxApp& app, TBasicSettings& settings,
+                      const TDosBoxInstallation& dosBox);
     // The entry's installation; says so when the one it names is gone.
     TDosBoxInstallation Installation(const TDosBoxApp& app, const TBasicSettings& settings);
     // True when the installation is no Flatpak, or sees every file, or the user goes on.

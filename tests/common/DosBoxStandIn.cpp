@@ -366,6 +366,14 @@ QList<QJsonObject> StandInStarts(const QString& fileName)
     return starts;
 }
 
+QStringList Strings(const QJsonValue& value)
+{
+    QStringList list;
+    for (const QJsonValue& item : value.toArray())
+        list << item.toString();
+    return list;
+}
+
 QString StandInPrimaryConfig(const TStandIn& standIn, const QString& configHome)
 {
     TRun run;

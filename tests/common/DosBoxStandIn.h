@@ -25,6 +25,8 @@ struct TStandIn {
 bool WriteDosBoxStandIn(const QString& fileName, const TStandIn& standIn);
 // The recorded starts of a stand-in, oldest first.
 QList<QJsonObject> StandInStarts(const QString& fileName);
+// A recorded list (args, warnings …) as strings.
+QStringList Strings(const QJsonValue& value);
 // The stand-in's primary configuration for a home and XDG configuration folder.
 QString StandInPrimaryConfig(const TStandIn& standIn, const QString& configHome);
 

@@ -18,14 +18,6 @@ namespace {
 const QString Program = QStringLiteral(TARVIK_PROGRAM);
 constexpr int FinishTimeout = 60000;
 
-QStringList Strings(const QJsonValue& value)
-{
-    QStringList list;
-    for (const QJsonValue& item : value.toArray())
-        list << item.toString();
-    return list;
-}
-
 } // namespace
 
 class TestVariantProgram : public QObject {

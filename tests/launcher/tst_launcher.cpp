@@ -6,6 +6,7 @@
 #include "support/FileCopy.h"
 #include "support/PathUtils.h"
 
+#include "LauncherDoubles.h"
 #include "TestEnv.h"
 
 #include <QDir>
@@ -20,37 +21,6 @@
 using namespace TestEnv;
 
 namespace {
-
-class TTestUi : public TLauncherUi {
-public:
-    bool Confirm(const QString& message) override
-    {
-        Questions << message;
-        return Answer;
-    }
-    void ShowError(const QString& message) override { Errors << message; }
-    void SettingsChanged() override { ++Changes; }
-
-    bool Answer = true;
-    QStringList Questions;
-    QStringList Errors;
-    int Changes = 0;
-};
-
-// Each start as the program and its arguments joined by "|", so that the boundaries between
-// the arguments are compared too.
-class TCaptureStarter : public TProcessStarter {
-public:
-    void Start(const TCommand& command, const QString& workFolder) override
-    {
-        CommandLines << (QStringList{command.Program} + command.Arguments).join(QLatin1Char('|'));
-        Commands << command;
-        WorkFolders << workFolder;
-    }
-    QStringList CommandLines;
-    QList<TCommand> Commands;
-    QStringList WorkFolders;
-};
 
 constexpr const char* NoConfigQuestion =
     "Basic configuration file not found! Start application anyway?";

@@ -5,6 +5,7 @@
 #include "support/PathUtils.h"
 
 #include "DosBoxStandIn.h"
+#include "LauncherDoubles.h"
 #include "TestEnv.h"
 
 #include <QDir>
@@ -19,31 +20,6 @@ using namespace TestEnv;
 
 namespace {
 
-class TTestUi : public TLauncherUi {
-public:
-    bool Confirm(const QString& message) override
-    {
-        Questions << message;
-        return Answer;
-    }
-    void ShowError(const QString& message) override { Errors << message; }
-    void SettingsChanged() override {}
-    bool Answer = true;
-    QStringList Questions;
-    QStringList Errors;
-};
-
-class TCaptureStarter : public TProcessStarter {
-public:
-    void Start(const TCommand& command, const QString& workFolder) override
-    {
-        Commands << command;
-        WorkFolders << workFolder;
-    }
-    QList<TCommand> Commands;
-    QStringList WorkFolders;
-};
-
 // Runs a command as the program would, and waits for it.
 void RunNow(const TCommand& command, const QString& workFolder)
 {
@@ -51,14 +27,6 @@ void RunNow(const TCommand& command, const QString& workFolder)
     proc.setWorkingDirectory(workFolder);
     proc.start(command.Program, command.Arguments);
     QVERIFY(proc.waitForFinished(60000));
-}
-
-QStringList Strings(const QJsonValue& value)
-{
-    QStringList list;
-    for (const QJsonValue& item : value.toArray())
-        list << item.toString();
-    return list;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "mainwindow/TarvikMain.h"
 
 #include "ModalHelper.h"
+#include "CatalogueWindows.h"
 #include "TestEnv.h"
 #include "WindowTests.h"
 
@@ -91,18 +92,14 @@ public:
 
     TfrmMain* Open()
     {
-        Windows = std::make_unique<TProgramWindows>(QStringList{QStringLiteral("/ini:") + Ini});
+        Windows = OpenCatalogueWindows(Ini);
         Main = Windows->frmMain.get();
-        Main->show();
         return Main;
     }
 
     TCatalogue ReadBack() const
     {
-        TCatalogue catalogue;
-        catalogue.Folders.IniName = Ini;
-        LoadSettings(catalogue, &Pictures());
-        return catalogue;
+        return ReadCatalogue(Ini, &Pictures());
     }
 
     // The names in the order the current view shows them.

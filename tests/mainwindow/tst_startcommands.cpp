@@ -10,6 +10,7 @@
 #include "support/LangUtils.h"
 
 #include "ModalHelper.h"
+#include "CatalogueWindows.h"
 #include "TestEnv.h"
 
 #include <QLabel>
@@ -88,10 +89,7 @@ public:
 
     QStringList FileNames() const
     {
-        TCatalogue catalogue;
-        catalogue.Folders.IniName = Ini;
-        LoadSettings(catalogue, &Pictures());
-        return NamesOf(catalogue.Apps);
+        return NamesOf(ReadCatalogue(Ini, &Pictures()).Apps);
     }
 
     static QStringList NamesOf(const TAppList& apps)
@@ -104,8 +102,7 @@ public:
 
     TfrmMain* Open()
     {
-        Windows = std::make_unique<TProgramWindows>(QStringList{QStringLiteral("/ini:") + Ini});
-        Windows->frmMain->show();
+        Windows = OpenCatalogueWindows(Ini);
         return Windows->frmMain.get();
     }
 

@@ -13,6 +13,7 @@
 #include "tools/WebBrowser.h"
 
 #include "ModalHelper.h"
+#include "CatalogueWindows.h"
 #include "TestEnv.h"
 #include "WindowTests.h"
 
@@ -114,19 +115,15 @@ public:
     // Creates the windows and shows the main window (its first showing reads the file).
     TfrmMain* Open()
     {
-        Windows = std::make_unique<TProgramWindows>(QStringList{QStringLiteral("/ini:") + Ini});
+        Windows = OpenCatalogueWindows(Ini);
         Main = Windows->frmMain.get();
-        Main->show();
         return Main;
     }
 
     // The catalogue file as the program reads it.
     TCatalogue ReadBack() const
     {
-        TCatalogue catalogue;
-        catalogue.Folders.IniName = Ini;
-        LoadSettings(catalogue, &Pictures());
-        return catalogue;
+        return ReadCatalogue(Ini, &Pictures());
     }
 
     QStringList Names() const
