@@ -94,10 +94,15 @@ void SaveShot(QWidget* window, const QString& name)
     QVERIFY(window->grab().save(folder + u'/' + name + QStringLiteral(".png")));
 }
 
-void MakeRecorder(const QString& program, const QString& outFile)
+void MakeRecorder(const QString& program, const QString& outFile, const QByteArray& versionLine)
 {
-    QVERIFY(WriteExecutable(program, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '"
-                                         + QFile::encodeName(outFile) + "'\n"));
+    const QByteArray out = "'" + QFile::encodeName(outFile) + "'";
+    QByteArray script = "#!/bin/sh\n";
+    if (!versionLine.isEmpty())
+        script += "[ \"$1\" = -version ] && echo '" + versionLine + "' && exit\n";
+    script += "printf '%s\\n' \"$@\" > " + out.chopped(1) + ".tmp' && mv " + out.chopped(1)
+              + ".tmp' " + out + "\n";
+    QVERIFY(WriteExecutable(program, script));
 }
 
 void ChooseFiles(QWidget* window, TPickerSeen& seen, const QStringList& files)

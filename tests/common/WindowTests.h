@@ -55,9 +55,11 @@ QStringList CutTexts(QWidget* window);
 // that is set: the screenshots we look at come from the tests' own windows.
 void SaveShot(QWidget* window, const QString& name);
 
-// An executable that writes its arguments, one a line, into outFile: it stands in for the
-// editors and programs a window starts.
-void MakeRecorder(const QString& program, const QString& outFile);
+// An executable that writes its arguments, one a line, into outFile (beside it first and then
+// renamed, so that a test sees the file only whole): it stands in for the editors and programs
+// a window starts. Given versionLine, it answers -version with that line, as DOSBox does.
+void MakeRecorder(const QString& program, const QString& outFile,
+                  const QByteArray& versionLine = {});
 
 // What a file picker showed.
 struct TPickerSeen {

@@ -52,12 +52,7 @@ public:
         DosBoxDir = Root + QStringLiteral("dosbox/");
         ArgsFile = DosBoxDir + QStringLiteral("args.txt");
         ConfFile = Root + QStringLiteral("dosbox.conf");
-        QVERIFY(WriteFile(DosBoxDir + QStringLiteral("dosbox"),
-                          "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + ArgsFile.toUtf8()
-                              + ".tmp\" && mv \"" + ArgsFile.toUtf8() + ".tmp\" \""
-                              + ArgsFile.toUtf8() + "\"\n"));
-        QFile::setPermissions(DosBoxDir + QStringLiteral("dosbox"),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        MakeRecorder(DosBoxDir + QStringLiteral("dosbox"), ArgsFile);
         QVERIFY(WriteFile(ConfFile, "[sdl]\nfullscreen=false\n[dosbox]\nmemsize=16\n"));
     }
     ~TFixture()

@@ -12,6 +12,7 @@
 #include "ModalHelper.h"
 #include "CatalogueWindows.h"
 #include "TestEnv.h"
+#include "WindowTests.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -51,11 +52,7 @@ public:
         DosBoxDir = Root + QStringLiteral("dosbox/");
         ArgsFile = DosBoxDir + QStringLiteral("args.txt");
         ConfFile = Root + QStringLiteral("dosbox.conf");
-        WriteExecutable(DosBoxDir + QStringLiteral("dosbox"),
-                        "#!/bin/sh\n[ \"$1\" = -version ] && echo 'DOSBox version 0.74-3,' && exit\n"
-                        // Written beside and renamed: the test sees the file only whole.
-                        "printf '%s\\n' \"$@\" > \"" + ArgsFile.toUtf8() + ".tmp\" && mv \""
-                            + ArgsFile.toUtf8() + ".tmp\" \"" + ArgsFile.toUtf8() + "\"\n");
+        MakeRecorder(DosBoxDir + QStringLiteral("dosbox"), ArgsFile, "DOSBox version 0.74-3,");
         WriteFile(ConfFile, "[sdl]\nfullscreen=false\n");
     }
     ~TFixture() { Windows.reset(); }

@@ -68,13 +68,7 @@ public:
         DosBoxDir = Root + QStringLiteral("dosbox/");
         ArgsFile = DosBoxDir + QStringLiteral("args.txt");
         ConfFile = Root + QStringLiteral("dosbox.conf");
-        QVERIFY(WriteFile(DosBoxDir + QStringLiteral("dosbox"),
-                          "#!/bin/sh\n[ \"$1\" = -version ] && echo 'DOSBox version 0.74-3,' && exit\n"
-                          "printf '%s\\n' \"$@\" > \"" + ArgsFile.toUtf8() +
-                              ".tmp\" && mv \"" + ArgsFile.toUtf8() + ".tmp\" \"" +
-                              ArgsFile.toUtf8() + "\"\n"));
-        QFile::setPermissions(DosBoxDir + QStringLiteral("dosbox"),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        MakeRecorder(DosBoxDir + QStringLiteral("dosbox"), ArgsFile, "DOSBox version 0.74-3,");
         QVERIFY(WriteFile(ConfFile, "[sdl]\nfullscreen=false\n[dosbox]\nmemsize=16\n"));
     }
     ~TMainFixture()
