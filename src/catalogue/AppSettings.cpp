@@ -77,6 +77,9 @@ TImgType ImgTypeFromExt(const QString& fileName)
 
 QString DefaultCommands(QChar hardDrv)
 {
+    // Every entry starts with these for C: a literal, so that loading 10,000 builds none.
+    if (hardDrv == u'C')
+        return QStringLiteral("C:;\"CD \\\"");
     return QString(hardDrv) + QStringLiteral(":;\"CD \\\"");
 }
 

@@ -14,12 +14,13 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <limits>
-#include <map>
 #include <optional>
 #include <unordered_set>
+#include <utility>
 
 #ifdef Q_OS_LINUX
 #include <sys/stat.h>
@@ -80,17 +81,6 @@ struct TLoadedCatalogueFile {
 };
 
 namespace {
-
-// An entry section holds an entry when it names the entry or its folder, or holds both keys
-// empty as a blank entry is saved; anything else is what is left of a damaged one.
-bool HoldsEntry(const TIniDocument& ini, const QString& section)
-{
-    static const TIniKeys keys(QStringList{AppNameKey, RootPathKey});
-    std::array<std::optional<QStringView>, 2> values;
-    ini.ReadValues(section, keys, values);
-    const auto& [name, folder] = values;
-    return (name && !name->isEmpty()) || (folder && !folder->isEmpty()) || (name && folder);
-}
 
 // Keeps the file as it is under the first free name of "<file>.damaged", "<file>.damaged-2" …
 // and returns that name; empty, with the reason, when no copy could be made.
@@ -201,6 +191,14 @@ public:
         return FValues[key] && !FValues[key]->isEmpty() ? FValues[key]->front() : defaultValue;
     }
     bool Has(TEntryKey key) const { return FValues[key].has_value(); }
+    // The section holds an entry when it names the entry or its folder, or holds both keys
+    // empty as a blank entry is saved; anything else is what is left of a damaged one.
+    bool HoldsEntry() const
+    {
+        const auto& name = FValues[ekAppName];
+        const auto& folder = FValues[ekRootPath];
+        return (name && !name->isEmpty()) || (folder && !folder->isEmpty()) || (name && folder);
+    }
 
 private:
     std::array<std::optional<QStringView>, ekEntryKeyCount> FValues;
@@ -249,37 +247,50 @@ bool IsDecimalOf(QStringView stored, qint32 number)
     return stored == DecimalText(number, buffer);
 }
 
-// What an entry's section says, hashed: one step per 8 bytes, each step a bijection of the
-// state, so that a single changed word (or length) always changes the hash. Saving hashes
-// every entry twice over, so it must cost far less than writing them.
+// What an entry's section says, hashed: each 8 bytes mixed into one of four states in turn,
+// each step a bijection of its state, the states then mixed into one, so that a single
+// changed word (or length) always changes the hash. Four states keep four multiplications
+// under way at once: saving hashes every entry twice over, loading once.
 class TEntryHasher {
 public:
     void Add(QStringView text)
     {
-        Mix(quint64(text.size()));
-        const char* data = reinterpret_cast<const char*>(text.utf16());
-        qsizetype bytes = 2 * text.size();
-        for (; bytes >= 8; data += 8, bytes -= 8) {
-            quint64 word;
-            std::memcpy(&word, data, 8);
-            Mix(word);
+        Mix(FState[0], quint64(text.size()));
+        const char16_t* data = text.utf16();
+        qsizetype left = text.size();
+        for (; left >= 16; data += 16, left -= 16) {
+            for (int lane = 0; lane < 4; ++lane) {
+                quint64 word;
+                std::memcpy(&word, data + 4 * lane, 8);
+                Mix(FState[lane], word);
+            }
         }
-        if (bytes > 0) {
+        // The last characters put together in a register: a short copy into memory read
+        // back as one word would stall on every text.
+        for (int lane = 0; left > 0; ++lane) {
             quint64 word = 0;
-            std::memcpy(&word, data, size_t(bytes));
-            Mix(word);
+            for (int i = 0; i < 4 && left > 0; ++i, --left)
+                word |= quint64(*data++) << (16 * i);
+            Mix(FState[lane], word);
         }
     }
-    void Add(qint64 number) { Mix(quint64(number)); }
-    size_t Result() const { return FState != 0 ? size_t(FState) : 1; }
+    void Add(qint64 number) { Mix(FState[0], quint64(number)); }
+    size_t Result() const
+    {
+        quint64 result = FState[0];
+        for (int lane = 1; lane < 4; ++lane)
+            Mix(result, FState[lane]);
+        return result != 0 ? size_t(result) : 1;
+    }
 
 private:
-    void Mix(quint64 word)
+    static void Mix(quint64& state, quint64 word)
     {
-        FState = (FState ^ word) * 0x9E3779B97F4A7C15ULL;
-        FState ^= FState >> 32;
+        state = (state ^ word) * 0x9E3779B97F4A7C15ULL;
+        state ^= state >> 32;
     }
-    quint64 FState = 0x243F6A8885A308D3ULL;
+    quint64 FState[4] = {0x243F6A8885A308D3ULL, 0x13198A2E03707344ULL, 0xA4093822299F31D0ULL,
+                         0x082EFA98EC4E6C89ULL};
 };
 
 // Texts that many entries of a catalogue hold alike (a category, the start commands, the
@@ -316,10 +327,9 @@ private:
 
 // Reads the entry; true when writing it back would change nothing in its section (the load
 // then knows the section holds it).
-bool ReadApp(const TIniDocument& ini, const QString& section, TDosBoxApp& app,
-             const TBasicSettings& settings, TSharedTexts& shared)
+bool ReadApp(const TEntryValues& values, TDosBoxApp& app, const TBasicSettings& settings,
+             TSharedTexts& shared)
 {
-    const TEntryValues values(ini, section);
     app.AppName = values.Text(ekAppName);
     app.Category = shared.Get(values.View(ekCategory));
     app.AppPath = values.Text(ekRootPath);
@@ -334,7 +344,8 @@ bool ReadApp(const TIniDocument& ini, const QString& section, TDosBoxApp& app,
     app.Commands = values.Has(ekCommands) ? shared.Unwrapped(values.View(ekCommands))
                                           : shared.Get(DefaultCommands(app.HardDrv.toUpper()));
     app.IconFile = values.Text(ekIconFile);
-    app.LoadIcons(app.IconFile);
+    if (!app.IconFile.isEmpty()) // a new entry shows the default pictures already
+        app.LoadIcons(app.IconFile);
     app.ManFile = values.Text(ekManual);
     app.CodePage = values.Number(ekCodepage, app.CodePage);
     app.Description = values.Text(ekDescription);
@@ -522,16 +533,24 @@ qint64 EntrySectionNumber(const QString& section)
     return number;
 }
 
-TEntrySections FindEntrySections(const TIniDocument& ini)
+namespace {
+
+// The entry sections that AppCount counts, in entry order, without looking into them: what
+// FindEntrySections gives before it drops those that hold no entry.
+TEntrySections CountedEntrySections(const TIniDocument& ini)
 {
     TEntrySections result;
-    std::map<qint64, QString> numbered; // each entry section once, by number
-    std::vector<qint64> repeated;
+    // Each entry section once, by number, the first of a repeated one; the file's order is
+    // nearly always the entry order already.
+    std::vector<std::pair<qint64, QString>> numbered;
     for (const QString& section : ini.ReadSections()) {
-        const qint64 number = EntrySectionNumber(section);
-        if (number > 0 && !numbered.try_emplace(number, section).second)
-            repeated.push_back(number);
+        if (const qint64 number = EntrySectionNumber(section); number > 0)
+            numbered.emplace_back(number, section);
     }
+    if (!std::is_sorted(numbered.begin(), numbered.end(),
+                        [](const auto& a, const auto& b) { return a.first < b.first; }))
+        std::stable_sort(numbered.begin(), numbered.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
 
     const bool hasCount = ini.ValueExists(SecConfig, AppCountKey);
     const std::optional<qint64> stored =
@@ -543,19 +562,37 @@ TEntrySections FindEntrySections(const TIniDocument& ini)
     result.CountWrong = !countValid && (hasCount || !numbered.empty());
 
     qint64 counted = 0;
+    qint64 previous = 0;
+    result.Sections.reserve(qsizetype(numbered.size()));
     for (const auto& [number, section] : numbered) {
         if (number > count)
             break;
+        if (number == previous) {
+            ++result.Unreadable; // a repeated section: the first one hides it
+            continue;
+        }
+        previous = number;
         ++counted;
-        if (number > MaxAppCount || !HoldsEntry(ini, section))
+        if (number > MaxAppCount)
             ++result.Unreadable;
         else
             result.Sections.append(section);
     }
     if (countValid && counted < count)
         result.CountWrong = true;
-    for (const qint64 number : repeated)
-        result.Unreadable += number <= count ? 1 : 0;
+    return result;
+}
+
+} // namespace
+
+TEntrySections FindEntrySections(const TIniDocument& ini)
+{
+    TEntrySections result = CountedEntrySections(ini);
+    result.Sections.removeIf([&](const QString& section) {
+        const bool holds = TEntryValues(ini, section).HoldsEntry();
+        result.Unreadable += holds ? 0 : 1;
+        return !holds;
+    });
     return result;
 }
 
@@ -702,23 +739,34 @@ void LoadSettings(TCatalogue& catalogue, const TDefaultPictures* defaults)
     settings.AutoStart = ini->ReadBool(SecConfig, QStringLiteral("AutoStart"), false);
     catalogue.CurApp = ini->ReadString(SecConfig, QStringLiteral("LastApp"), QString());
 
-    const TEntrySections entries = FindEntrySections(*ini);
+    // The sections are looked into once, for the entry and for whether they hold one.
+    TEntrySections entries = CountedEntrySections(*ini);
+    const QStringList counted = std::exchange(entries.Sections, {});
     // Every entry takes its defaults from the same global configuration: read it once.
     const TDosBoxConfigValues config = TDosBoxConfigValues::Read(settings.ConfFile);
-    catalogue.Apps.reserve(size_t(entries.Sections.size()));
-    // What saving may skip: entries read unchanged from the section they are written to, in
-    // a file that saving leaves as it is otherwise (no damage to drop or sections to renumber).
-    const bool sound = ini->DamageCount() == 0 && !entries.Damaged() && !ini->LoadFailed();
-    std::vector<size_t> hashes(sound ? size_t(entries.Sections.size()) : 0);
+    catalogue.Apps.reserve(size_t(counted.size()));
+    entries.Sections.reserve(counted.size());
+    // What saving may skip: entries read unchanged from the section they are written to.
+    std::vector<size_t> hashes(size_t(counted.size()));
     TSharedTexts shared;
-    for (const QString& section : entries.Sections) {
+    for (const QString& section : counted) {
+        const TEntryValues values(*ini, section);
+        if (!values.HoldsEntry()) {
+            ++entries.Unreadable;
+            continue;
+        }
+        entries.Sections.append(section);
         auto app = std::make_unique<TDosBoxApp>(config, defaults, settings.Codepage);
-        const bool asWritten = ReadApp(*ini, section, *app, settings, shared);
+        const bool asWritten = ReadApp(values, *app, settings, shared);
         const size_t index = catalogue.Apps.size();
-        if (index < hashes.size() && asWritten && EntrySectionNumber(section) == qint64(index) + 1)
+        if (asWritten && EntrySectionNumber(section) == qint64(index) + 1)
             hashes[index] = EntryHash(*app);
         catalogue.Apps.push_back(std::move(app));
     }
+    // Only in a file that saving leaves as it is otherwise (no damage to drop or sections to
+    // renumber).
+    const bool sound = ini->DamageCount() == 0 && !entries.Damaged() && !ini->LoadFailed();
+    hashes.resize(sound ? catalogue.Apps.size() : 0);
 
     if (ini->LoadFailed()) {
         catalogue.LoadMessage =

@@ -114,20 +114,22 @@ int RemoveStaleTemporaryFiles(const QString& fileName)
     const QFileInfo target(QFileInfo(fileName).canonicalFilePath());
     if (!target.isFile())
         return 0;
+    const QDir folder = target.absoluteDir();
+    const QString name = target.fileName();
+    QStringList candidates =
+        folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    candidates.removeIf([&name](const QString& entry) { return !IsTemporaryName(entry, name); });
+    // Nearly always none: the lock (a file written and synced) only when there is work.
+    if (candidates.isEmpty())
+        return 0;
     QLockFile lock(WriteLockName(target.filePath()));
     lock.setStaleLockTime(0);
     if (!lock.tryLock(0))
         return 0;
     // A temporary file newer than the file may hold a write that has not been renamed yet.
-    const QDateTime written = target.lastModified();
-    const QDir folder = target.absoluteDir();
-    const QString name = target.fileName();
+    const QDateTime written = QFileInfo(target.filePath()).lastModified();
     int removed = 0;
-    const QStringList entries =
-        folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& entry : entries) {
-        if (!IsTemporaryName(entry, name))
-            continue;
+    for (const QString& entry : std::as_const(candidates)) {
         const QFileInfo info(folder.filePath(entry));
         if (info.isSymLink() || !info.isFile() || info.lastModified() >= written)
             continue;

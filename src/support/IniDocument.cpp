@@ -13,6 +13,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cstring>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -72,11 +73,32 @@ bool FoldedEqual(QStringView a, QStringView b)
     return i == a.size() && j == b.size();
 }
 
-// The hash a line keeps of its key, in 16 bits: only a quick test before the keys are compared.
-inline quint16 LineHash(size_t hash)
+// The hash a line keeps of its key, in 16 bits: only a quick test before the keys are
+// compared, the same for keys that are the same case-folded. It is taken from the number of
+// characters and the first, middle and last one, folded, which tells the keys of a section
+// apart well enough: parsing then hashes no key character by character.
+inline quint16 LineKeyHash(qsizetype length, char32_t first, char32_t middle, char32_t last)
 {
-    const quint64 wide = quint64(hash);
-    return quint16(wide ^ (wide >> 16) ^ (wide >> 32) ^ (wide >> 48));
+    const quint32 hash = quint32(first) * 0x9E3779B1u ^ quint32(middle) * 0x85EBCA77u
+                         ^ quint32(last) * 0xC2B2AE3Du ^ quint32(length) * 0x27D4EB2Fu;
+    return quint16(hash ^ (hash >> 16));
+}
+
+// A printable ASCII character case-folded, as NextFolded folds it.
+inline char32_t FoldedAscii(char16_t ch)
+{
+    return ch >= u'A' && ch <= u'Z' ? char32_t(ch + 32) : char32_t(ch);
+}
+
+quint16 LineKeyHash(QStringView key)
+{
+    QVarLengthArray<char32_t, 64> folded;
+    for (qsizetype i = 0; i < key.size();)
+        folded.append(NextFolded(key, i));
+    if (folded.isEmpty())
+        return LineKeyHash(0, 0, 0, 0);
+    const qsizetype count = folded.size();
+    return LineKeyHash(count, folded[0], folded[count / 2], folded[count - 1]);
 }
 
 // Sections with more lines than this get a key index.
@@ -116,10 +138,34 @@ bool IsWritable(QStringView text)
     return true;
 }
 
+// The same characters. Inline and by hand: reading an entry compares each of its keys, and
+// a library call costs more than comparing a key of a few characters.
+inline bool SameText(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    const char16_t* x = a.utf16();
+    const char16_t* y = b.utf16();
+    qsizetype left = a.size();
+    for (; left >= 4; left -= 4, x += 4, y += 4) {
+        quint64 wordX;
+        quint64 wordY;
+        std::memcpy(&wordX, x, 8);
+        std::memcpy(&wordY, y, 8);
+        if (wordX != wordY)
+            return false;
+    }
+    for (; left > 0; --left) {
+        if (*x++ != *y++)
+            return false;
+    }
+    return true;
+}
+
 // Keys as the program writes them match exactly; the folded comparison only when they do not.
 inline bool SameKey(QStringView a, QStringView b)
 {
-    return a == b || FoldedEqual(a, b);
+    return SameText(a, b) || FoldedEqual(a, b);
 }
 
 // The text with control characters (line breaks among them) as blanks and lone surrogates as
@@ -234,7 +280,7 @@ TIniKeys::TIniKeys(const QStringList& keys) : FKeys(keys)
 {
     FHashes.reserve(size_t(keys.size()));
     for (const QString& key : keys) {
-        FHashes.push_back(LineHash(FoldedHash(key)));
+        FHashes.push_back(LineKeyHash(key));
         FWritable = FWritable && IsWritable(key);
     }
 }
@@ -324,36 +370,6 @@ std::unique_ptr<TIniDocument> TIniDocument::FromBytes(const QByteArray& data,
     doc->FFileName = fileName;
     doc->Parse(data);
     return doc;
-}
-
-QStringView TIniDocument::LineText(const TLine& line) const
-{
-    return line.Owned ? QStringView(FOwned[size_t(line.Offset)])
-                      : QStringView(FText).sliced(line.Offset, line.Length);
-}
-
-qsizetype TIniDocument::ValuePos(const TLine& line) const
-{
-    if (line.ValueAt == 0)
-        return -1;
-    return line.ValueAt == LongValuePos ? LineText(line).indexOf(u'=') + 1 : line.ValueAt;
-}
-
-void TIniDocument::SetValuePos(TLine& line, qsizetype pos)
-{
-    line.ValueAt = pos < 0 ? 0 : quint16(std::min<qsizetype>(pos, LongValuePos));
-}
-
-QStringView TIniDocument::LineKey(const TLine& line) const
-{
-    const qsizetype pos = ValuePos(line);
-    return pos < 0 ? QStringView() : LineText(line).first(pos - 1);
-}
-
-QStringView TIniDocument::LineValue(const TLine& line) const
-{
-    const qsizetype pos = ValuePos(line);
-    return pos < 0 ? QStringView() : LineText(line).sliced(pos);
 }
 
 qsizetype TIniDocument::FindLine(const TSection& section, QStringView ident, quint16 hash) const
@@ -473,32 +489,57 @@ void TIniDocument::ParseText(qsizetype damage)
             current->Lines.reserve(previousLines);
             continue;
         }
-        const qsizetype eq = line.indexOf(u'=');
-        damaged = damaged || eq < 0 || !IsPlainName(line.first(eq));
+        // One pass over the key finds the "=" and checks the key's characters: a catalogue
+        // has 230,000 such lines.
+        const char16_t* const text = line.utf16();
+        const qsizetype length = line.size();
+        qsizetype eq = 0;
+        bool plain = true;
+        for (; eq < length; ++eq) {
+            const char16_t ch = text[eq];
+            if (ch == u'=')
+                break;
+            plain = plain & (ch >= 0x20) & (ch < 0x7F);
+        }
+        const bool hasValue = eq < length;
+        damaged = damaged || !hasValue || !plain;
         FDamageCount += damaged ? 1 : 0;
         if (!current)
             continue;
-        TLine stored;
-        stored.Offset = quint32(line.data() - chars);
-        stored.Length = quint32(line.size());
-        stored.Damaged = damaged;
-        if (eq >= 0) {
-            const QStringView key = Trimmed(line.first(eq));
-            const QStringView value = Trimmed(line.sliced(eq + 1));
-            if (key.size() != eq || value.size() != line.size() - eq - 1) {
+        quint32 offset = quint32(line.data() - chars);
+        quint32 owned = 0;
+        quint32 stored = quint32(length);
+        quint16 valueAt = 0;
+        quint16 keyHash = 0;
+        if (hasValue) {
+            const bool keyBlank = eq > 0 && IsBlank(QChar(text[eq - 1]));
+            const bool valueBlank = eq + 1 < length && IsBlank(QChar(text[eq + 1]));
+            QStringView key = line.first(eq);
+            if (keyBlank || valueBlank) {
                 // Blanks beside the "=" are not kept: the line gets its own trimmed text.
+                key = Trimmed(key);
+                const QStringView value = Trimmed(line.sliced(eq + 1));
                 QString own;
                 own.reserve(key.size() + 1 + value.size());
                 own.append(key).append(u'=').append(value);
-                stored.Owned = true;
-                stored.Offset = quint32(FOwned.size());
-                stored.Length = quint32(own.size());
+                owned = 1;
+                offset = quint32(FOwned.size());
+                stored = quint32(own.size());
                 FOwned.push_back(std::move(own));
             }
-            SetValuePos(stored, key.size() + 1);
-            stored.KeyHash = LineHash(FoldedHash(key));
+            valueAt = ValueAtOf(key.size() + 1);
+            keyHash = plain && !keyBlank && eq > 0
+                          ? LineKeyHash(eq, FoldedAscii(text[0]), FoldedAscii(text[eq / 2]),
+                                        FoldedAscii(text[eq - 1]))
+                          : LineKeyHash(key);
         }
-        AddLine(*current, std::move(stored));
+        // Built in one piece: filling the bit fields one by one in memory stalls every line.
+        const TLine parsed{.Offset = offset, .Owned = owned, .Length = stored,
+                           .Damaged = quint32(damaged), .ValueAt = valueAt, .KeyHash = keyHash};
+        if (!current->KeyIndex && qsizetype(current->Lines.size()) < LongSection)
+            current->Lines.push_back(parsed);
+        else
+            AddLine(*current, parsed);
     }
 }
 
@@ -654,7 +695,7 @@ quint16 TIniDocument::KeyHash(const QString& key) const
     std::pair<QString, quint16>& slot =
         FKeyHashes[(quintptr(key.constData()) / sizeof(QChar)) % FKeyHashes.size()];
     if (slot.first.isNull() || slot.first != key)
-        slot = {key, LineHash(FoldedHash(key))};
+        slot = {key, LineKeyHash(key)};
     return slot.second;
 }
 
@@ -668,7 +709,7 @@ void TIniDocument::StoreLine(TSection& section, qsizetype index, const QString& 
     TLine line;
     line.Owned = true;
     line.Length = quint32(text.size());
-    SetValuePos(line, key.size() + 1);
+    line.ValueAt = ValueAtOf(key.size() + 1);
     line.KeyHash = hash;
     if (index >= 0 && section.Lines[size_t(index)].Owned) {
         // A line written before keeps its slot: saving again and again does not pile up text.
@@ -700,7 +741,7 @@ void TIniDocument::FindLines(const TSection& section, const TIniKeys& keys, qsiz
             const qsizetype i = next + step < count ? next + step : next + step - count;
             if (keys.FHashes[size_t(i)] != line.KeyHash)
                 continue;
-            const bool exact = key == keys.FKeys.at(i);
+            const bool exact = SameText(key, keys.FKeys.at(i));
             if (!exact && !FoldedEqual(key, keys.FKeys.at(i)))
                 continue;
             next = i + 1 < count ? i + 1 : 0;

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <limits>
@@ -176,12 +177,33 @@ protected:
     };
 
     static constexpr qsizetype MaxTextLength = std::numeric_limits<qint32>::max();
-    QStringView LineText(const TLine& line) const;
-    QStringView LineKey(const TLine& line) const;
-    QStringView LineValue(const TLine& line) const;
+    // Inline: loading a catalogue asks them for every one of its lines.
+    QStringView LineText(const TLine& line) const
+    {
+        return line.Owned ? QStringView(FOwned[size_t(line.Offset)])
+                          : QStringView(FText).sliced(line.Offset, line.Length);
+    }
     // Start of the value within the line, -1 without "=".
-    qsizetype ValuePos(const TLine& line) const;
-    static void SetValuePos(TLine& line, qsizetype pos);
+    qsizetype ValuePos(const TLine& line) const
+    {
+        if (line.ValueAt == 0)
+            return -1;
+        return line.ValueAt == LongValuePos ? LineText(line).indexOf(u'=') + 1 : line.ValueAt;
+    }
+    static quint16 ValueAtOf(qsizetype pos)
+    {
+        return pos < 0 ? 0 : quint16(std::min<qsizetype>(pos, LongValuePos));
+    }
+    QStringView LineKey(const TLine& line) const
+    {
+        const qsizetype pos = ValuePos(line);
+        return pos < 0 ? QStringView() : LineText(line).first(pos - 1);
+    }
+    QStringView LineValue(const TLine& line) const
+    {
+        const qsizetype pos = ValuePos(line);
+        return pos < 0 ? QStringView() : LineText(line).sliced(pos);
+    }
     // Index of the first line of the section with that key, or -1.
     qsizetype FindLine(const TSection& section, QStringView ident, quint16 hash) const;
     // The first line of each of the first count keys in one pass over the section (-1 for a
