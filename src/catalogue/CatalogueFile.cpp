@@ -310,7 +310,9 @@ public:
         if (stored.size() < 2 || stored.front() != u'#' || stored.back() != u'#')
             return Get(stored);
         const QStringView inner = stored.sliced(1, stored.size() - 2);
-        return inner.contains(u"##") ? Get(UnwrapHash(stored.toString())) : Get(inner);
+        // One character looked for first: nearly no text holds a "#".
+        return inner.contains(u'#') && inner.contains(u"##") ? Get(UnwrapHash(stored.toString()))
+                                                             : Get(inner);
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "support/IniDocument.h"
 
+#include "platform/Memory.h"
 #include "support/StringUtils.h"
 #include "support/TextEncoding.h"
 
@@ -334,6 +335,7 @@ bool TIniDocument::ReadUtf16Text(QFile& file)
     QString text((size - 2) / 2, Qt::Uninitialized);
     char* const begin = reinterpret_cast<char*>(text.data());
     const qint64 bytes = 2 * text.size();
+    PrefaultMemory(begin, size_t(bytes));
     if (!file.seek(2))
         return false;
     qint64 done = 0;
@@ -433,7 +435,7 @@ void TIniDocument::Parse(const QByteArray& data)
 void TIniDocument::ParseText(qsizetype damage)
 {
     FSections.clear();
-    FSectionIndex.clear();
+    FSectionIndex.Clear();
     FOwned.clear();
     FLastSection = -1;
     FDamageCount = damage;
@@ -447,8 +449,24 @@ void TIniDocument::ParseText(qsizetype damage)
         ++FDamageCount;
         return;
     }
-    const QChar* const chars = FText.constData();
-    const qsizetype size = FText.size();
+    TParsedText part;
+    ParseSections(FText, part);
+    // The parsed sections become the document's, with their look-ups.
+    FSections = std::move(part.Sections);
+    FOwned = std::move(part.Owned);
+    FDamageCount += part.Damage;
+    for (size_t i = 0; i < FSections.size(); ++i) {
+        TSection& section = FSections[i];
+        section.Shadowed = !FSectionIndex.Insert(qsizetype(i), FSections);
+        if (qsizetype(section.Lines.size()) > LongSection)
+            RebuildKeyIndex(section);
+    }
+}
+
+void TIniDocument::ParseSections(const QString& text, TParsedText& part)
+{
+    const QChar* const chars = text.constData();
+    const qsizetype size = text.size();
     TSection* current = nullptr; // the section lines go to; none before the first
     qsizetype pos = 0;
     while (pos < size) {
@@ -475,16 +493,18 @@ void TIniDocument::ParseText(qsizetype damage)
             pos += (chars[pos] == u'\r' && pos + 1 < size && chars[pos + 1] == u'\n') ? 2 : 1;
 
         if (line.isEmpty() || line.front() == u';') {
-            FDamageCount += damaged ? 1 : 0;
+            part.Damage += damaged ? 1 : 0;
             continue;
         }
         if (line.size() >= 2 && line.front() == u'[' && line.back() == u']') {
             const size_t previousLines = current ? current->Lines.size() : 0;
             const QStringView name = Trimmed(line.sliced(1, line.size() - 2));
             damaged = damaged || !IsPlainName(name);
-            current = &AddSection(name.toString());
+            part.Sections.push_back(TSection{name.toString(), {}, {}});
+            current = &part.Sections.back();
+            current->NameHash = FoldedHash(name);
             current->Damaged = damaged;
-            FDamageCount += damaged ? 1 : 0;
+            part.Damage += damaged ? 1 : 0;
             // Sections of one file tend to be alike: grow the line list in one step.
             current->Lines.reserve(previousLines);
             continue;
@@ -503,7 +523,7 @@ void TIniDocument::ParseText(qsizetype damage)
         }
         const bool hasValue = eq < length;
         damaged = damaged || !hasValue || !plain;
-        FDamageCount += damaged ? 1 : 0;
+        part.Damage += damaged ? 1 : 0;
         if (!current)
             continue;
         quint32 offset = quint32(line.data() - chars);
@@ -523,9 +543,9 @@ void TIniDocument::ParseText(qsizetype damage)
                 own.reserve(key.size() + 1 + value.size());
                 own.append(key).append(u'=').append(value);
                 owned = 1;
-                offset = quint32(FOwned.size());
+                offset = quint32(part.Owned.size());
                 stored = quint32(own.size());
-                FOwned.push_back(std::move(own));
+                part.Owned.push_back(std::move(own));
             }
             valueAt = ValueAtOf(key.size() + 1);
             keyHash = plain && !keyBlank && eq > 0
@@ -534,12 +554,9 @@ void TIniDocument::ParseText(qsizetype damage)
                           : LineKeyHash(key);
         }
         // Built in one piece: filling the bit fields one by one in memory stalls every line.
-        const TLine parsed{.Offset = offset, .Owned = owned, .Length = stored,
-                           .Damaged = quint32(damaged), .ValueAt = valueAt, .KeyHash = keyHash};
-        if (!current->KeyIndex && qsizetype(current->Lines.size()) < LongSection)
-            current->Lines.push_back(parsed);
-        else
-            AddLine(*current, parsed);
+        current->Lines.push_back(TLine{.Offset = offset, .Owned = owned, .Length = stored,
+                                       .Damaged = quint32(damaged), .ValueAt = valueAt,
+                                       .KeyHash = keyHash});
     }
 }
 
@@ -572,12 +589,68 @@ void TIniDocument::DropDamagedLines()
     FDamageCount = 0;
 }
 
+void TIniDocument::TSectionIndex::Clear()
+{
+    FSlots.clear();
+    FUsed = 0;
+}
+
+qsizetype TIniDocument::TSectionIndex::Find(QStringView name,
+                                            const std::vector<TSection>& sections) const
+{
+    if (FSlots.empty())
+        return -1;
+    const size_t hash = FoldedHash(name);
+    const size_t mask = FSlots.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        const TSlot& slot = FSlots[at];
+        if (slot.Index < 0)
+            return -1;
+        if (slot.Hash == hash && FoldedEqual(sections[size_t(slot.Index)].Name, name))
+            return slot.Index;
+    }
+}
+
+bool TIniDocument::TSectionIndex::Insert(qsizetype index, const std::vector<TSection>& sections)
+{
+    if (2 * (FUsed + 1) > qsizetype(FSlots.size()))
+        Grow();
+    const TSection& added = sections[size_t(index)];
+    const size_t mask = FSlots.size() - 1;
+    for (size_t at = added.NameHash & mask;; at = (at + 1) & mask) {
+        TSlot& slot = FSlots[at];
+        if (slot.Index < 0) {
+            slot = TSlot{added.NameHash, index};
+            ++FUsed;
+            return true;
+        }
+        if (slot.Hash == added.NameHash
+            && FoldedEqual(sections[size_t(slot.Index)].Name, added.Name))
+            return false;
+    }
+}
+
+void TIniDocument::TSectionIndex::Grow()
+{
+    std::vector<TSlot> old =
+        std::exchange(FSlots, std::vector<TSlot>(std::max<size_t>(64, 2 * FSlots.size())));
+    const size_t mask = FSlots.size() - 1;
+    for (const TSlot& slot : old) {
+        if (slot.Index < 0)
+            continue;
+        size_t at = slot.Hash & mask;
+        while (FSlots[at].Index >= 0)
+            at = (at + 1) & mask;
+        FSlots[at] = slot;
+    }
+}
+
 void TIniDocument::RebuildSectionIndex()
 {
     FLastSection = -1;
-    FSectionIndex.clear();
+    FSectionIndex.Clear();
     for (size_t i = 0; i < FSections.size(); ++i)
-        FSections[i].Shadowed = !FSectionIndex.try_emplace(TName(FSections[i].Name), qsizetype(i)).second;
+        FSections[i].Shadowed = !FSectionIndex.Insert(qsizetype(i), FSections);
 }
 
 const TIniDocument::TSection* TIniDocument::FindSection(const QString& section) const
@@ -597,12 +670,12 @@ const TIniDocument::TSection* TIniDocument::FindSection(const QString& section) 
             return &FSections[next];
         }
     }
-    const auto it = FSectionIndex.find(TName(section));
-    if (it == FSectionIndex.end())
+    const qsizetype found = FSectionIndex.Find(section, FSections);
+    if (found < 0)
         return nullptr;
-    FLastSection = it->second;
+    FLastSection = found;
     FLastSectionName = section;
-    return &FSections[size_t(it->second)];
+    return &FSections[size_t(found)];
 }
 
 TIniDocument::TSection* TIniDocument::FindSection(const QString& section)
@@ -613,10 +686,11 @@ TIniDocument::TSection* TIniDocument::FindSection(const QString& section)
 TIniDocument::TSection& TIniDocument::AddSection(const QString& section)
 {
     FModified = true;
-    const bool first = FSectionIndex.try_emplace(TName(section), qsizetype(FSections.size())).second;
     FSections.push_back(TSection{section, {}, {}});
-    FSections.back().Shadowed = !first;
-    return FSections.back();
+    TSection& added = FSections.back();
+    added.NameHash = FoldedHash(section);
+    added.Shadowed = !FSectionIndex.Insert(qsizetype(FSections.size()) - 1, FSections);
+    return added;
 }
 
 void TIniDocument::EraseSectionLines(const QString& section)
@@ -845,11 +919,11 @@ bool TIniDocument::ValueExists(const QString& section, const QString& ident) con
 
 void TIniDocument::EraseSection(const QString& section)
 {
-    const auto it = FSectionIndex.find(TName(section));
-    if (it == FSectionIndex.end())
+    const qsizetype found = FSectionIndex.Find(section, FSections);
+    if (found < 0)
         return;
     FModified = true;
-    FSections.erase(FSections.begin() + it->second);
+    FSections.erase(FSections.begin() + found);
     RebuildSectionIndex();
 }
 
@@ -882,7 +956,7 @@ void TIniDocument::Clear()
 {
     FModified = true;
     FSections.clear();
-    FSectionIndex.clear();
+    FSectionIndex.Clear();
     FLastSection = -1;
     FText.clear();
     FOwned.clear();

@@ -172,8 +172,30 @@ protected:
         std::vector<TLine> Lines;
         // Built only for long sections: a short one is scanned by key hash, which is faster.
         std::unique_ptr<TNameIndex> KeyIndex;
+        size_t NameHash = 0; // FoldedHash of Name
         bool Damaged = false; // the header held control characters or lone surrogates
         bool Shadowed = false; // an earlier section has the same name: readers never see it
+    };
+
+    // Section name -> the first section of that name: open addressing over hashes and
+    // section numbers in one array, the names compared where the sections hold them. A large
+    // catalogue's 10,000 sections need one allocation instead of one each.
+    class TSectionIndex {
+    public:
+        void Clear();
+        // The section of that name, or -1.
+        qsizetype Find(QStringView name, const std::vector<TSection>& sections) const;
+        // Adds sections[index] unless a section of that name is there: false then.
+        bool Insert(qsizetype index, const std::vector<TSection>& sections);
+
+    private:
+        struct TSlot {
+            size_t Hash = 0;
+            qsizetype Index = -1; // -1: empty
+        };
+        void Grow();
+        std::vector<TSlot> FSlots; // a power of two, at most half of them used
+        qsizetype FUsed = 0;
     };
 
     static constexpr qsizetype MaxTextLength = std::numeric_limits<qint32>::max();
@@ -222,6 +244,15 @@ protected:
     void Parse(const QByteArray& data);
     // Splits FText, the decoded text, into sections and lines; damage was found decoding it.
     void ParseText(qsizetype damage);
+    // What parsing a text gives: its sections with their lines, the texts of the lines that
+    // got their own (Offset counts in Owned) and the damage found.
+    struct TParsedText {
+        std::vector<TSection> Sections;
+        std::vector<QString> Owned;
+        qsizetype Damage = 0;
+    };
+    // Splits the text into sections and lines without the look-ups.
+    static void ParseSections(const QString& text, TParsedText& part);
     // Reads a UTF-16 LE file with its mark straight into FText and parses it; false, with
     // nothing read, for any other file.
     bool ReadUtf16Text(QFile& file);
@@ -243,7 +274,7 @@ private:
     QString FText; // the loaded text, which the lines read from the file point into
     std::vector<QString> FOwned; // the text of the lines written since; a rewritten line keeps its slot
     std::vector<TSection> FSections;
-    TNameIndex FSectionIndex; // name -> first section with that name
+    TSectionIndex FSectionIndex;
     // The section found last, by its name as asked: readers ask for one section many times
     // in a row.
     mutable qsizetype FLastSection = -1;

@@ -104,6 +104,16 @@ QString ReadNxtQuotedStr(QString& text, QChar delimiter, QChar quote)
 std::optional<qint64> ParseWholeNumber(QStringView text, int bits, TZeroXRule zeroX)
 {
     const qsizetype n = text.size();
+    // Plain decimals of up to nine digits, as a catalogue holds nine for each entry, fit any
+    // range of 32 bits or more: taken on the spot.
+    if (n > 0 && n <= 9 && bits >= 32) {
+        qint64 value = 0;
+        qsizetype digits = 0;
+        for (; digits < n && text[digits] >= u'0' && text[digits] <= u'9'; ++digits)
+            value = value * 10 + (text[digits].unicode() - u'0');
+        if (digits == n)
+            return value;
+    }
     qsizetype i = 0;
     int base = 10;
     bool negative = false;

@@ -415,6 +415,52 @@ private slots:
                  QStringLiteral("first"));
     }
 
+    // Many sections: each found by its name in another letter case, the first of a repeated
+    // name hiding the later one, before and after sections are erased.
+    void manySections()
+    {
+        QByteArray text;
+        for (int i = 0; i < 500; ++i)
+            text += "[Sec" + QByteArray::number(i) + "]\r\nn=" + QByteArray::number(i) + "\r\n";
+        text += "[SEC7]\r\nn=hidden\r\n";
+        const auto doc = TIniDocument::FromBytes(text);
+        for (int i = 499; i >= 0; --i)
+            QCOMPARE(doc->ReadInteger(QStringLiteral("sEC%1").arg(i), QStringLiteral("N"), -1), i);
+        QCOMPARE(doc->ReadString(QStringLiteral("Sec7"), QStringLiteral("n"), QString()),
+                 QStringLiteral("7"));
+        QVERIFY(!doc->SectionExists(QStringLiteral("Sec500")));
+
+        doc->EraseSections([](const QString& name, bool) {
+            return name.mid(3).toInt() % 2 == 1 && name != QLatin1String("SEC7");
+        });
+        QCOMPARE(doc->ReadSections().size(), 251);
+        QVERIFY(!doc->SectionExists(QStringLiteral("sec99")));
+        QCOMPARE(doc->ReadInteger(QStringLiteral("SEC98"), QStringLiteral("n"), -1), 98);
+        // With the first Sec7 gone, the repeated one is found.
+        QCOMPARE(doc->ReadString(QStringLiteral("sec7"), QStringLiteral("n"), QString()),
+                 QStringLiteral("hidden"));
+        doc->WriteInteger(QStringLiteral("New"), QStringLiteral("n"), 1);
+        QCOMPARE(doc->ReadInteger(QStringLiteral("NEW"), QStringLiteral("n"), -1), 1);
+    }
+
+    // Keys of the same length and the same first, middle and last letters are still told
+    // apart, one by one and in one pass.
+    void keysAlikeAtTheirEnds()
+    {
+        const auto doc = TIniDocument::FromBytes("[S]\r\nabXcd=1\r\naeXbd=2\r\nAbxCD=3\r\n");
+        QCOMPARE(doc->ReadString(QStringLiteral("S"), QStringLiteral("aeXbd"), QString()),
+                 QStringLiteral("2"));
+        QCOMPARE(doc->ReadString(QStringLiteral("S"), QStringLiteral("ABXCD"), QString()),
+                 QStringLiteral("1"));
+        const TIniKeys keys(QStringList{QStringLiteral("aeXbd"), QStringLiteral("abXcd"),
+                                        QStringLiteral("aXXXd")});
+        std::array<std::optional<QStringView>, 3> values;
+        doc->ReadValues(QStringLiteral("S"), keys, values);
+        QCOMPARE(values[0], std::optional<QStringView>(u"2"));
+        QCOMPARE(values[1], std::optional<QStringView>(u"1"));
+        QVERIFY(!values[2]);
+    }
+
     void eraseAndClear()
     {
         const QString file = Path(QStringLiteral("erase.ini"));

@@ -1,0 +1,23 @@
+#include "platform/Memory.h"
+
+#include <cstdint>
+#include <sys/mman.h>
+#include <unistd.h>
+
+void PrefaultMemory(void* data, size_t size)
+{
+#ifdef __linux__
+    // MADV_POPULATE_WRITE (Linux 5.14); older systems refuse the advice, which changes nothing.
+    constexpr int PopulateWrite = 23;
+    const auto page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t begin = (uintptr_t(data) + page - 1) & ~(page - 1);
+    const uintptr_t end = (uintptr_t(data) + size) & ~(page - 1);
+    // Only whole pages inside the block: the advice works on pages, and those around the
+    // block may belong to other allocations.
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, PopulateWrite);
+#else
+    (void)data;
+    (void)size;
+#endif
+}
