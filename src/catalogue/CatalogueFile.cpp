@@ -182,6 +182,10 @@ public:
     {
         if (!FValues[key])
             return defaultValue;
+        // Most are flags: "0" or "1".
+        if (const QStringView value = *FValues[key];
+            value.size() == 1 && value[0] >= u'0' && value[0] <= u'9')
+            return value[0].unicode() - u'0';
         return qint32(ParseWholeNumber(*FValues[key], 32, TZeroXRule::zxAtStart).value_or(defaultValue));
     }
     bool Flag(TEntryKey key, bool defaultValue) const { return Number(key, defaultValue ? 1 : 0) != 0; }
@@ -265,12 +269,18 @@ public:
                 Mix(FState[lane], word);
             }
         }
+        int lane = 0;
+        for (; left >= 4; data += 4, left -= 4, ++lane) {
+            quint64 word;
+            std::memcpy(&word, data, 8);
+            Mix(FState[lane], word);
+        }
         // The last characters put together in a register: a short copy into memory read
         // back as one word would stall on every text.
-        for (int lane = 0; left > 0; ++lane) {
+        if (left > 0) {
             quint64 word = 0;
-            for (int i = 0; i < 4 && left > 0; ++i, --left)
-                word |= quint64(*data++) << (16 * i);
+            for (int i = 0; i < left; ++i)
+                word |= quint64(data[i]) << (16 * i);
             Mix(FState[lane], word);
         }
     }
@@ -520,8 +530,9 @@ QString AppSectionName(qint32 number)
 qint64 EntrySectionNumber(const QString& section)
 {
     // "App" and 3 to 18 digits: no overflow, and no zero in front of a fourth digit.
-    if (section.size() < 6 || section.size() > 21
-        || !section.startsWith(QLatin1String("App"), Qt::CaseInsensitive))
+    // Letter by letter: asked for every section of the file at each load.
+    if (section.size() < 6 || section.size() > 21 || (section[0].unicode() | 0x20) != u'a'
+        || (section[1].unicode() | 0x20) != u'p' || (section[2].unicode() | 0x20) != u'p')
         return 0;
     const QStringView digits = QStringView(section).sliced(3);
     if (digits.size() > 3 && digits.front() == u'0')
@@ -544,10 +555,12 @@ TEntrySections CountedEntrySections(const TIniDocument& ini)
     TEntrySections result;
     // Each entry section once, by number, the first of a repeated one; the file's order is
     // nearly always the entry order already.
-    std::vector<std::pair<qint64, QString>> numbered;
-    for (const QString& section : ini.ReadSections()) {
-        if (const qint64 number = EntrySectionNumber(section); number > 0)
-            numbered.emplace_back(number, section);
+    const QStringList sections = ini.ReadSections();
+    std::vector<std::pair<qint64, qsizetype>> numbered; // number, place in sections
+    numbered.reserve(size_t(sections.size()));
+    for (qsizetype i = 0; i < sections.size(); ++i) {
+        if (const qint64 number = EntrySectionNumber(sections.at(i)); number > 0)
+            numbered.emplace_back(number, i);
     }
     if (!std::is_sorted(numbered.begin(), numbered.end(),
                         [](const auto& a, const auto& b) { return a.first < b.first; }))
@@ -578,7 +591,7 @@ TEntrySections CountedEntrySections(const TIniDocument& ini)
         if (number > MaxAppCount)
             ++result.Unreadable;
         else
-            result.Sections.append(section);
+            result.Sections.append(sections.at(section));
     }
     if (countValid && counted < count)
         result.CountWrong = true;

@@ -80,8 +80,8 @@ bool FoldedEqual(QStringView a, QStringView b)
 // apart well enough: parsing then hashes no key character by character.
 inline quint16 LineKeyHash(qsizetype length, char32_t first, char32_t middle, char32_t last)
 {
-    const quint32 hash = quint32(first) * 0x9E3779B1u ^ quint32(middle) * 0x85EBCA77u
-                         ^ quint32(last) * 0xC2B2AE3Du ^ quint32(length) * 0x27D4EB2Fu;
+    const quint32 hash = ((quint32(first) * 31 + quint32(middle)) * 31 + quint32(last)) * 31
+                         + quint32(length);
     return quint16(hash ^ (hash >> 16));
 }
 
@@ -240,6 +240,47 @@ qsizetype SkipPlainText(const QChar* chars, qsizetype pos, qsizetype size)
         ++pos;
     }
     return pos;
+}
+
+// The position of the first "=" in text[0, length), or length when there is none; plain
+// becomes false when a character before it is no printable ASCII. Up to available characters
+// from text on may be read (at least length): eight at a time where the processor allows, as
+// a key and its "=" nearly always lie within the first eight characters of a line.
+qsizetype FindKeyEnd(const char16_t* text, qsizetype length, qsizetype available, bool& plain)
+{
+    qsizetype at = 0;
+#ifdef __SSE2__
+    const __m128i equals = _mm_set1_epi16(u'=');
+    const __m128i first = _mm_set1_epi16(0x20);
+    const __m128i span = _mm_set1_epi16(0x7E - 0x20);
+    for (; at < length && at + 8 <= available; at += 8) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+        const qsizetype inLine = std::min<qsizetype>(8, length - at);
+        const quint32 lineBits = inLine == 8 ? 0xFFFFu : (1u << (2 * inLine)) - 1;
+        const quint32 equalBits =
+            quint32(_mm_movemask_epi8(_mm_cmpeq_epi16(block, equals))) & lineBits;
+        // ch - 0x20 beyond 0x7E - 0x20, counted without sign: below 0x20 or above 0x7E.
+        const __m128i inRange = _mm_cmpeq_epi16(
+            _mm_subs_epu16(_mm_sub_epi16(block, first), span), _mm_setzero_si128());
+        const quint32 oddBits = ~quint32(_mm_movemask_epi8(inRange)) & lineBits;
+        if (equalBits != 0) {
+            plain = plain && (oddBits & ((equalBits & (0u - equalBits)) - 1)) == 0;
+            return at + qCountTrailingZeroBits(equalBits) / 2;
+        }
+        plain = plain && oddBits == 0;
+        if (inLine < 8)
+            return length;
+    }
+#else
+    Q_UNUSED(available);
+#endif
+    for (; at < length; ++at) {
+        const char16_t ch = text[at];
+        if (ch == u'=')
+            break;
+        plain = plain && ch >= 0x20 && ch < 0x7F;
+    }
+    return at;
 }
 
 // The value rules of ReadInteger and ReadInt64: "0x" at the start means hexadecimal.
@@ -513,14 +554,9 @@ void TIniDocument::ParseSections(const QString& text, TParsedText& part)
         // has 230,000 such lines.
         const char16_t* const text = line.utf16();
         const qsizetype length = line.size();
-        qsizetype eq = 0;
         bool plain = true;
-        for (; eq < length; ++eq) {
-            const char16_t ch = text[eq];
-            if (ch == u'=')
-                break;
-            plain = plain & (ch >= 0x20) & (ch < 0x7F);
-        }
+        const qsizetype eq =
+            FindKeyEnd(text, length, size - (line.data() - chars), plain);
         const bool hasValue = eq < length;
         damaged = damaged || !hasValue || !plain;
         part.Damage += damaged ? 1 : 0;

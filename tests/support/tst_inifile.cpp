@@ -609,6 +609,40 @@ private slots:
     // A control character or a lone surrogate counts wherever it stands in a line, and a
     // surrogate pair nowhere, also far into a long line: the reader passes plain text in
     // blocks.
+    // Keys of any length, a character other than printable ASCII anywhere in them (damage)
+    // or in the value after them (none), lines without "=" of any length (damage).
+    void keyCharacters()
+    {
+        for (qsizetype length = 1; length < 20; ++length) {
+            const QString key = QString(length, u'k');
+            auto doc = TIniDocument::FromBytes(Utf16LE(QStringLiteral("[S]\r\n") + key
+                                                       + QStringLiteral("=v\r\n")));
+            QCOMPARE(doc->DamageCount(), 0);
+            QCOMPARE(doc->ReadString(QStringLiteral("S"), key.toUpper(), {}), QStringLiteral("v"));
+            doc = TIniDocument::FromBytes(Utf16LE(QStringLiteral("[S]\r\n") + key + QStringLiteral("\r\n")));
+            QCOMPARE(doc->DamageCount(), 1);
+            for (qsizetype at = 0; at < length; ++at) {
+                for (const char16_t odd : {char16_t(0x7F), char16_t(0xE9), char16_t(0x3A9)}) {
+                    QString named = key;
+                    named[at] = QChar(odd);
+                    doc = TIniDocument::FromBytes(Utf16LE(QStringLiteral("[S]\r\n") + named
+                                                          + QStringLiteral("=v\r\n")));
+                    QVERIFY2(doc->DamageCount() == 1, qPrintable(named));
+                    doc = TIniDocument::FromBytes(Utf16LE(QStringLiteral("[S]\r\nk=") + named
+                                                          + QStringLiteral("\r\n")));
+                    QVERIFY2(doc->DamageCount() == 0, qPrintable(named));
+                }
+                QString spaced = key;
+                spaced[at] = u'~';
+                if (at > 0)
+                    spaced[at - 1] = u' ';
+                doc = TIniDocument::FromBytes(Utf16LE(QStringLiteral("[S]\r\n") + spaced
+                                                      + QStringLiteral("=v\r\n")));
+                QVERIFY2(doc->DamageCount() == 0, qPrintable(spaced));
+            }
+        }
+    }
+
     void damageAnywhereInLine()
     {
         const char16_t pair[] = {0xD83D, 0xDE00};
