@@ -251,29 +251,21 @@ bool IsDecimalOf(QStringView stored, qint32 number)
     return stored == DecimalText(number, buffer);
 }
 
-// What an entry's section says, hashed: each 8 bytes mixed into one of four states in turn,
-// each step a bijection of its state, the states then mixed into one, so that a single
-// changed word (or length) always changes the hash. Four states keep four multiplications
-// under way at once: saving hashes every entry twice over, loading once.
+// What an entry's section says, hashed: each 8 bytes (and each length and number) mixed into
+// one of four states in turn, each step a bijection of its state, the states then mixed into
+// one, so that a single changed word always changes the hash. Four states keep four
+// multiplications under way at once: saving hashes every entry twice over, loading once.
 class TEntryHasher {
 public:
     void Add(QStringView text)
     {
-        Mix(FState[0], quint64(text.size()));
+        Next(quint64(text.size()));
         const char16_t* data = text.utf16();
         qsizetype left = text.size();
-        for (; left >= 16; data += 16, left -= 16) {
-            for (int lane = 0; lane < 4; ++lane) {
-                quint64 word;
-                std::memcpy(&word, data + 4 * lane, 8);
-                Mix(FState[lane], word);
-            }
-        }
-        int lane = 0;
-        for (; left >= 4; data += 4, left -= 4, ++lane) {
+        for (; left >= 4; data += 4, left -= 4) {
             quint64 word;
             std::memcpy(&word, data, 8);
-            Mix(FState[lane], word);
+            Next(word);
         }
         // The last characters put together in a register: a short copy into memory read
         // back as one word would stall on every text.
@@ -281,10 +273,10 @@ public:
             quint64 word = 0;
             for (int i = 0; i < left; ++i)
                 word |= quint64(data[i]) << (16 * i);
-            Mix(FState[lane], word);
+            Next(word);
         }
     }
-    void Add(qint64 number) { Mix(FState[0], quint64(number)); }
+    void Add(qint64 number) { Next(quint64(number)); }
     size_t Result() const
     {
         quint64 result = FState[0];
@@ -299,6 +291,13 @@ private:
         state = (state ^ word) * 0x9E3779B97F4A7C15ULL;
         state ^= state >> 32;
     }
+    // Each word to the next state in turn, across texts: no state waits on the one before.
+    void Next(quint64 word)
+    {
+        Mix(FState[FLane], word);
+        FLane = (FLane + 1) & 3;
+    }
+    unsigned FLane = 0;
     quint64 FState[4] = {0x243F6A8885A308D3ULL, 0x13198A2E03707344ULL, 0xA4093822299F31D0ULL,
                          0x082EFA98EC4E6C89ULL};
 };
@@ -311,8 +310,14 @@ public:
     {
         if (text.isEmpty())
             return {};
+        // The texts met last, by length and last character: nearly every text asked for is
+        // one of a few, found there without hashing it whole.
+        QString& recent = FRecent[size_t(text.size() * 31 + text.back().unicode()) % FRecent.size()];
+        if (recent.size() == text.size() && QStringView(recent) == text)
+            return recent;
         const auto found = FTexts.find(text);
-        return found != FTexts.end() ? *found : *FTexts.insert(text.toString()).first;
+        recent = found != FTexts.end() ? *found : *FTexts.insert(text.toString()).first;
+        return recent;
     }
     // The text UnwrapHash gives.
     QString Unwrapped(QStringView stored)
@@ -335,6 +340,7 @@ private:
         bool operator()(QStringView a, QStringView b) const noexcept { return a == b; }
     };
     std::unordered_set<QString, THash, TEqual> FTexts;
+    std::array<QString, 64> FRecent;
 };
 
 // Reads the entry; true when writing it back would change nothing in its section (the load

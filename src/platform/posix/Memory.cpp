@@ -14,8 +14,14 @@ void PrefaultMemory(void* data, size_t size)
     const uintptr_t end = (uintptr_t(data) + size) & ~(page - 1);
     // Only whole pages inside the block: the advice works on pages, and those around the
     // block may belong to other allocations.
-    if (end > begin)
-        madvise(reinterpret_cast<void*>(begin), end - begin, PopulateWrite);
+    if (end <= begin)
+        return;
+    // A block the allocator hands out again has its pages already: walking them would only
+    // cost time. A new one has none, its first page tells.
+    unsigned char resident = 0;
+    if (mincore(reinterpret_cast<void*>(begin), page, &resident) == 0 && (resident & 1) != 0)
+        return;
+    madvise(reinterpret_cast<void*>(begin), end - begin, PopulateWrite);
 #else
     (void)data;
     (void)size;
