@@ -122,9 +122,11 @@ TDefaultPictures::TDefaultPictures(const QIcon& large, const QIcon& small)
 // --- TAppIcons ----------------------------------------------------------------------------
 
 TAppIcons::TAppIcons(TImgType /*imgType*/, const TDefaultPictures* defaults)
-    : FDefaults(defaults)
+    : FDefaults(defaults),
+      // What ApplyDefaults sets, made in place: a catalogue makes 10,000 of these at start.
+      FIcon(defaults ? defaults->Large() : QIcon()),
+      FSmall(defaults ? defaults->SmallBitmap() : QPixmap())
 {
-    ApplyDefaults();
 }
 
 TAppIcons::TAppIcons(const TAppIcons& icons) : FDefaults(icons.FDefaults)

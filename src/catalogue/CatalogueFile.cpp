@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
@@ -251,38 +252,48 @@ bool IsDecimalOf(QStringView stored, qint32 number)
     return stored == DecimalText(number, buffer);
 }
 
-// What an entry's section says, hashed: each 8 bytes (and each length and number) mixed into
-// one of four states in turn, each step a bijection of its state, the states then mixed into
-// one, so that a single changed word always changes the hash. Four states keep four
-// multiplications under way at once: saving hashes every entry twice over, loading once.
+// What an entry's section says, hashed: its texts (each after its length) and numbers laid
+// end to end, then each 8 bytes mixed into one of four states in turn, each step a bijection
+// of its state, the states then mixed into one, so that a single changed word always changes
+// the hash. Four states held in registers keep four multiplications under way at once:
+// saving hashes every entry twice over, loading once.
 class TEntryHasher {
 public:
     void Add(QStringView text)
     {
-        Next(quint64(text.size()));
-        const char16_t* data = text.utf16();
-        qsizetype left = text.size();
-        for (; left >= 4; data += 4, left -= 4) {
-            quint64 word;
-            std::memcpy(&word, data, 8);
-            Next(word);
-        }
-        // The last characters put together in a register: a short copy into memory read
-        // back as one word would stall on every text.
-        if (left > 0) {
-            quint64 word = 0;
-            for (int i = 0; i < left; ++i)
-                word |= quint64(data[i]) << (16 * i);
-            Next(word);
-        }
+        Add(qint64(text.size()));
+        FData.append(text.utf16(), text.size());
     }
-    void Add(qint64 number) { Next(quint64(number)); }
+    void Add(qint64 number)
+    {
+        char16_t parts[4];
+        std::memcpy(parts, &number, sizeof(parts));
+        FData.append(parts, 4);
+    }
     size_t Result() const
     {
-        quint64 result = FState[0];
+        quint64 state[4] = {0x243F6A8885A308D3ULL, 0x13198A2E03707344ULL,
+                            0xA4093822299F31D0ULL, 0x082EFA98EC4E6C89ULL};
+        const char16_t* data = FData.constData();
+        qsizetype left = FData.size();
+        for (; left >= 16; data += 16, left -= 16) {
+            for (int lane = 0; lane < 4; ++lane) {
+                quint64 word;
+                std::memcpy(&word, data + 4 * lane, 8);
+                Mix(state[lane], word);
+            }
+        }
+        for (int lane = 0; left > 0; ++lane, data += 4, left -= 4) {
+            // The last characters put together in a register: a short copy into memory
+            // read back as one word would stall.
+            quint64 word = 0;
+            for (int i = 0; i < 4 && i < left; ++i)
+                word |= quint64(data[i]) << (16 * i);
+            Mix(state[lane], word);
+        }
         for (int lane = 1; lane < 4; ++lane)
-            Mix(result, FState[lane]);
-        return result != 0 ? size_t(result) : 1;
+            Mix(state[0], state[lane]);
+        return state[0] != 0 ? size_t(state[0]) : 1;
     }
 
 private:
@@ -291,15 +302,7 @@ private:
         state = (state ^ word) * 0x9E3779B97F4A7C15ULL;
         state ^= state >> 32;
     }
-    // Each word to the next state in turn, across texts: no state waits on the one before.
-    void Next(quint64 word)
-    {
-        Mix(FState[FLane], word);
-        FLane = (FLane + 1) & 3;
-    }
-    unsigned FLane = 0;
-    quint64 FState[4] = {0x243F6A8885A308D3ULL, 0x13198A2E03707344ULL, 0xA4093822299F31D0ULL,
-                         0x082EFA98EC4E6C89ULL};
+    QVarLengthArray<char16_t, 1024> FData;
 };
 
 // Texts that many entries of a catalogue hold alike (a category, the start commands, the
@@ -561,11 +564,10 @@ TEntrySections CountedEntrySections(const TIniDocument& ini)
     TEntrySections result;
     // Each entry section once, by number, the first of a repeated one; the file's order is
     // nearly always the entry order already.
-    const QStringList sections = ini.ReadSections();
-    std::vector<std::pair<qint64, qsizetype>> numbered; // number, place in sections
-    numbered.reserve(size_t(sections.size()));
-    for (qsizetype i = 0; i < sections.size(); ++i) {
-        if (const qint64 number = EntrySectionNumber(sections.at(i)); number > 0)
+    std::vector<std::pair<qint64, qsizetype>> numbered; // number, place in the document
+    numbered.reserve(size_t(ini.SectionCount()));
+    for (qsizetype i = 0; i < ini.SectionCount(); ++i) {
+        if (const qint64 number = EntrySectionNumber(ini.SectionName(i)); number > 0)
             numbered.emplace_back(number, i);
     }
     if (!std::is_sorted(numbered.begin(), numbered.end(),
@@ -597,7 +599,7 @@ TEntrySections CountedEntrySections(const TIniDocument& ini)
         if (number > MaxAppCount)
             ++result.Unreadable;
         else
-            result.Sections.append(sections.at(section));
+            result.Sections.append(ini.SectionName(section));
     }
     if (countValid && counted < count)
         result.CountWrong = true;

@@ -835,10 +835,11 @@ void TIniDocument::StoreLine(TSection& section, qsizetype index, const QString& 
         AddLine(section, line);
 }
 
-void TIniDocument::FindLines(const TSection& section, const TIniKeys& keys, qsizetype count,
-                             std::span<qsizetype> first, bool* asWritten) const
+template <typename TFound>
+void TIniDocument::MatchKeys(const TSection& section, const TIniKeys& keys, qsizetype count,
+                             bool* asWritten, TFound&& found) const
 {
-    std::fill(first.begin(), first.begin() + count, -1);
+    QVarLengthArray<bool, 32> seen(count, false);
     qsizetype missing = count;
     qsizetype next = 0; // files the program wrote hold the keys in the order asked
     const qsizetype lineCount = qsizetype(section.Lines.size());
@@ -846,7 +847,9 @@ void TIniDocument::FindLines(const TSection& section, const TIniKeys& keys, qsiz
         const TLine& line = section.Lines[size_t(at)];
         if (line.ValueAt == 0)
             continue;
-        const QStringView key = LineKey(line);
+        const QStringView text = LineText(line);
+        const qsizetype pos = line.ValueAt == LongValuePos ? text.indexOf(u'=') + 1 : line.ValueAt;
+        const QStringView key = text.first(pos - 1);
         for (qsizetype step = 0; step < count; ++step) {
             const qsizetype i = next + step < count ? next + step : next + step - count;
             if (keys.FHashes[size_t(i)] != line.KeyHash)
@@ -855,15 +858,24 @@ void TIniDocument::FindLines(const TSection& section, const TIniKeys& keys, qsiz
             if (!exact && !FoldedEqual(key, keys.FKeys.at(i)))
                 continue;
             next = i + 1 < count ? i + 1 : 0;
-            if (first[size_t(i)] < 0) {
-                first[size_t(i)] = at;
+            if (!seen[i]) {
+                seen[i] = true;
                 --missing;
                 if (asWritten && !exact)
                     *asWritten = false;
+                found(i, at, text.sliced(pos));
             }
             break;
         }
     }
+}
+
+void TIniDocument::FindLines(const TSection& section, const TIniKeys& keys, qsizetype count,
+                             std::span<qsizetype> first) const
+{
+    std::fill(first.begin(), first.begin() + count, -1);
+    MatchKeys(section, keys, count, nullptr,
+              [first](qsizetype key, qsizetype line, QStringView) { first[size_t(key)] = line; });
 }
 
 void TIniDocument::ReadValues(const QString& section, const TIniKeys& keys,
@@ -876,12 +888,8 @@ void TIniDocument::ReadValues(const QString& section, const TIniKeys& keys,
     if (!found)
         return;
     const qsizetype count = std::min(keys.Size(), qsizetype(values.size()));
-    QVarLengthArray<qsizetype, 32> first(count);
-    FindLines(*found, keys, count, first, keysAsWritten);
-    for (qsizetype i = 0; i < count; ++i) {
-        if (first[i] >= 0)
-            values[size_t(i)] = LineValue(found->Lines[size_t(first[i])]);
-    }
+    MatchKeys(*found, keys, count, keysAsWritten,
+              [values](qsizetype key, qsizetype, QStringView value) { values[size_t(key)] = value; });
 }
 
 void TIniDocument::WriteValues(const QString& section, const TIniKeys& keys,

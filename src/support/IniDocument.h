@@ -125,6 +125,9 @@ public:
     void Clear();
     // Section names in document order.
     QStringList ReadSections() const;
+    // The same one by one, without a list: SectionName(i) for i below SectionCount().
+    qsizetype SectionCount() const { return qsizetype(FSections.size()); }
+    const QString& SectionName(qsizetype index) const { return FSections[size_t(index)].Name; }
     // The stored lines of a section ("key=value" or a line without "="), in order.
     QStringList ReadSectionValues(const QString& section) const;
 
@@ -228,10 +231,15 @@ protected:
     }
     // Index of the first line of the section with that key, or -1.
     qsizetype FindLine(const TSection& section, QStringView ident, quint16 hash) const;
-    // The first line of each of the first count keys in one pass over the section (-1 for a
-    // key that is not there), as FindLine gives them one by one.
+    // Calls found(i, line, value) for the first line of each of the first count keys, in one
+    // pass over the section (as FindLine finds them one by one); *asWritten becomes false when
+    // a key found is spelled otherwise than keys.Key(i).
+    template <typename TFound>
+    void MatchKeys(const TSection& section, const TIniKeys& keys, qsizetype count,
+                   bool* asWritten, TFound&& found) const;
+    // The first line of each of the first count keys (-1 for a key that is not there).
     void FindLines(const TSection& section, const TIniKeys& keys, qsizetype count,
-                   std::span<qsizetype> first, bool* asWritten = nullptr) const;
+                   std::span<qsizetype> first) const;
     bool FindValue(const QString& section, const QString& ident, QStringView& value) const;
     void AddLine(TSection& section, TLine line);
     const TSection* FindSection(const QString& section) const;
