@@ -252,57 +252,66 @@ bool IsDecimalOf(QStringView stored, qint32 number)
     return stored == DecimalText(number, buffer);
 }
 
-// What an entry's section says, hashed: its texts (each after its length) and numbers laid
-// end to end, then each 8 bytes mixed into one of four states in turn, each step a bijection
-// of its state, the states then mixed into one, so that a single changed word always changes
-// the hash. Four states held in registers keep four multiplications under way at once:
-// saving hashes every entry twice over, loading once.
+// What an entry's section says, hashed: each text's length and each 8 bytes of it (and each
+// number) mixed into one of four states, each step a bijection of its state, the states then
+// mixed into one, so that a single changed word always changes the hash. Four states keep
+// four multiplications under way at once: saving hashes every entry twice over, loading once.
 class TEntryHasher {
 public:
     void Add(QStringView text)
     {
-        Add(qint64(text.size()));
-        FData.append(text.utf16(), text.size());
-    }
-    void Add(qint64 number)
-    {
-        char16_t parts[4];
-        std::memcpy(parts, &number, sizeof(parts));
-        FData.append(parts, 4);
-    }
-    size_t Result() const
-    {
-        quint64 state[4] = {0x243F6A8885A308D3ULL, 0x13198A2E03707344ULL,
-                            0xA4093822299F31D0ULL, 0x082EFA98EC4E6C89ULL};
-        const char16_t* data = FData.constData();
-        qsizetype left = FData.size();
+        Mix(FState[3], quint64(text.size()));
+        const char16_t* data = text.utf16();
+        qsizetype left = text.size();
         for (; left >= 16; data += 16, left -= 16) {
-            for (int lane = 0; lane < 4; ++lane) {
-                quint64 word;
-                std::memcpy(&word, data + 4 * lane, 8);
-                Mix(state[lane], word);
+            Mix(FState[0], Word(data));
+            Mix(FState[1], Word(data + 4));
+            Mix(FState[2], Word(data + 8));
+            Mix(FState[3], Word(data + 12));
+        }
+        // Fixed lanes for what is left, so that the states stay in registers.
+        if (left >= 4) {
+            Mix(FState[0], Word(data));
+            if (left >= 8) {
+                Mix(FState[1], Word(data + 4));
+                if (left >= 12)
+                    Mix(FState[2], Word(data + 8));
             }
         }
-        for (int lane = 0; left > 0; ++lane, data += 4, left -= 4) {
-            // The last characters put together in a register: a short copy into memory
-            // read back as one word would stall.
+        const qsizetype whole = left & ~qsizetype(3);
+        if (left > whole) {
+            // The last characters put together in a register: a short copy into memory read
+            // back as one word would stall.
             quint64 word = 0;
-            for (int i = 0; i < 4 && i < left; ++i)
-                word |= quint64(data[i]) << (16 * i);
-            Mix(state[lane], word);
+            for (qsizetype i = whole; i < left; ++i)
+                word |= quint64(data[i]) << (16 * (i - whole));
+            Mix(FState[3], word);
         }
-        for (int lane = 1; lane < 4; ++lane)
-            Mix(state[0], state[lane]);
-        return state[0] != 0 ? size_t(state[0]) : 1;
+    }
+    void Add(qint64 number) { Mix(FState[3], quint64(number)); }
+    size_t Result() const
+    {
+        quint64 result = FState[0];
+        Mix(result, FState[1]);
+        Mix(result, FState[2]);
+        Mix(result, FState[3]);
+        return result != 0 ? size_t(result) : 1;
     }
 
 private:
+    static quint64 Word(const char16_t* data)
+    {
+        quint64 word;
+        std::memcpy(&word, data, 8);
+        return word;
+    }
     static void Mix(quint64& state, quint64 word)
     {
         state = (state ^ word) * 0x9E3779B97F4A7C15ULL;
         state ^= state >> 32;
     }
-    QVarLengthArray<char16_t, 1024> FData;
+    quint64 FState[4] = {0x243F6A8885A308D3ULL, 0x13198A2E03707344ULL, 0xA4093822299F31D0ULL,
+                         0x082EFA98EC4E6C89ULL};
 };
 
 // Texts that many entries of a catalogue hold alike (a category, the start commands, the

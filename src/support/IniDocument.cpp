@@ -478,6 +478,7 @@ void TIniDocument::ParseText(qsizetype damage)
     FSections.clear();
     FSectionIndex.Clear();
     FOwned.clear();
+    FLineBlock.clear();
     FLastSection = -1;
     FDamageCount = damage;
     FTextIsFile = false;
@@ -495,9 +496,13 @@ void TIniDocument::ParseText(qsizetype damage)
     // The parsed sections become the document's, with their look-ups.
     FSections = std::move(part.Sections);
     FOwned = std::move(part.Owned);
+    FLineBlock = std::move(part.Lines);
     FDamageCount += part.Damage;
+    const TLine* lines = FLineBlock.data();
     for (size_t i = 0; i < FSections.size(); ++i) {
         TSection& section = FSections[i];
+        section.Lines.View(lines, part.LineCounts[i]);
+        lines += part.LineCounts[i];
         section.Shadowed = !FSectionIndex.Insert(qsizetype(i), FSections);
         if (qsizetype(section.Lines.size()) > LongSection)
             RebuildKeyIndex(section);
@@ -509,6 +514,9 @@ void TIniDocument::ParseSections(const QString& text, TParsedText& part)
     const QChar* const chars = text.constData();
     const qsizetype size = text.size();
     TSection* current = nullptr; // the section lines go to; none before the first
+    // Room for lines of 16 characters: a catalogue's lines are a little longer, so the block
+    // is not copied as it grows.
+    part.Lines.reserve(size_t(size / 16));
     qsizetype pos = 0;
     while (pos < size) {
         qsizetype end = SkipPlainText(chars, pos, size);
@@ -538,16 +546,14 @@ void TIniDocument::ParseSections(const QString& text, TParsedText& part)
             continue;
         }
         if (line.size() >= 2 && line.front() == u'[' && line.back() == u']') {
-            const size_t previousLines = current ? current->Lines.size() : 0;
             const QStringView name = Trimmed(line.sliced(1, line.size() - 2));
             damaged = damaged || !IsPlainName(name);
             part.Sections.push_back(TSection{name.toString(), {}, {}});
+            part.LineCounts.push_back(0);
             current = &part.Sections.back();
             current->NameHash = FoldedHash(name);
             current->Damaged = damaged;
             part.Damage += damaged ? 1 : 0;
-            // Sections of one file tend to be alike: grow the line list in one step.
-            current->Lines.reserve(previousLines);
             continue;
         }
         // One pass over the key finds the "=" and checks the key's characters: a catalogue
@@ -590,9 +596,10 @@ void TIniDocument::ParseSections(const QString& text, TParsedText& part)
                           : LineKeyHash(key);
         }
         // Built in one piece: filling the bit fields one by one in memory stalls every line.
-        current->Lines.push_back(TLine{.Offset = offset, .Owned = owned, .Length = stored,
-                                       .Damaged = quint32(damaged), .ValueAt = valueAt,
-                                       .KeyHash = keyHash});
+        part.Lines.push_back(TLine{.Offset = offset, .Owned = owned, .Length = stored,
+                                   .Damaged = quint32(damaged), .ValueAt = valueAt,
+                                   .KeyHash = keyHash});
+        ++part.LineCounts.back();
     }
 }
 
@@ -615,7 +622,7 @@ void TIniDocument::DropDamagedLines()
         std::erase_if(FSections, [](const TSection& section) { return section.Damaged; });
     FModified = FModified || droppedSections > 0;
     for (TSection& section : FSections) {
-        if (std::erase_if(section.Lines, [](const TLine& line) { return line.Damaged; }) > 0) {
+        if (section.Lines.EraseIf([](const TLine& line) { return line.Damaged; }) > 0) {
             FModified = true;
             RebuildKeyIndex(section);
         }
@@ -830,7 +837,7 @@ void TIniDocument::StoreLine(TSection& section, qsizetype index, const QString& 
         FOwned.push_back(std::move(text));
     }
     if (index >= 0)
-        section.Lines[size_t(index)] = line;
+        section.Lines.Set(size_t(index), line);
     else
         AddLine(section, line);
 }

@@ -170,9 +170,49 @@ protected:
         quint16 KeyHash = 0; // hash of the case-folded key
     };
     static constexpr quint16 LongValuePos = 0xFFFF;
+    // A section's lines: a view into the block all lines of the loaded file are parsed into,
+    // until the section is changed and gets its own copy. A catalogue's 10,000 sections load
+    // without an allocation each, their lines side by side.
+    class TLineList {
+    public:
+        size_t size() const { return FView ? FViewSize : FOwn.size(); }
+        bool empty() const { return size() == 0; }
+        const TLine* begin() const { return FView ? FView : FOwn.data(); }
+        const TLine* end() const { return begin() + size(); }
+        const TLine& operator[](size_t i) const { return begin()[i]; }
+        const TLine& back() const { return end()[-1]; }
+        void View(const TLine* lines, size_t count)
+        {
+            FOwn.clear();
+            FView = lines;
+            FViewSize = count;
+        }
+        void Set(size_t i, const TLine& line) { Own()[i] = line; }
+        void push_back(const TLine& line) { Own().push_back(line); }
+        void clear() { View(nullptr, 0); }
+        template <typename TPredicate>
+        size_t EraseIf(TPredicate drop)
+        {
+            return std::erase_if(Own(), drop);
+        }
+
+    private:
+        std::vector<TLine>& Own()
+        {
+            if (FView) {
+                FOwn.assign(FView, FView + FViewSize);
+                FView = nullptr;
+                FViewSize = 0;
+            }
+            return FOwn;
+        }
+        const TLine* FView = nullptr; // set: the lines are these, FOwn is empty
+        size_t FViewSize = 0;
+        std::vector<TLine> FOwn;
+    };
     struct TSection {
         QString Name;
-        std::vector<TLine> Lines;
+        TLineList Lines;
         // Built only for long sections: a short one is scanned by key hash, which is faster.
         std::unique_ptr<TNameIndex> KeyIndex;
         size_t NameHash = 0; // FoldedHash of Name
@@ -256,6 +296,8 @@ protected:
     // got their own (Offset counts in Owned) and the damage found.
     struct TParsedText {
         std::vector<TSection> Sections;
+        std::vector<TLine> Lines; // of all sections, in order
+        std::vector<size_t> LineCounts; // of each section
         std::vector<QString> Owned;
         qsizetype Damage = 0;
     };
@@ -280,6 +322,7 @@ private:
     QString FLoadError;
     qsizetype FDamageCount = 0;
     QString FText; // the loaded text, which the lines read from the file point into
+    std::vector<TLine> FLineBlock; // the lines parsed from it, which sections view
     std::vector<QString> FOwned; // the text of the lines written since; a rewritten line keeps its slot
     std::vector<TSection> FSections;
     TSectionIndex FSectionIndex;
