@@ -443,6 +443,24 @@ private slots:
         QCOMPARE(doc->ReadInteger(QStringLiteral("NEW"), QStringLiteral("n"), -1), 1);
     }
 
+    // Sections read from a file share their lines' storage until one is changed: changing,
+    // adding to, emptying or cleaning one leaves the others as they were.
+    void changedSectionsLeaveOthers()
+    {
+        const auto doc = TIniDocument::FromBytes("[A]\r\na1=1\r\na2=2\r\n[B]\r\nb1=1\r\nb2=2\r\n"
+                                                 "[C]\r\nc1=1\r\nbad line\r\nc2=2\r\n[D]\r\nd1=1\r\n");
+        doc->WriteString(QStringLiteral("B"), QStringLiteral("b1"), QStringLiteral("new"));
+        doc->WriteString(QStringLiteral("A"), QStringLiteral("a3"), QStringLiteral("3"));
+        doc->DropDamagedLines();
+        QCOMPARE(doc->ToBytes(), QByteArray("[A]\r\na1=1\r\na2=2\r\na3=3\r\n\r\n"
+                                            "[B]\r\nb1=new\r\nb2=2\r\n\r\n"
+                                            "[C]\r\nc1=1\r\nc2=2\r\n\r\n"
+                                            "[D]\r\nd1=1\r\n\r\n"));
+        doc->EraseSections([](const QString& name, bool) { return name == QLatin1String("B"); });
+        QCOMPARE(doc->ReadSectionValues(QStringLiteral("D")), QStringList{"d1=1"});
+        QCOMPARE(doc->ReadString(QStringLiteral("C"), QStringLiteral("c2"), {}), QStringLiteral("2"));
+    }
+
     // Keys of the same length and the same first, middle and last letters are still told
     // apart, one by one and in one pass.
     void keysAlikeAtTheirEnds()
