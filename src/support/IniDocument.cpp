@@ -1144,7 +1144,7 @@ bool TIniDocument::FileUpToDate() const
         const QStringView text(FText);
         qsizetype at = 0;
         const auto follows = [&text, &at](QStringView piece) {
-            if (text.size() - at < piece.size() || text.sliced(at, piece.size()) != piece)
+            if (text.size() - at < piece.size() || !SameText(text.sliced(at, piece.size()), piece))
                 return false;
             at += piece.size();
             return true;

@@ -193,6 +193,9 @@ protected:
         template <typename TPredicate>
         size_t EraseIf(TPredicate drop)
         {
+            // Looked at first: a view is copied only when it changes.
+            if (std::none_of(begin(), end(), drop))
+                return 0;
             return std::erase_if(Own(), drop);
         }
 
