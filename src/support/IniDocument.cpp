@@ -499,6 +499,7 @@ void TIniDocument::ParseText(qsizetype damage)
     FLineBlock = std::move(part.Lines);
     FDamageCount += part.Damage;
     const TLine* lines = FLineBlock.data();
+    FSectionIndex.Reserve(qsizetype(FSections.size()));
     for (size_t i = 0; i < FSections.size(); ++i) {
         TSection& section = FSections[i];
         section.Lines.View(lines, part.LineCounts[i]);
@@ -514,9 +515,13 @@ void TIniDocument::ParseSections(const QString& text, TParsedText& part)
     const QChar* const chars = text.constData();
     const qsizetype size = text.size();
     TSection* current = nullptr; // the section lines go to; none before the first
-    // Room for lines of 16 characters: a catalogue's lines are a little longer, so the block
-    // is not copied as it grows.
+    // Room for lines of 16 characters and sections of 256: a catalogue's are a little longer,
+    // so that neither list is copied as it grows. The block of lines gets its memory pages at
+    // once (a new process would otherwise stop at each of them).
     part.Lines.reserve(size_t(size / 16));
+    PrefaultMemory(part.Lines.data(), part.Lines.capacity() * sizeof(TLine));
+    part.Sections.reserve(size_t(size / 256));
+    part.LineCounts.reserve(size_t(size / 256));
     qsizetype pos = 0;
     while (pos < size) {
         qsizetype end = SkipPlainText(chars, pos, size);
@@ -643,7 +648,7 @@ qsizetype TIniDocument::TSectionIndex::Find(QStringView name,
 {
     if (FSlots.empty())
         return -1;
-    const size_t hash = FoldedHash(name);
+    const auto hash = quint32(FoldedHash(name));
     const size_t mask = FSlots.size() - 1;
     for (size_t at = hash & mask;; at = (at + 1) & mask) {
         const TSlot& slot = FSlots[at];
@@ -657,26 +662,34 @@ qsizetype TIniDocument::TSectionIndex::Find(QStringView name,
 bool TIniDocument::TSectionIndex::Insert(qsizetype index, const std::vector<TSection>& sections)
 {
     if (2 * (FUsed + 1) > qsizetype(FSlots.size()))
-        Grow();
+        Grow(std::max<size_t>(64, 2 * FSlots.size()));
     const TSection& added = sections[size_t(index)];
+    const auto hash = quint32(added.NameHash);
     const size_t mask = FSlots.size() - 1;
-    for (size_t at = added.NameHash & mask;; at = (at + 1) & mask) {
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
         TSlot& slot = FSlots[at];
         if (slot.Index < 0) {
-            slot = TSlot{added.NameHash, index};
+            slot = TSlot{hash, qint32(index)};
             ++FUsed;
             return true;
         }
-        if (slot.Hash == added.NameHash
-            && FoldedEqual(sections[size_t(slot.Index)].Name, added.Name))
+        if (slot.Hash == hash && FoldedEqual(sections[size_t(slot.Index)].Name, added.Name))
             return false;
     }
 }
 
-void TIniDocument::TSectionIndex::Grow()
+void TIniDocument::TSectionIndex::Reserve(qsizetype count)
 {
-    std::vector<TSlot> old =
-        std::exchange(FSlots, std::vector<TSlot>(std::max<size_t>(64, 2 * FSlots.size())));
+    size_t wanted = 64;
+    while (wanted < 2 * size_t(count))
+        wanted *= 2;
+    if (wanted > FSlots.size())
+        Grow(wanted);
+}
+
+void TIniDocument::TSectionIndex::Grow(size_t size)
+{
+    std::vector<TSlot> old = std::exchange(FSlots, std::vector<TSlot>(size));
     const size_t mask = FSlots.size() - 1;
     for (const TSlot& slot : old) {
         if (slot.Index < 0)
@@ -692,6 +705,7 @@ void TIniDocument::RebuildSectionIndex()
 {
     FLastSection = -1;
     FSectionIndex.Clear();
+    FSectionIndex.Reserve(qsizetype(FSections.size()));
     for (size_t i = 0; i < FSections.size(); ++i)
         FSections[i].Shadowed = !FSectionIndex.Insert(qsizetype(i), FSections);
 }

@@ -233,13 +233,15 @@ protected:
         qsizetype Find(QStringView name, const std::vector<TSection>& sections) const;
         // Adds sections[index] unless a section of that name is there: false then.
         bool Insert(qsizetype index, const std::vector<TSection>& sections);
+        // Makes room for count sections in all, so that adding them does not grow the index.
+        void Reserve(qsizetype count);
 
     private:
         struct TSlot {
-            size_t Hash = 0;
-            qsizetype Index = -1; // -1: empty
+            quint32 Hash = 0; // the name's hash, in part: names are compared when it agrees
+            qint32 Index = -1; // -1: empty
         };
-        void Grow();
+        void Grow(size_t size);
         std::vector<TSlot> FSlots; // a power of two, at most half of them used
         qsizetype FUsed = 0;
     };
