@@ -369,9 +369,19 @@ void TDosBoxApp::ApplyConfigValues(const TDosBoxConfigValues& config, bool resol
         AppMapper = mapper;
     }
     MemSize = config.MemSize;
-    if (config.Cycles.startsWith(QLatin1String("auto"), Qt::CaseInsensitive))
+    // Letter by letter: every entry made at loading asks.
+    const auto startsWith = [&config](QLatin1StringView word) {
+        if (config.Cycles.size() < word.size())
+            return false;
+        for (qsizetype i = 0; i < word.size(); ++i) {
+            if ((config.Cycles[i].unicode() | 0x20) != char16_t(word[i].unicode()))
+                return false;
+        }
+        return true;
+    };
+    if (startsWith(QLatin1StringView("auto")))
         Speed = CyclesAuto;
-    else if (config.Cycles.startsWith(QLatin1String("max"), Qt::CaseInsensitive))
+    else if (startsWith(QLatin1StringView("max")))
         Speed = CyclesMax;
     else
         Speed = CyclesPreset;

@@ -1,6 +1,6 @@
 #include "support/IniDocument.h"
 
-#include "platform/Memory.h"
+#include "support/MemoryPages.h"
 #include "support/StringUtils.h"
 #include "support/TextEncoding.h"
 
@@ -514,7 +514,7 @@ void TIniDocument::ParseSections(const QString& text, TParsedText& part)
 {
     const QChar* const chars = text.constData();
     const qsizetype size = text.size();
-    TSection* current = nullptr; // the section lines go to; none before the first
+    bool inSection = false; // lines before the first section are not kept
     // Room for lines of 16 characters and sections of 256: a catalogue's are a little longer,
     // so that neither list is copied as it grows. The block of lines gets its memory pages at
     // once (a new process would otherwise stop at each of them).
@@ -555,9 +555,9 @@ void TIniDocument::ParseSections(const QString& text, TParsedText& part)
             damaged = damaged || !IsPlainName(name);
             part.Sections.push_back(TSection{name.toString(), {}, {}});
             part.LineCounts.push_back(0);
-            current = &part.Sections.back();
-            current->NameHash = FoldedHash(name);
-            current->Damaged = damaged;
+            part.Sections.back().NameHash = FoldedHash(name);
+            part.Sections.back().Damaged = damaged;
+            inSection = true;
             part.Damage += damaged ? 1 : 0;
             continue;
         }
@@ -571,7 +571,7 @@ void TIniDocument::ParseSections(const QString& text, TParsedText& part)
         const bool hasValue = eq < length;
         damaged = damaged || !hasValue || !plain;
         part.Damage += damaged ? 1 : 0;
-        if (!current)
+        if (!inSection)
             continue;
         quint32 offset = quint32(line.data() - chars);
         quint32 owned = 0;
@@ -715,17 +715,25 @@ const TIniDocument::TSection* TIniDocument::FindSection(const QString& section) 
     // Writers and readers pass the same string for a section many times in a row, and go
     // through the sections in the order of the file.
     if (FLastSection >= 0) {
-        if ((section.constData() == FLastSectionName.constData()
-             && section.size() == FLastSectionName.size())
-            || section == FLastSectionName)
-            return &FSections[size_t(FLastSection)];
+        // The same string, or one sharing the section's own name, before any comparison.
+        const auto sameData = [](const QString& a, const QString& b) {
+            return a.constData() == b.constData() && a.size() == b.size();
+        };
         const size_t next = size_t(FLastSection) + 1;
-        if (next < FSections.size() && !FSections[next].Shadowed
-            && SameKey(FSections[next].Name, section)) {
+        const bool nextReadable = next < FSections.size() && !FSections[next].Shadowed;
+        const auto advance = [&] {
             FLastSection = qsizetype(next);
             FLastSectionName = section;
             return &FSections[next];
-        }
+        };
+        if (sameData(section, FLastSectionName))
+            return &FSections[size_t(FLastSection)];
+        if (nextReadable && sameData(section, FSections[next].Name))
+            return advance();
+        if (SameText(section, FLastSectionName))
+            return &FSections[size_t(FLastSection)];
+        if (nextReadable && SameKey(FSections[next].Name, section))
+            return advance();
     }
     const qsizetype found = FSectionIndex.Find(section, FSections);
     if (found < 0)
@@ -1024,6 +1032,7 @@ void TIniDocument::Clear()
     FSectionIndex.Clear();
     FLastSection = -1;
     FText.clear();
+    FLineBlock.clear();
     FOwned.clear();
     FDamageCount = 0;
     // Emptied on purpose: writing it is what the caller wants now.

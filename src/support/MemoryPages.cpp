@@ -1,8 +1,10 @@
-#include "platform/Memory.h"
+#include "support/MemoryPages.h"
 
+#ifdef __linux__
 #include <cstdint>
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
 
 void PrefaultMemory(void* data, size_t size)
 {
@@ -23,6 +25,7 @@ void PrefaultMemory(void* data, size_t size)
         return;
     madvise(reinterpret_cast<void*>(begin), end - begin, PopulateWrite);
 #else
+    // Elsewhere pages come as the block is written.
     (void)data;
     (void)size;
 #endif
