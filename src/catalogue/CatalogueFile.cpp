@@ -235,6 +235,9 @@ bool IsWrapOf(QStringView stored, QStringView value)
 {
     if (stored.size() < 2 || stored.front() != u'#' || stored.back() != u'#')
         return false;
+    // Nearly always a text without "#": then the same characters between the two.
+    if (stored.size() == value.size() + 2)
+        return SameChars(stored.sliced(1, value.size()), value) && !value.contains(u'#');
     qsizetype at = 1;
     for (const QChar ch : value) {
         if (at >= stored.size() - 1 || stored[at++] != ch)
@@ -249,7 +252,7 @@ bool IsWrapOf(QStringView stored, QStringView value)
 bool IsDecimalOf(QStringView stored, qint32 number)
 {
     std::array<char16_t, 12> buffer;
-    return stored == DecimalText(number, buffer);
+    return SameChars(stored, DecimalText(number, buffer));
 }
 
 // What an entry's section says, hashed: each text's length and each 8 bytes of it (and each
@@ -325,7 +328,7 @@ public:
         // The texts met last, by length and last character: nearly every text asked for is
         // one of a few, found there without hashing it whole.
         QString& recent = FRecent[size_t(text.size() * 31 + text.back().unicode()) % FRecent.size()];
-        if (recent.size() == text.size() && QStringView(recent) == text)
+        if (SameChars(recent, text))
             return recent;
         const auto found = FTexts.find(text);
         recent = found != FTexts.end() ? *found : *FTexts.insert(text.toString()).first;
@@ -400,9 +403,10 @@ bool ReadApp(const TEntryValues& values, TDosBoxApp& app, const TBasicSettings& 
             return false;
     }
     const auto flagAsIs = [&values](TEntryKey key, bool value) {
-        return values.View(key) == FlagText(value);
+        return SameChars(values.View(key), FlagText(value));
     };
-    return values.View(ekExecutable) == app.AppFile && values.View(ekMapperFile) == app.AppMapper
+    return SameChars(values.View(ekExecutable), app.AppFile)
+           && SameChars(values.View(ekMapperFile), app.AppMapper)
            && IsWrapOf(values.View(ekCommands), app.Commands)
            && IsWrapOf(values.View(ekMixer), app.MixerChannels)
            && values.View(ekHardDrive).size() == 1 && values.View(ekCdRomDrive).size() == 1

@@ -139,34 +139,10 @@ bool IsWritable(QStringView text)
     return true;
 }
 
-// The same characters. Inline and by hand: reading an entry compares each of its keys, and
-// a library call costs more than comparing a key of a few characters.
-inline bool SameText(QStringView a, QStringView b)
-{
-    if (a.size() != b.size())
-        return false;
-    const char16_t* x = a.utf16();
-    const char16_t* y = b.utf16();
-    qsizetype left = a.size();
-    for (; left >= 4; left -= 4, x += 4, y += 4) {
-        quint64 wordX;
-        quint64 wordY;
-        std::memcpy(&wordX, x, 8);
-        std::memcpy(&wordY, y, 8);
-        if (wordX != wordY)
-            return false;
-    }
-    for (; left > 0; --left) {
-        if (*x++ != *y++)
-            return false;
-    }
-    return true;
-}
-
 // Keys as the program writes them match exactly; the folded comparison only when they do not.
 inline bool SameKey(QStringView a, QStringView b)
 {
-    return SameText(a, b) || FoldedEqual(a, b);
+    return SameChars(a, b) || FoldedEqual(a, b);
 }
 
 // The text with control characters (line breaks among them) as blanks and lone surrogates as
@@ -730,7 +706,7 @@ const TIniDocument::TSection* TIniDocument::FindSection(const QString& section) 
             return &FSections[size_t(FLastSection)];
         if (nextReadable && sameData(section, FSections[next].Name))
             return advance();
-        if (SameText(section, FLastSectionName))
+        if (SameChars(section, FLastSectionName))
             return &FSections[size_t(FLastSection)];
         if (nextReadable && SameKey(FSections[next].Name, section))
             return advance();
@@ -883,7 +859,7 @@ void TIniDocument::MatchKeys(const TSection& section, const TIniKeys& keys, qsiz
             const qsizetype i = next + step < count ? next + step : next + step - count;
             if (keys.FHashes[size_t(i)] != line.KeyHash)
                 continue;
-            const bool exact = SameText(key, keys.FKeys.at(i));
+            const bool exact = SameChars(key, keys.FKeys.at(i));
             if (!exact && !FoldedEqual(key, keys.FKeys.at(i)))
                 continue;
             next = i + 1 < count ? i + 1 : 0;
@@ -1167,7 +1143,7 @@ bool TIniDocument::FileUpToDate() const
         const QStringView text(FText);
         qsizetype at = 0;
         const auto follows = [&text, &at](QStringView piece) {
-            if (text.size() - at < piece.size() || !SameText(text.sliced(at, piece.size()), piece))
+            if (text.size() - at < piece.size() || !SameChars(text.sliced(at, piece.size()), piece))
                 return false;
             at += piece.size();
             return true;

@@ -5,9 +5,34 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <cstring>
 #include <optional>
 
 enum class TTextChange { tcNone, tcLower, tcUpper };
+
+// The same characters, compared inline eight bytes at a time: loading a catalogue compares
+// hundreds of thousands of short texts, where a library call costs more than the comparison.
+inline bool SameChars(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    const char16_t* x = a.utf16();
+    const char16_t* y = b.utf16();
+    qsizetype left = a.size();
+    for (; left >= 4; left -= 4, x += 4, y += 4) {
+        quint64 wordX;
+        quint64 wordY;
+        std::memcpy(&wordX, x, 8);
+        std::memcpy(&wordY, y, 8);
+        if (wordX != wordY)
+            return false;
+    }
+    for (; left > 0; --left) {
+        if (*x++ != *y++)
+            return false;
+    }
+    return true;
+}
 
 // The text changed as the change says, following the user's locale.
 QString ChangeCase(const QString& text, TTextChange change);
