@@ -508,10 +508,12 @@ QString ProgramCatalogue(bool full)
     return file;
 }
 
-// Start, memory and close of the program on a full or an empty catalogue (medians of the runs).
+// Start, memory and close of the program on the full catalogue and on the empty one, one run
+// of each in turn (medians of the runs): this machine's speed drifts over seconds, and runs
+// side by side compare the two under the same conditions. The time of an iteration is the
+// full catalogue's start.
 void BM_Program(benchmark::State& state)
 {
-    const bool full = state.range(0) != 0;
     const QByteArray display = BenchDisplay();
     if (display.isEmpty()) {
         state.SkipWithError("no X display: set TARVIK_BENCH_DISPLAY or DISPLAY (Xvfb will do)");
@@ -519,37 +521,47 @@ void BM_Program(benchmark::State& state)
         }
         return;
     }
-    const QString file = ProgramCatalogue(full);
-    std::vector<double> starts, closes, memory, startCpu, closeCpu;
+    struct TRuns {
+        std::vector<double> Starts, Closes, Memory, StartCpu, CloseCpu;
+    };
+    TRuns runs[2]; // empty, full
+    const QString files[2] = {ProgramCatalogue(false), ProgramCatalogue(true)};
     QString title;
     for (auto _ : state) {
-        const TProgramRun run = RunProgram(file, display);
-        if (!run.Error.isEmpty()) {
-            state.SkipWithError(qPrintable(run.Error));
-            break;
+        for (int full = 0; full < 2; ++full) {
+            const TProgramRun run = RunProgram(files[full], display);
+            if (!run.Error.isEmpty()) {
+                state.SkipWithError(qPrintable(run.Error));
+                return;
+            }
+            if (full)
+                state.SetIterationTime(run.StartMs / 1000.0);
+            runs[full].Starts.push_back(run.StartMs);
+            runs[full].Closes.push_back(run.CloseMs);
+            runs[full].Memory.push_back(run.RssMiB);
+            runs[full].StartCpu.push_back(run.StartCpuMs);
+            runs[full].CloseCpu.push_back(run.CloseCpuMs);
+            title = run.Title;
         }
-        state.SetIterationTime(run.StartMs / 1000.0);
-        starts.push_back(run.StartMs);
-        closes.push_back(run.CloseMs);
-        memory.push_back(run.RssMiB);
-        startCpu.push_back(run.StartCpuMs);
-        closeCpu.push_back(run.CloseCpuMs);
-        title = run.Title;
     }
-    if (starts.empty())
+    if (runs[1].Starts.empty())
         return;
     const auto median = [](std::vector<double> values) {
         std::sort(values.begin(), values.end());
         return values[values.size() / 2];
     };
-    const std::string suffix = full ? "" : "_empty";
-    Results()["start" + suffix] = median(starts);
-    Results()["close" + suffix] = median(closes);
-    Results()["memory" + suffix] = median(memory);
-    Results()["start" + suffix + "_cpu"] = median(startCpu);
-    Results()["close" + suffix + "_cpu"] = median(closeCpu);
-    state.counters["close_ms"] = median(closes);
-    state.counters["rss_MiB"] = median(memory);
+    for (int full = 0; full < 2; ++full) {
+        const std::string suffix = full ? "" : "_empty";
+        Results()["start" + suffix] = median(runs[full].Starts);
+        Results()["close" + suffix] = median(runs[full].Closes);
+        Results()["memory" + suffix] = median(runs[full].Memory);
+        Results()["start" + suffix + "_cpu"] = median(runs[full].StartCpu);
+        Results()["close" + suffix + "_cpu"] = median(runs[full].CloseCpu);
+    }
+    state.counters["start_empty_ms"] = median(runs[0].Starts);
+    state.counters["close_ms"] = median(runs[1].Closes);
+    state.counters["close_empty_ms"] = median(runs[0].Closes);
+    state.counters["rss_MiB"] = median(runs[1].Memory);
     state.SetLabel(title.toStdString());
 }
 
@@ -593,7 +605,7 @@ BENCHMARK(BM_AtomicWrite)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveSettings)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveUnchanged)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditOneEntry)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Program)->Arg(0)->Arg(1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Program)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

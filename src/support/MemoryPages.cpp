@@ -11,6 +11,7 @@ void PrefaultMemory(void* data, size_t size)
 #ifdef __linux__
     // MADV_POPULATE_WRITE (Linux 5.14); older systems refuse the advice, which changes nothing.
     constexpr int PopulateWrite = 23;
+    constexpr uintptr_t HugePage = uintptr_t(2) << 20;
     const auto page = uintptr_t(sysconf(_SC_PAGESIZE));
     const uintptr_t begin = (uintptr_t(data) + page - 1) & ~(page - 1);
     const uintptr_t end = (uintptr_t(data) + size) & ~(page - 1);
@@ -23,6 +24,10 @@ void PrefaultMemory(void* data, size_t size)
     unsigned char resident = 0;
     if (mincore(reinterpret_cast<void*>(begin), page, &resident) == 0 && (resident & 1) != 0)
         return;
+    // Large pages where the block spans them: a few hundred times fewer pages to set up (the
+    // system decides whether it has them).
+    if (end - begin >= HugePage)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
     madvise(reinterpret_cast<void*>(begin), end - begin, PopulateWrite);
 #else
     // Elsewhere pages come as the block is written.
