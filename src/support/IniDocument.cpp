@@ -1039,13 +1039,21 @@ QStringList TIniDocument::ReadSectionValues(const QString& section) const
 void TIniDocument::PutBytes(const TPutBytes& put) const
 {
     // Every piece of text in the order written, [Name] CR LF, lines with CR LF, a blank line.
-    const auto forEachPiece = [this](auto&& piece) {
+    // A line read from the file that has its CR LF after it there is one piece with it.
+    const QStringView loaded(FText);
+    const auto forEachPiece = [this, loaded](auto&& piece) {
         for (const TSection& section : FSections) {
             if (!piece(u"[") || !piece(QStringView(section.Name)) || !piece(u"]\r\n"))
                 return;
             for (const TLine& line : section.Lines) {
-                if (!piece(LineText(line)) || !piece(u"\r\n"))
+                const qsizetype end = qsizetype(line.Offset) + qsizetype(line.Length);
+                if (!line.Owned && end + 2 <= loaded.size() && loaded[end] == u'\r'
+                    && loaded[end + 1] == u'\n') {
+                    if (!piece(loaded.sliced(line.Offset, line.Length + 2)))
+                        return;
+                } else if (!piece(LineText(line)) || !piece(u"\r\n")) {
                     return;
+                }
             }
             if (!piece(u"\r\n"))
                 return;
@@ -1068,7 +1076,7 @@ void TIniDocument::PutBytes(const TPutBytes& put) const
             out = begin;
             return ok;
         };
-        forEachPiece([&](QStringView piece) {
+        const auto copy = [&](QStringView piece) {
             while (!piece.isEmpty()) {
                 const qsizetype room = BufferChars - (out - begin) / 2;
                 if (room == 0 && !flush())
@@ -1082,8 +1090,20 @@ void TIniDocument::PutBytes(const TPutBytes& put) const
                 piece = piece.sliced(count);
             }
             return true;
+        };
+        // Pieces that follow each other in memory (a section's lines as the file had them)
+        // are copied in one go.
+        QStringView pending;
+        forEachPiece([&](QStringView piece) {
+            if (!pending.isEmpty() && piece.data() == pending.data() + pending.size()) {
+                pending = QStringView(pending.data(), pending.size() + piece.size());
+                return true;
+            }
+            const bool copied = copy(pending);
+            pending = piece;
+            return copied;
         });
-        if (ok && out != begin)
+        if (ok && copy(pending) && out != begin)
             flush();
         return;
     }

@@ -235,6 +235,30 @@ private slots:
                                             "\r\n"));
     }
 
+    // A file read in whatever layout is written in the program's: lines that keep their text
+    // and line break, lines without CR LF after them, trimmed lines, comments and blank lines
+    // dropped, the last line without a break.
+    void loadedLayoutWrittenAgain_data()
+    {
+        QTest::addColumn<bool>("bigEndian");
+        QTest::newRow("UTF-16LE") << false;
+        QTest::newRow("UTF-16BE") << true;
+    }
+    void loadedLayoutWrittenAgain()
+    {
+        QFETCH(bool, bigEndian);
+        const QString read = QStringLiteral("[A]\r\na=1\r\nb=2\nc=3\rd = 4\r\n; note\r\n\r\n"
+                                            "e=5\r\n[B]\r\nf=6\r\ng=7");
+        const QString written = QStringLiteral("[A]\r\na=1\r\nb=2\r\nc=3\r\nd=4\r\ne=5\r\n\r\n"
+                                               "[B]\r\nf=6\r\ng=7\r\n\r\n");
+        const QString file = Path(QStringLiteral("layout.ini"));
+        QVERIFY(WriteFile(file, Utf16(read, bigEndian)));
+        TIniDocument doc(file);
+        QCOMPARE(doc.ToBytes(), Utf16(written, bigEndian));
+        doc.WriteString(QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("two"));
+        QCOMPARE(doc.ToBytes(), Utf16(QString(written).replace(QStringLiteral("b=2"), QStringLiteral("b=two")), bigEndian));
+    }
+
     void writtenLayout_data()
     {
         QTest::addColumn<int>("encoding");
