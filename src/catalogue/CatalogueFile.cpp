@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
@@ -183,10 +182,6 @@ public:
     {
         if (!FValues[key])
             return defaultValue;
-        // Most are flags: "0" or "1".
-        if (const QStringView value = *FValues[key];
-            value.size() == 1 && value[0] >= u'0' && value[0] <= u'9')
-            return value[0].unicode() - u'0';
         return qint32(ParseWholeNumber(*FValues[key], 32, TZeroXRule::zxAtStart).value_or(defaultValue));
     }
     bool Flag(TEntryKey key, bool defaultValue) const { return Number(key, defaultValue ? 1 : 0) != 0; }
@@ -352,7 +347,7 @@ private:
     };
     struct TEqual {
         using is_transparent = void;
-        bool operator()(QStringView a, QStringView b) const noexcept { return a == b; }
+        bool operator()(QStringView a, QStringView b) const noexcept { return SameChars(a, b); }
     };
     std::unordered_set<QString, THash, TEqual> FTexts;
     std::array<QString, 64> FRecent;
@@ -619,17 +614,31 @@ TEntrySections CountedEntrySections(const TIniDocument& ini)
     return result;
 }
 
+// The entry sections as FindEntrySections gives them, each looked into once: read(section,
+// values) is called for each that holds an entry, in entry order.
+template <typename TRead>
+TEntrySections ReadEntrySections(const TIniDocument& ini, TRead&& read)
+{
+    TEntrySections result = CountedEntrySections(ini);
+    const QStringList counted = std::exchange(result.Sections, {});
+    result.Sections.reserve(counted.size());
+    for (const QString& section : counted) {
+        const TEntryValues values(ini, section);
+        if (!values.HoldsEntry()) {
+            ++result.Unreadable;
+            continue;
+        }
+        result.Sections.append(section);
+        read(section, values);
+    }
+    return result;
+}
+
 } // namespace
 
 TEntrySections FindEntrySections(const TIniDocument& ini)
 {
-    TEntrySections result = CountedEntrySections(ini);
-    result.Sections.removeIf([&](const QString& section) {
-        const bool holds = TEntryValues(ini, section).HoldsEntry();
-        result.Unreadable += holds ? 0 : 1;
-        return !holds;
-    });
-    return result;
+    return ReadEntrySections(ini, [](const QString&, const TEntryValues&) {});
 }
 
 QString GetIniName(const QStringList& params, const QString& appDataPath)
@@ -775,34 +784,25 @@ void LoadSettings(TCatalogue& catalogue, const TDefaultPictures* defaults)
     settings.AutoStart = ini->ReadBool(SecConfig, QStringLiteral("AutoStart"), false);
     catalogue.CurApp = ini->ReadString(SecConfig, QStringLiteral("LastApp"), QString());
 
-    // The sections are looked into once, for the entry and for whether they hold one.
-    TEntrySections entries = CountedEntrySections(*ini);
-    const QStringList counted = std::exchange(entries.Sections, {});
     // Every entry takes its defaults from the same global configuration: read it once.
     const TDosBoxConfigValues config = TDosBoxConfigValues::Read(settings.ConfFile);
-    catalogue.Apps.reserve(size_t(counted.size()));
-    entries.Sections.reserve(counted.size());
+    catalogue.Apps.reserve(size_t(ini->SectionCount()));
     // What saving may skip: entries read unchanged from the section they are written to.
-    std::vector<size_t> hashes(size_t(counted.size()));
+    std::vector<size_t> hashes;
+    hashes.reserve(size_t(ini->SectionCount()));
     TSharedTexts shared;
-    for (const QString& section : counted) {
-        const TEntryValues values(*ini, section);
-        if (!values.HoldsEntry()) {
-            ++entries.Unreadable;
-            continue;
-        }
-        entries.Sections.append(section);
-        auto app = std::make_unique<TDosBoxApp>(config, defaults, settings.Codepage);
-        const bool asWritten = ReadApp(values, *app, settings, shared);
-        const size_t index = catalogue.Apps.size();
-        if (asWritten && EntrySectionNumber(section) == qint64(index) + 1)
-            hashes[index] = EntryHash(*app);
-        catalogue.Apps.push_back(std::move(app));
-    }
+    const TEntrySections entries =
+        ReadEntrySections(*ini, [&](const QString& section, const TEntryValues& values) {
+            auto app = std::make_unique<TDosBoxApp>(config, defaults, settings.Codepage);
+            const bool asWritten = ReadApp(values, *app, settings, shared);
+            const bool inPlace = EntrySectionNumber(section) == qint64(catalogue.Apps.size()) + 1;
+            hashes.push_back(asWritten && inPlace ? EntryHash(*app) : 0);
+            catalogue.Apps.push_back(std::move(app));
+        });
     // Only in a file that saving leaves as it is otherwise (no damage to drop or sections to
     // renumber).
-    const bool sound = ini->DamageCount() == 0 && !entries.Damaged() && !ini->LoadFailed();
-    hashes.resize(sound ? catalogue.Apps.size() : 0);
+    if (ini->DamageCount() > 0 || entries.Damaged() || ini->LoadFailed())
+        hashes.clear();
 
     if (ini->LoadFailed()) {
         catalogue.LoadMessage =

@@ -20,7 +20,6 @@ namespace {
 // Bound for a query that opens no window; DOSBox answers within a fraction of it.
 constexpr int QueryTimeout = 10000;
 
-
 // Runs the program without a window, a sound device or input and returns what it printed on
 // standard output; false when it did not start, did not end in time or ended with an error.
 bool RunQuery(const QString& program, const QStringList& args, int timeout, QByteArray& output,

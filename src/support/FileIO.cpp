@@ -127,7 +127,7 @@ int RemoveStaleTemporaryFiles(const QString& fileName)
     if (!lock.tryLock(0))
         return 0;
     // A temporary file newer than the file may hold a write that has not been renamed yet.
-    const QDateTime written = QFileInfo(target.filePath()).lastModified();
+    const QDateTime written = target.lastModified();
     int removed = 0;
     for (const QString& entry : std::as_const(candidates)) {
         const QFileInfo info(folder.filePath(entry));

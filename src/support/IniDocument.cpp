@@ -475,15 +475,14 @@ void TIniDocument::ParseText(qsizetype damage)
     FLineBlock = std::move(part.Lines);
     FDamageCount += part.Damage;
     const TLine* lines = FLineBlock.data();
-    FSectionIndex.Reserve(qsizetype(FSections.size()));
     for (size_t i = 0; i < FSections.size(); ++i) {
         TSection& section = FSections[i];
         section.Lines.View(lines, part.LineCounts[i]);
         lines += part.LineCounts[i];
-        section.Shadowed = !FSectionIndex.Insert(qsizetype(i), FSections);
         if (qsizetype(section.Lines.size()) > LongSection)
             RebuildKeyIndex(section);
     }
+    RebuildSectionIndex();
 }
 
 void TIniDocument::ParseSections(const QString& text, TParsedText& part)
@@ -1036,30 +1035,32 @@ QStringList TIniDocument::ReadSectionValues(const QString& section) const
     return lines;
 }
 
-void TIniDocument::PutBytes(const TPutBytes& put) const
+template <typename TPiece>
+void TIniDocument::ForEachPiece(TPiece&& piece) const
 {
-    // Every piece of text in the order written, [Name] CR LF, lines with CR LF, a blank line.
     // A line read from the file that has its CR LF after it there is one piece with it.
     const QStringView loaded(FText);
-    const auto forEachPiece = [this, loaded](auto&& piece) {
-        for (const TSection& section : FSections) {
-            if (!piece(u"[") || !piece(QStringView(section.Name)) || !piece(u"]\r\n"))
-                return;
-            for (const TLine& line : section.Lines) {
-                const qsizetype end = qsizetype(line.Offset) + qsizetype(line.Length);
-                if (!line.Owned && end + 2 <= loaded.size() && loaded[end] == u'\r'
-                    && loaded[end + 1] == u'\n') {
-                    if (!piece(loaded.sliced(line.Offset, line.Length + 2)))
-                        return;
-                } else if (!piece(LineText(line)) || !piece(u"\r\n")) {
+    for (const TSection& section : FSections) {
+        if (!piece(QStringView(u"[")) || !piece(QStringView(section.Name))
+            || !piece(QStringView(u"]\r\n")))
+            return;
+        for (const TLine& line : section.Lines) {
+            const qsizetype end = qsizetype(line.Offset) + qsizetype(line.Length);
+            if (!line.Owned && end + 2 <= loaded.size() && loaded[end] == u'\r'
+                && loaded[end + 1] == u'\n') {
+                if (!piece(loaded.sliced(line.Offset, line.Length + 2)))
                     return;
-                }
-            }
-            if (!piece(u"\r\n"))
+            } else if (!piece(LineText(line)) || !piece(QStringView(u"\r\n"))) {
                 return;
+            }
         }
-    };
+        if (!piece(QStringView(u"\r\n")))
+            return;
+    }
+}
 
+void TIniDocument::PutBytes(const TPutBytes& put) const
+{
     if (FEncoding == TIniEncoding::Utf16LE || FEncoding == TIniEncoding::Utf16BE) {
         // Through one small buffer that stays in the processor's cache: a large catalogue is
         // neither copied whole nor held twice.
@@ -1094,7 +1095,7 @@ void TIniDocument::PutBytes(const TPutBytes& put) const
         // Pieces that follow each other in memory (a section's lines as the file had them)
         // are copied in one go.
         QStringView pending;
-        forEachPiece([&](QStringView piece) {
+        ForEachPiece([&](QStringView piece) {
             if (!pending.isEmpty() && piece.data() == pending.data() + pending.size()) {
                 pending = QStringView(pending.data(), pending.size() + piece.size());
                 return true;
@@ -1116,7 +1117,7 @@ void TIniDocument::PutBytes(const TPutBytes& put) const
     }
     QString text;
     text.reserve(length);
-    forEachPiece([&text](QStringView piece) {
+    ForEachPiece([&text](QStringView piece) {
         text.append(piece);
         return true;
     });
@@ -1158,30 +1159,19 @@ bool TIniDocument::FileUpToDate() const
     if (!FTextIsFile)
         return false;
     if (!FTextWrittenAsIs) {
-        // What PutBytes writes after the mark, piece by piece against the text read; a line
-        // read from the file is its own text when it stands where it would be written.
+        // What PutBytes writes after the mark, piece by piece against the text read; a piece
+        // that is the text read at that very place needs no comparison.
         const QStringView text(FText);
         qsizetype at = 0;
-        const auto follows = [&text, &at](QStringView piece) {
-            if (text.size() - at < piece.size() || !SameChars(text.sliced(at, piece.size()), piece))
-                return false;
+        bool same = true;
+        ForEachPiece([&](QStringView piece) {
+            same = text.size() - at >= piece.size()
+                   && (piece.data() == text.data() + at
+                       || SameChars(text.sliced(at, piece.size()), piece));
             at += piece.size();
-            return true;
-        };
-        const auto sectionAsIs = [&](const TSection& section) {
-            if (!follows(u"[") || !follows(section.Name) || !follows(u"]\r\n"))
-                return false;
-            for (const TLine& line : section.Lines) {
-                if (line.Owned ? !follows(LineText(line)) : qsizetype(line.Offset) != at)
-                    return false;
-                at += line.Owned ? 0 : qsizetype(line.Length);
-                if (!follows(u"\r\n"))
-                    return false;
-            }
-            return follows(u"\r\n");
-        };
-        FTextWrittenAsIs = std::all_of(FSections.begin(), FSections.end(), sectionAsIs)
-                           && at == text.size();
+            return same;
+        });
+        FTextWrittenAsIs = same && at == text.size();
     }
     return *FTextWrittenAsIs;
 }

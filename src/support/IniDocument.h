@@ -312,6 +312,10 @@ protected:
     // nothing read, for any other file.
     bool ReadUtf16Text(QFile& file);
     void RebuildSectionIndex();
+    // Hands each piece of the text UpdateFile writes to piece, in order, until it returns
+    // false: "[", the name, "]" CR LF, each line with CR LF, a blank line after each section.
+    template <typename TPiece>
+    void ForEachPiece(TPiece&& piece) const;
     void RebuildKeyIndex(TSection& section);
 
 private:

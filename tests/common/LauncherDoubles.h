@@ -13,14 +13,20 @@ public:
     bool Confirm(const QString& message) override
     {
         Questions << message;
+        Messages << message;
         return Answer;
     }
-    void ShowError(const QString& message) override { Errors << message; }
+    void ShowError(const QString& message) override
+    {
+        Errors << message;
+        Messages << message;
+    }
     void SettingsChanged() override { ++Changes; }
 
     bool Answer = true;
     QStringList Questions;
     QStringList Errors;
+    QStringList Messages; // the questions and the errors, in the order they came
     int Changes = 0;
 };
 

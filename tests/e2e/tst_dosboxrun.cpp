@@ -12,6 +12,7 @@
 #include "support/IniDocument.h"
 #include "support/StringUtils.h"
 
+#include "LauncherDoubles.h"
 #include "ModalHelper.h"
 #include "TestEnv.h"
 #include "WindowTests.h"
@@ -42,19 +43,6 @@ constexpr int ResultTimeout = 45000;
 constexpr int ExitTimeout = 30000;
 // How long a DOSBox that should keep running is watched before the test ends it.
 constexpr int StayTime = 2500;
-
-class TNoUi : public TLauncherUi {
-public:
-    bool Confirm(const QString& message) override
-    {
-        Messages << message;
-        return true;
-    }
-    void ShowError(const QString& message) override { Messages << message; }
-    void SettingsChanged() override { ++Changes; }
-    QStringList Messages;
-    int Changes = 0;
-};
 
 bool WaitForExit(qint64 pid, int timeout)
 {
@@ -207,7 +195,7 @@ std::unique_ptr<TDosBoxApp> TDosBoxRunTest::MakeApp(const QString& folderName,
 // Runs the entry with the real process start; the process id, 0 when nothing was started.
 qint64 TDosBoxRunTest::Run(TDosBoxApp& app)
 {
-    TNoUi ui;
+    TTestUi ui;
     TSystemProcessStarter starter;
     TLauncher(ui, starter).Run(app, FSettings);
     FLastCommandLine = RunCommand(app, FSettings).Text();
@@ -408,7 +396,7 @@ void TDosBoxRunTest::folderNamesDosBoxTakes()
                        DosText({"@ECHO OFF", "ECHO %1> C:\\OUT.TMP", "REN C:\\OUT.TMP OUT.TXT"}));
     app->Parameters = QStringLiteral("angekommen");
 
-    TNoUi ui;
+    TTestUi ui;
     TSystemProcessStarter starter;
     TLauncher(ui, starter).Run(*app, settings);
     QCOMPARE(ui.Messages, QStringList());
@@ -436,7 +424,7 @@ void TDosBoxRunTest::firstRunCreatesDosBoxConfig()
     auto app = MakeApp(QString::fromUtf8("Erster Start Ä"),
                        DosText({"@ECHO OFF", "ECHO first> FIRST.TMP", "REN FIRST.TMP FIRST.TXT"}));
 
-    TNoUi ui;
+    TTestUi ui;
     TSystemProcessStarter starter;
     TLauncher(ui, starter).Run(*app, settings);
     QCOMPARE(ui.Messages, QStringList());
@@ -452,7 +440,7 @@ void TDosBoxRunTest::firstRunCreatesDosBoxConfig()
 
     // The next Run finds it and changes nothing.
     QFile::remove(app->AppPath + QStringLiteral("FIRST.TXT"));
-    TNoUi again;
+    TTestUi again;
     TSystemProcessStarter second;
     TLauncher(again, second).Run(*app, settings);
     QCOMPARE(again.Messages, QStringList());
@@ -559,7 +547,7 @@ void TDosBoxRunTest::mapperStartsWithOwnMapperFile()
     QVERIFY(WriteFile(globalMapper, "hand_shutdown \"key 290 mod1\"\n"));
     auto app = MakeApp(QString::fromUtf8("Tasten Ä"), DosText({"@ECHO OFF"}));
 
-    TNoUi ui;
+    TTestUi ui;
     TSystemProcessStarter starter;
     TLauncher(ui, starter).StartMapper(*app, FSettings);
     QCOMPARE(ui.Messages, QStringList());
@@ -581,7 +569,7 @@ void TDosBoxRunTest::plainStartStaysAtPrompt()
     settings.LangFile = FRoot + QStringLiteral("Sprache Ä/german.lng");
     QVERIFY(WriteFile(settings.LangFile, ":SHELL_STARTUP_BEGIN\nWillkommen\n.\n"));
     settings.KeyLayout = QStringLiteral("GR");
-    TNoUi ui;
+    TTestUi ui;
     TSystemProcessStarter starter;
     TLauncher(ui, starter).StartDosBox(settings);
     QCOMPARE(ui.Messages, QStringList());

@@ -9,6 +9,7 @@
 #include "mainwindow/TarvikMain.h"
 #include "support/LangUtils.h"
 
+#include "LauncherDoubles.h"
 #include "ModalHelper.h"
 #include "CatalogueWindows.h"
 #include "TestEnv.h"
@@ -110,30 +111,6 @@ public:
     QString ArgsFile;
     QString ConfFile;
     std::unique_ptr<TProgramWindows> Windows;
-};
-
-// Answers the launcher's questions and keeps its messages.
-class TRecordingUi : public TLauncherUi {
-public:
-    bool Confirm(const QString& message) override
-    {
-        Messages << message;
-        return true;
-    }
-    void ShowError(const QString& message) override { Messages << message; }
-    void SettingsChanged() override {}
-    QStringList Messages;
-};
-
-class TRecordingStarter : public TProcessStarter {
-public:
-    void Start(const TCommand& command, const QString& workFolder) override
-    {
-        Commands << command;
-        WorkFolders << workFolder;
-    }
-    QList<TCommand> Commands;
-    QStringList WorkFolders;
 };
 
 // Clicks the button of a message box that carries this caption.
@@ -270,8 +247,8 @@ void TestStartCommands::runWithoutWindow()
 
     TFixture fx;
     fx.WriteCatalogue({{"Commander Keen"}, {"Doom"}, {"DOOM"}, {"Tab\there"}});
-    TRecordingUi ui;
-    TRecordingStarter starter;
+    TTestUi ui;
+    TCaptureStarter starter;
     QCOMPARE(RunWithoutWindow(Parsed({"--ini", fx.Ini, "--run", name}), ui, starter), exit);
     if (started.isEmpty()) {
         QVERIFY(starter.Commands.isEmpty());
