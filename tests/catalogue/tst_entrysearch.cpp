@@ -64,8 +64,7 @@ void TestEntrySearch::matches()
 {
     QFETCH(QString, query);
     QFETCH(bool, found);
-    const TDefaultPictures pictures(TestEnv::SolidIcon(32), TestEnv::SolidIcon(16));
-    TDosBoxApp app(QString(), &pictures, 437);
+    TDosBoxApp app(QString(), 437);
     app.AppName = QStringLiteral("Die Siedler II");
     app.Description = QStringLiteral("Wirtschaftssimulation für zwei Spieler");
     app.AppPath = QStringLiteral("/games/BlueByte/SETTLERS/");

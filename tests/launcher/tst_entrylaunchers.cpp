@@ -108,15 +108,15 @@ QString KeyValue(const QString& file, const QString& key)
     return {};
 }
 
-const TDefaultPictures& Pictures()
+// The picture the window hands over for an entry.
+QImage Picture()
 {
-    static const TDefaultPictures pictures(SolidIcon(32, Qt::darkCyan), SolidIcon(16));
-    return pictures;
+    return SolidIcon(32, Qt::darkCyan).pixmap(QSize(32, 32)).toImage();
 }
 
 std::unique_ptr<TDosBoxApp> MakeApp(const QString& name, const QString& description = {})
 {
-    auto app = std::make_unique<TDosBoxApp>(QString(), &Pictures(), 437);
+    auto app = std::make_unique<TDosBoxApp>(QString(), 437);
     app->AppName = name;
     app->Description = description;
     return app;
@@ -172,7 +172,7 @@ void TestEntryLaunchers::nameComesBackExactly()
     QFETCH(QString, name);
     const QString catalogue = FHome->home() + QStringLiteral("my games/cat \"1\".ini");
     const auto app = MakeApp(name, QStringLiteral("About ") + name);
-    const QString file = Platform::WriteDesktopLauncher(EntryLauncher(*app, catalogue, FRecorder));
+    const QString file = Platform::WriteDesktopLauncher(EntryLauncher(*app, Picture(), catalogue, FRecorder));
     QCOMPARE(file, Platform::DesktopLauncherFile(EntryLauncherId(catalogue, name)));
     QVERIFY(file.startsWith(FHome->home() + QStringLiteral(".local/share/applications/tarvik-")));
     const QStringList expected{FRecorder, "--ini", catalogue, "--run", name};
@@ -236,7 +236,7 @@ void TestEntryLaunchers::defaultCatalogueNeedsNoIniOption()
 {
     const QString defaultFile = GetIniName({}, GetAppDataPath(AppSubFolder(), false));
     const auto app = MakeApp(QStringLiteral("Doom"));
-    QCOMPARE(EntryLauncher(*app, defaultFile, QStringLiteral("tarvik")).Arguments,
+    QCOMPARE(EntryLauncher(*app, Picture(), defaultFile, QStringLiteral("tarvik")).Arguments,
              (QStringList{"--run", "Doom"}));
     // Not on PATH: the program's own full name.
     QCOMPARE(LauncherProgram(), ExecutableFile());
@@ -262,9 +262,9 @@ void TestEntryLaunchers::iconIsPngOfThemeSize()
     QVERIFY(image.save(bmp));
     auto app = MakeApp(QStringLiteral("Pictured"));
     app->IconFile = bmp;
-    app->LoadIcons(bmp);
     const QString catalogue = FHome->home() + QStringLiteral("icons.ini");
-    const QString file = Platform::WriteDesktopLauncher(EntryLauncher(*app, catalogue, FRecorder));
+    const QString file =
+        Platform::WriteDesktopLauncher(EntryLauncher(*app, image, catalogue, FRecorder));
     const QString icon = UnescapeString(KeyValue(file, QStringLiteral("Icon")));
     QCOMPARE(icon, QStringLiteral("%1.local/share/icons/hicolor/%2x%2/apps/%3.png")
                        .arg(FHome->home())
@@ -288,17 +288,17 @@ void TestEntryLaunchers::renameAndRemove()
 {
     const QString catalogue = FHome->home() + QStringLiteral("rename.ini");
     auto app = MakeApp(QStringLiteral("Old name"));
-    CreateEntryLauncher(*app, catalogue);
+    CreateEntryLauncher(*app, Picture(), catalogue);
     QVERIFY(HasEntryLauncher(catalogue, QStringLiteral("Old name")));
 
     app->AppName = QStringLiteral("New \"name\"");
-    UpdateEntryLauncher(catalogue, QStringLiteral("Old name"), *app);
+    UpdateEntryLauncher(catalogue, QStringLiteral("Old name"), *app, Picture());
     QVERIFY(!HasEntryLauncher(catalogue, QStringLiteral("Old name")));
     QVERIFY(HasEntryLauncher(catalogue, QStringLiteral("New \"name\"")));
 
     // An entry without a launcher gets none by an edit.
     auto other = MakeApp(QStringLiteral("Other"));
-    UpdateEntryLauncher(catalogue, QStringLiteral("Other"), *other);
+    UpdateEntryLauncher(catalogue, QStringLiteral("Other"), *other, Picture());
     QVERIFY(!HasEntryLauncher(catalogue, QStringLiteral("Other")));
 
     // A remaining entry of the same name keeps the launcher; the last one takes it along.

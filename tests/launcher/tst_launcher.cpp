@@ -78,7 +78,6 @@ private:
     // DOSBox cannot create its configuration: its home folder lies below a file.
     void BlockDosBoxHome();
 
-    std::unique_ptr<TDefaultPictures> FPictures;
     std::unique_ptr<TSandboxHome> FHome;
     std::unique_ptr<QTemporaryDir> FDir;
     QString FRoot;    // with "/"
@@ -96,7 +95,6 @@ private:
 
 void TLauncherTest::initTestCase()
 {
-    FPictures = std::make_unique<TDefaultPictures>(TestEnv::SolidIcon(32), TestEnv::SolidIcon(16));
 }
 
 void TLauncherTest::init()
@@ -144,7 +142,7 @@ void TLauncherTest::cleanup()
 // A plain entry: C: mounted, the default commands, DOOM.EXE, 16 MB, automatic cycles.
 std::unique_ptr<TDosBoxApp> TLauncherTest::MakeApp() const
 {
-    auto app = std::make_unique<TDosBoxApp>(FConfFile, FPictures.get(), 437);
+    auto app = std::make_unique<TDosBoxApp>(FConfFile, 437);
     app->AppName = QStringLiteral("Doom");
     app->AppPath = FAppPath;
     app->HardDrv = QLatin1Char('C');
