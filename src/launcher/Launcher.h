@@ -4,7 +4,7 @@
 #include "catalogue/AppSettings.h"
 #include "dosbox/DosBoxInstall.h"
 #include "launcher/ConfigWriter.h"
-#include "launcher/WinExecute.h"
+#include "launcher/ProcessStart.h"
 
 #include <QCoreApplication>
 #include <QString>
