@@ -69,33 +69,35 @@ private slots:
 
 void TstPlatform::shellFoldersFollowEnvironment()
 {
+    const QStandardPaths::StandardLocation documents = QStandardPaths::DocumentsLocation;
+    const QStandardPaths::StandardLocation config = QStandardPaths::GenericConfigLocation;
     TSandboxHome sandbox;
     const QString home = sandbox.path();
-    QCOMPARE(Platform::ShellFolder(5), home + "/Documents");
-    QCOMPARE(Platform::ShellFolder(7), home + "/.config/autostart");
-    QCOMPARE(Platform::ShellFolder(26), home + "/.config");
-    QCOMPARE(Platform::ShellFolder(38), QStringLiteral("/opt"));
-    QCOMPARE(Platform::ShellFolder(36), QString());
+    QCOMPARE(Platform::StandardFolder(documents), home + "/Documents");
+    QCOMPARE(Platform::AutostartFolder(), home + "/.config/autostart");
+    QCOMPARE(Platform::StandardFolder(config), home + "/.config");
+    QCOMPARE(Platform::ProgramFilesFolder(), QStringLiteral("/opt"));
     QCOMPARE(Platform::LocalAppDataFolder(), home);
 
     // Changed while running: every call reads the environment again.
     {
-        TEnvVar config("XDG_CONFIG_HOME", home + "/elsewhere/");
+        TEnvVar configVar("XDG_CONFIG_HOME", home + "/elsewhere/");
         TEnvVar homeVar("HOME", home + "/other");
-        QCOMPARE(Platform::ShellFolder(26), home + "/elsewhere");
-        QCOMPARE(Platform::ShellFolder(7), home + "/elsewhere/autostart");
-        QCOMPARE(Platform::ShellFolder(5), home + "/other/Documents");
+        QCOMPARE(Platform::StandardFolder(config), home + "/elsewhere");
+        QCOMPARE(Platform::AutostartFolder(), home + "/elsewhere/autostart");
+        QCOMPARE(Platform::StandardFolder(documents), home + "/other/Documents");
         QCOMPARE(Platform::LocalAppDataFolder(), home + "/other");
     }
     {
         // A relative value is not a base directory; the default applies.
-        TEnvVar config("XDG_CONFIG_HOME", "relative/config");
-        QCOMPARE(Platform::ShellFolder(26), home + "/.config");
+        TEnvVar configVar("XDG_CONFIG_HOME", "relative/config");
+        QCOMPARE(Platform::StandardFolder(config), home + "/.config");
+        QCOMPARE(Platform::AutostartFolder(), home + "/.config/autostart");
     }
     // The user's own documents folder from user-dirs.dirs.
     QVERIFY(WriteFile(home + "/.config/user-dirs.dirs",
                       "XDG_DOCUMENTS_DIR=\"$HOME/Eigene Dateien\"\n"));
-    QCOMPARE(Platform::ShellFolder(5), home + "/Eigene Dateien");
+    QCOMPARE(Platform::StandardFolder(documents), home + "/Eigene Dateien");
 }
 
 void TstPlatform::shortcutRoundTrip_data()
@@ -123,7 +125,7 @@ void TstPlatform::shortcutRoundTrip()
     QFETCH(QString, workFolder);
     QFETCH(QString, description);
     TSandboxHome sandbox;
-    const QString link = Platform::ShellFolder(7) + "/tarvik.desktop";
+    const QString link = Platform::AutostartFolder() + "/tarvik.desktop";
     QCOMPARE(link, sandbox.path() + "/.config/autostart/tarvik.desktop");
     QVERIFY(!QFileInfo::exists(QFileInfo(link).path()));
 
