@@ -103,9 +103,7 @@ bool HasConsoleWindow();
 
 // --- Keyboard language ---
 
-// Windows primary-language number of the user's keyboard / system locale (7 German, 9 English …).
-int KeyboardPrimaryLanguage();
-// Windows primary-language number of a language; 0 when there is none.
-int WindowsPrimaryLanguage(QLocale::Language language);
+// The language of the user's keyboard (on Linux the system locale's language).
+QLocale::Language KeyboardLanguage();
 
 } // namespace Platform
