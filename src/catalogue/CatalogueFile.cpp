@@ -1,5 +1,6 @@
 #include "catalogue/CatalogueFile.h"
 
+#include "catalogue/CodePageDefaults.h"
 #include "dosbox/DosBoxDiscovery.h"
 #include "dosbox/DosBoxInstall.h"
 #include "platform/FileStamp.h"
@@ -540,31 +541,6 @@ TProgramFolders GetProgramFolders(const QStringList& params)
     folders.LocPath = AddTrailingDelimiter(Platform::LocalAppDataFolder());
     folders.IniName = GetIniName(params, folders.AppDataPath);
     return folders;
-}
-
-qint32 CodePageForLanguage(int primaryLanguage)
-{
-    switch (primaryLanguage) {
-    case 2: case 25:
-        return 866;
-    case 5: case 14: case 21: case 26: case 27:
-        return 852;
-    case 7: case 10: case 11: case 12: case 16: case 19:
-        return 858;
-    case 8:
-        return 869;
-    case 20:
-        return 865;
-    case 29:
-        return 850;
-    default:
-        return 437;
-    }
-}
-
-qint32 DetectCodePage()
-{
-    return CodePageForLanguage(Platform::KeyboardPrimaryLanguage());
 }
 
 void FindTextEditor(QString& editor)

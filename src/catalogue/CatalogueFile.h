@@ -69,11 +69,6 @@ void SaveSettings(TCatalogue& catalogue);
 // already names an existing file.
 void FindTextEditor(QString& editor);
 
-// The default DOS code page for the user's keyboard language.
-qint32 DetectCodePage();
-// The DOS code page for a Windows primary-language number.
-qint32 CodePageForLanguage(int primaryLanguage);
-
 // "#" wrapping keeps leading and trailing blanks and quotes through the INI trimming.
 QString WrapHash(const QString& value);
 QString UnwrapHash(const QString& value);

@@ -7,12 +7,12 @@
 #include "dosbox/DosBoxInstall.h"
 #include "dosbox/DosBoxVariants.h"
 #include "launcher/Launcher.h"
+#include "platform/Drives.h"
 #include "support/FileCopy.h"
 #include "support/MsgDialogs.h"
 #include "support/PathUtils.h"
 #include "support/Placement.h"
 #include "support/StringUtils.h"
-#include "support/WinDevUtils.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

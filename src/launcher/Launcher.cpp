@@ -643,7 +643,8 @@ void TLauncher::StartDosBox(TBasicSettings& settings)
     // The root folder may have gone since it was chosen; DOSBox then starts in the documents
     // or the home folder instead of failing.
     FStarter.Start(DosBoxCommand(settings, dosBox),
-                   ExistingRootPath(settings.RootPath, Platform::ShellFolder(5)));
+                   ExistingRootPath(settings.RootPath,
+                                    Platform::StandardFolder(QStandardPaths::DocumentsLocation)));
 }
 
 namespace {

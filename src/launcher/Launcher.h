@@ -5,7 +5,7 @@
 #include "catalogue/Catalogue.h"
 #include "dosbox/DosBoxInstall.h"
 #include "launcher/ConfigWriter.h"
-#include "launcher/WinExecute.h"
+#include "launcher/ProcessStart.h"
 
 #include <QCoreApplication>
 #include <QString>

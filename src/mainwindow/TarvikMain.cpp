@@ -703,7 +703,7 @@ void TfrmMain::StorePlacement()
 
 QString TfrmMain::AutoStartFile()
 {
-    const QString folder = GetShellFolder(sfStartup);
+    const QString folder = Platform::AutostartFolder();
     if (folder.isEmpty())
         return {};
     return AddPath(folder, ProgramName() + QLatin1Char('.') + Platform::ShortcutExtension());

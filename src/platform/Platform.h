@@ -1,11 +1,12 @@
 #pragma once
 // The operating-system layer: everything the program needs from the system that is not plain
 // Qt. One header, one implementation per system (posix/, win/), a file per facility there.
-// The program's own names for these facilities (GetShellFolder, CreateShellLink,
-// RecycleDirectory …) are in ShellUtils.h beside this file.
+// The program's own names for these facilities (GetProgramPaths, CreateShellLink,
+// RecycleDirectory …, GetDriveList) are in ShellUtils.h and Drives.h beside this file.
 #include <QIcon>
 #include <QImage>
 #include <QLocale>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 
@@ -13,9 +14,15 @@ namespace Platform {
 
 // --- Folders ---
 
-// Path of a special folder (documents 5, start-up 7, roaming application data 26, program
-// files 38) without trailing delimiter; empty when the system has none.
-QString ShellFolder(int id);
+// Path of a standard folder without trailing delimiter, read anew on every call; empty when
+// the system has none. GenericConfigLocation is the roaming application-data folder.
+QString StandardFolder(QStandardPaths::StandardLocation location);
+// The folder of the programs the desktop starts at log-in (~/.config/autostart on Linux),
+// without trailing delimiter.
+QString AutostartFolder();
+// The folder into which programs are installed by hand ("/opt" on Linux), without trailing
+// delimiter.
+QString ProgramFilesFolder();
 // The local application-data folder (on Linux the home folder), without trailing delimiter.
 QString LocalAppDataFolder();
 // The subfolder of the local application-data folder in which DOSBox keeps its configuration,
@@ -96,9 +103,7 @@ bool HasConsoleWindow();
 
 // --- Keyboard language ---
 
-// Windows primary-language number of the user's keyboard / system locale (7 German, 9 English …).
-int KeyboardPrimaryLanguage();
-// Windows primary-language number of a language; 0 when there is none.
-int WindowsPrimaryLanguage(QLocale::Language language);
+// The language of the user's keyboard (on Linux the system locale's language).
+QLocale::Language KeyboardLanguage();
 
 } // namespace Platform

@@ -1,5 +1,6 @@
 // The catalogue file: first-run defaults, every key on loading and saving, and bad input.
 #include "catalogue/CatalogueFile.h"
+#include "catalogue/CodePageDefaults.h"
 #include "support/IniDocument.h"
 #include "support/PathUtils.h"
 
@@ -1159,27 +1160,6 @@ private slots:
     {
         QFETCH(QStringList, params);
         QTEST(GetIniName(params, QStringLiteral("/data/app/")), "expected");
-    }
-
-    void detectCodePageTable_data()
-    {
-        QTest::addColumn<int>("language");
-        QTest::addColumn<int>("codePage");
-        QTest::newRow("Bulgarian") << 2 << 866;
-        QTest::newRow("Russian") << 25 << 866;
-        QTest::newRow("Polish") << 21 << 852;
-        QTest::newRow("German") << 7 << 858;
-        QTest::newRow("Dutch") << 19 << 858;
-        QTest::newRow("Greek") << 8 << 869;
-        QTest::newRow("Norwegian") << 20 << 865;
-        QTest::newRow("Swedish") << 29 << 850;
-        QTest::newRow("English") << 9 << 437;
-    }
-
-    void detectCodePageTable()
-    {
-        QFETCH(int, language);
-        QTEST(CodePageForLanguage(language), "codePage");
     }
 
     void hashWrapping_data()

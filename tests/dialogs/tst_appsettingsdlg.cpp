@@ -8,10 +8,10 @@
 #include "dialogs/AppSettingsDlg.h"
 #include "dialogs/SelectFromListDlg.h"
 #include "dosbox/DosBoxInstall.h"
+#include "platform/Drives.h"
 #include "support/LangUtils.h"
 #include "support/PathUtils.h"
 #include "support/StringUtils.h"
-#include "support/WinDevUtils.h"
 #include "dialogs/ShellDirDlg.h"
 
 #include <QCheckBox>

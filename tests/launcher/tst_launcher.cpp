@@ -2,7 +2,7 @@
 // arguments and working folders handed to the starter, the questions and errors, DOSBox's own
 // configuration created where it is missing, and the failures that must stop a start.
 #include "launcher/Launcher.h"
-#include "launcher/WinExecute.h"
+#include "launcher/ProcessStart.h"
 #include "support/FileCopy.h"
 #include "support/PathUtils.h"
 
