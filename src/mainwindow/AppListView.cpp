@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSignalBlocker>
+#include <QTimer>
 
 TAppListModel::TAppListModel(const TCatalogue& catalogue, TEntryPictures& pictures,
                              QObject* parent)
@@ -288,11 +289,15 @@ TAppListView::TAppListView(const TCatalogue& catalogue, TEntryPictures& pictures
     addWidget(FDetailView);
     connect(FIconView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { emit SelectionChanged(); });
-    connect(FModel, &QAbstractItemModel::modelReset, this, [this] {
-        FHoverRow = -2;
-        if (FViewStyle == vsReport)
-            FitColumns();
-    });
+    connect(FModel, &QAbstractItemModel::modelReset, this, [this] { FHoverRow = -2; });
+    // The details view's columns follow what is shown: another tab, a search, an entry
+    // added, changed or removed. Fitted once after a burst of changes (an import adds many).
+    const auto fit = [this] { ScheduleFit(); };
+    connect(FFilter, &QAbstractItemModel::modelReset, this, fit);
+    connect(FFilter, &QAbstractItemModel::layoutChanged, this, fit);
+    connect(FFilter, &QAbstractItemModel::rowsInserted, this, fit);
+    connect(FFilter, &QAbstractItemModel::rowsRemoved, this, fit);
+    connect(FFilter, &QAbstractItemModel::dataChanged, this, fit);
     connect(FModel, &QAbstractItemModel::headerDataChanged, this, [this] {
         if (FViewStyle == vsReport)
             FitColumns();
@@ -364,6 +369,18 @@ void TAppListView::ScrollToSelection()
         FIconView->setLayoutMode(QListView::Batched);
     }
     CurrentView()->scrollTo(FFilter->index(row, 0));
+}
+
+void TAppListView::ScheduleFit()
+{
+    if (FFitScheduled || FViewStyle != vsReport)
+        return;
+    FFitScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        FFitScheduled = false;
+        if (FViewStyle == vsReport)
+            FitColumns();
+    });
 }
 
 void TAppListView::FitColumns()

@@ -129,6 +129,8 @@ public:
     void Arrange();
     // Sizes the details view's columns to their captions and texts.
     void FitColumns();
+    // FitColumns once the events under way are handled (in the details style).
+    void ScheduleFit();
     // The order of every view: a column of the model, or TAppListFilter::CatalogueOrder. The
     // details view's header shows it; a click on a header changes it.
     void SetSort(int column, Qt::SortOrder order);
@@ -160,4 +162,5 @@ private:
     TAppDetailView* FDetailView;
     int FViewStyle = vsIcon;
     int FHoverRow = -2;
+    bool FFitScheduled = false;
 };

@@ -237,6 +237,9 @@ TfrmMain::TfrmMain(const QStringList& params, QWidget* parent)
 
 TfrmMain::~TfrmMain()
 {
+    // The list shows the catalogue and its pictures, members that go before the window's
+    // children would.
+    delete centralWidget();
     if (FProbeThread) {
         // A probe ends within its own time limit.
         FProbeThread->wait();

@@ -1550,6 +1550,17 @@ void TestTarvikMain::detailColumnsFitTexts()
     QVERIFY(header->sectionSize(1) >
             view->fontMetrics().horizontalAdvance(main->Apps()[0]->AppPath));
     SaveShot(main, QStringLiteral("main-details-en"));
+
+    // An entry changed or added while the list is shown: the columns follow.
+    const QString longer = QStringLiteral("A game whose new name is longer than the old one by far");
+    main->Catalogue().Change(0, [&](TDosBoxApp& app) { app.AppName = longer; });
+    QTRY_VERIFY(header->sectionSize(0) > view->fontMetrics().horizontalAdvance(longer));
+    auto added = std::make_unique<TDosBoxApp>(QString(), 437);
+    added->AppName = QStringLiteral("New");
+    added->AppPath = QStringLiteral("/a/folder/whose/name/is/much/longer/than/the/first/one/");
+    main->Catalogue().Add(std::move(added));
+    QTRY_VERIFY(header->sectionSize(1) >
+                view->fontMetrics().horizontalAdvance(main->Apps()[1]->AppPath));
 }
 
 void TestTarvikMain::statusAfterScrolling()
