@@ -176,7 +176,7 @@ QStringView FlagText(bool value)
     return QStringView(value ? u"1" : u"0");
 }
 
-// stored is the text WriteHash writes for the text read from it.
+// stored is the text WrapHash writes for the text read from it.
 bool WrappedAsWritten(QStringView stored)
 {
     if (stored.size() < 2 || stored.front() != u'#' || stored.back() != u'#')
