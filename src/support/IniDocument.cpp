@@ -293,8 +293,11 @@ qsizetype TIniStore::Parse(QString text)
         damage += damaged ? 1 : 0;
         if (!inSection)
             continue;
-        TLine stored{.Offset = quint32(line.data() - chars), .Length = quint32(length),
-                     .Damaged = damaged};
+        quint32 offset = quint32(line.data() - chars);
+        quint32 stored = quint32(length);
+        quint32 keyHash = 0;
+        qint32 keyLength = -1;
+        bool owned = false;
         if (hasValue) {
             const bool keyBlank = eq > 0 && IsBlank(QChar(key[eq - 1]));
             const bool valueBlank = eq + 1 < length && IsBlank(QChar(key[eq + 1]));
@@ -306,16 +309,23 @@ qsizetype TIniStore::Parse(QString text)
                 QString own;
                 own.reserve(name.size() + 1 + value.size());
                 own.append(name).append(u'=').append(value);
-                stored.Owned = true;
-                stored.Offset = quint32(FOwned.size());
-                stored.Length = quint32(own.size());
+                owned = true;
+                offset = quint32(FOwned.size());
+                stored = quint32(own.size());
                 FOwned.push_back(std::move(own));
             }
-            stored.KeyLength = qint32(name.size());
+            keyLength = qint32(name.size());
             // The hash of the pass above holds for a plain key without blanks to trim.
-            stored.KeyHash = plain && !keyBlank ? hash : FoldedHash(name);
+            keyHash = plain && !keyBlank ? hash : FoldedHash(name);
         }
-        FLineBlock.push_back(stored);
+        // Filled where it lies: a record built aside and copied in stalls on every line.
+        TLine& added = FLineBlock.emplace_back();
+        added.Offset = offset;
+        added.Length = stored;
+        added.KeyHash = keyHash;
+        added.KeyLength = keyLength;
+        added.Owned = owned;
+        added.Damaged = damaged;
         ++lineCounts.back();
     }
     // The sections view their lines in the block, with their look-ups.
