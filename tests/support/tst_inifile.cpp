@@ -1146,6 +1146,41 @@ private slots:
         QCOMPARE(TestEnv::ReadFile(file), Utf16LE(canonical));
     }
 
+    // Lines read from the file stay views of the text read; a line with blanks beside its "="
+    // gets a trimmed copy. Both ways give the same document, also at the end of the text.
+    void viewedAndCopiedLines_data()
+    {
+        QTest::addColumn<QString>("viewed");
+        QTest::addColumn<QString>("copied");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value"); // null: the key is not there
+        QTest::newRow("middle") << "[A]\r\nk=v\r\nx=1\r\n" << "[A]\r\nk = v\r\nx=1\r\n" << "k" << "v";
+        QTest::newRow("last, no break") << "[A]\r\nk=v" << "[A]\r\nk =v" << "k" << "v";
+        QTest::newRow("last, CR only") << "[A]\r\nk=v\r" << "[A]\r\nk= v\r" << "k" << "v";
+        QTest::newRow("last, LF only") << "[A]\nk=v\n" << "[A]\nk\t=\tv\n" << "k" << "v";
+        QTest::newRow("empty value at the end") << "[A]\r\nk=" << "[A]\r\nk =" << "k" << "";
+        QTest::newRow("empty key") << "[A]\r\n=v" << "[A]\r\n = v" << "" << "v";
+        QTest::newRow("second equals sign") << "[A]\r\nk==v" << "[A]\r\nk = =v" << "k" << "=v";
+        QTest::newRow("one character") << "[A]\r\nk" << "[A]\r\n k " << "k" << QString();
+    }
+    void viewedAndCopiedLines()
+    {
+        QFETCH(QString, viewed);
+        QFETCH(QString, copied);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        const QString file = Path(QStringLiteral("lines.ini"));
+        QVERIFY(WriteFile(file, Utf16LE(viewed)));
+        TIniDocument fromViews(file);
+        QVERIFY(WriteFile(file, Utf16LE(copied)));
+        TIniDocument fromCopies(file);
+        for (const TIniDocument* doc : {&fromViews, &fromCopies}) {
+            QCOMPARE(doc->ValueExists(QStringLiteral("a"), key), !value.isNull());
+            QCOMPARE(doc->ReadString(QStringLiteral("a"), key, QString()), value);
+        }
+        QCOMPARE(fromCopies.ToBytes(), fromViews.ToBytes());
+    }
+
     // Keys longer than 65,535 characters, read and written.
     void longKeys()
     {
