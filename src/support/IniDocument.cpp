@@ -90,12 +90,6 @@ bool IsWritable(QStringView text)
     return true;
 }
 
-// Keys as the program writes them match exactly; the folded comparison only when they do not.
-inline bool SameKey(QStringView a, QStringView b)
-{
-    return SameChars(a, b) || FoldedEqual(a, b);
-}
-
 // The text with control characters (line breaks among them) as blanks and lone surrogates as
 // U+FFFD: what WriteString stores.
 QString Writable(const QString& text)
@@ -176,13 +170,24 @@ TIniEncoding EncodingOfMark(TTextMark mark)
 quint32 FoldedHash(QStringView text)
 {
     quint32 hash = FoldedHashStart;
-    for (qsizetype i = 0; i < text.size();)
-        hash = FoldedHashStep(hash, NextFolded(text, i));
+    for (qsizetype i = 0; i < text.size();) {
+        // Names are nearly always ASCII: folded here without a call.
+        const char16_t ch = text[i].unicode();
+        if (ch < 0x80) {
+            hash = FoldedHashStep(hash, FoldedAscii(ch));
+            ++i;
+        } else {
+            hash = FoldedHashStep(hash, NextFolded(text, i));
+        }
+    }
     return hash;
 }
 
 bool FoldedEqual(QStringView a, QStringView b)
 {
+    // Names are nearly always asked for as they are written: no folding then.
+    if (SameChars(a, b))
+        return true;
     qsizetype i = 0;
     qsizetype j = 0;
     while (i < a.size() && j < b.size()) {
@@ -404,7 +409,7 @@ qsizetype TIniStore::FindLine(const TSection& section, QStringView key, quint32 
     const qsizetype count = qsizetype(section.Lines.size());
     for (qsizetype i = 0; i < count; ++i) {
         const TLine& line = section.Lines[size_t(i)];
-        if (line.KeyHash == hash && line.KeyLength >= 0 && SameKey(LineKey(line), key))
+        if (line.KeyHash == hash && line.KeyLength >= 0 && FoldedEqual(LineKey(line), key))
             return i;
     }
     return -1;
