@@ -5,6 +5,8 @@
 #include "catalogue/CatalogueFile.h"
 #include "support/IniDocument.h"
 
+#include "../tests/common/IniLines.h"
+
 #include <QDir>
 #include <QFile>
 #include <QCoreApplication>
@@ -119,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // At most one entry per entry section, each with a name or a folder unless saved blank.
     const auto doc = TIniDocument::FromBytes(bytes);
     qsizetype sections = 0;
-    for (const QString& section : doc->ReadSections())
+    for (const QString& section : IniLines::Sections(*doc))
         sections += EntrySectionNumber(section) > 0 ? 1 : 0;
     Check(qsizetype(first.Apps().size()) <= sections, "more entries than entry sections");
 
@@ -133,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(written->ReadInteger(QStringLiteral("Config"), QStringLiteral("AppCount"), -1)
               == qint32(first.Apps().size()),
           "AppCount is not the number of entries");
-    for (const QString& section : written->ReadSections())
+    for (const QString& section : IniLines::Sections(*written))
         Check(EntrySectionNumber(section) <= qint64(first.Apps().size()),
               "an entry section past the count");
 

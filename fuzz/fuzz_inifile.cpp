@@ -3,6 +3,8 @@
 #include "support/IniDocument.h"
 #include "support/TextEncoding.h"
 
+#include "../tests/common/IniLines.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -86,15 +88,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         file.close();
     }
     const auto fromFile = TUnicodeIniFile::CreateForRead(ScratchFile());
-    Check(fromFile->ReadSections() == doc->ReadSections(), "file and memory differ");
+    Check(IniLines::Sections(*fromFile) == IniLines::Sections(*doc), "file and memory differ");
 
-    const QStringList sections = doc->ReadSections();
+    const QStringList sections = IniLines::Sections(*doc);
     int examined = 0;
     QString someSection;
     QString someKey;
     for (const QString& section : sections) {
         Check(doc->SectionExists(section), "listed section not found");
-        const QStringList lines = doc->ReadSectionValues(section);
+        const QStringList lines = IniLines::Lines(*doc, section);
         for (const QString& line : lines) {
             if (++examined > 400)
                 break;
@@ -129,9 +131,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray written = doc->ToBytes();
     const auto again = TIniDocument::FromBytes(written);
     Check(again->Encoding() == doc->Encoding(), "encoding changed");
-    Check(again->ReadSections() == sections, "sections changed");
+    Check(IniLines::Sections(*again) == sections, "sections changed");
     for (const QString& section : sections)
-        Check(again->ReadSectionValues(section) == doc->ReadSectionValues(section), "lines changed");
+        Check(IniLines::Lines(*again, section) == IniLines::Lines(*doc, section), "lines changed");
     Check(again->ToBytes() == written, "second writing differs");
 
     // A write with a value taken from the input survives as far as the format allows: line
@@ -156,12 +158,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     Check(doc->ReadString(someSection, someKey, QString()) == value, "written value not read");
     const auto rewritten = TIniDocument::FromBytes(doc->ToBytes());
-    Check(rewritten->ReadSections() == doc->ReadSections(), "sections changed by a write");
+    Check(IniLines::Sections(*rewritten) == IniLines::Sections(*doc), "sections changed by a write");
     Check(rewritten->ReadString(someSection, someKey, QString()) == TrimmedValue(value),
           "written value lost");
     for (const QString& section : sections) {
         if (section.toCaseFolded() != someSection.toCaseFolded())
-            Check(rewritten->ReadSectionValues(section) == doc->ReadSectionValues(section),
+            Check(IniLines::Lines(*rewritten, section) == IniLines::Lines(*doc, section),
                   "a write changed another section");
     }
 
@@ -186,10 +188,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Erasing keeps the index right for the rest.
     if (!sections.isEmpty()) {
         again->EraseSection(sections.first());
-        Check(qsizetype(again->ReadSections().size()) == sections.size() - 1, "erase count");
-        for (const QString& section : again->ReadSections()) {
+        Check(qsizetype(IniLines::Sections(*again).size()) == sections.size() - 1, "erase count");
+        for (const QString& section : IniLines::Sections(*again)) {
             Check(again->SectionExists(section), "section lost after erase");
-            for (const QString& line : again->ReadSectionValues(section)) {
+            for (const QString& line : IniLines::Lines(*again, section)) {
                 if (line.contains(u'='))
                     Check(again->ValueExists(section, KeyOf(line)), "key lost after erase");
             }

@@ -1,6 +1,6 @@
 #include "support/IniDocument.h"
 
-#include "support/MemoryPages.h"
+#include "support/IniDocumentStore.h"
 #include "support/StringUtils.h"
 #include "support/TextEncoding.h"
 
@@ -8,22 +8,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QScopeGuard>
 #include <QSysInfo>
 #include <QVarLengthArray>
 #include <QtEndian>
 
 #include <algorithm>
-#include <cstring>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-#include <limits>
 
 namespace {
 
 const QString UnicodeSection = QStringLiteral("Unicode");
 const QString EncodingKey = QStringLiteral("Encoding");
+
+// Sections with more lines than this get a key index.
+constexpr qsizetype LongSection = 32;
 
 // Blanks and control characters, as the trimming of lines and values counts them.
 inline bool IsBlank(QChar ch)
@@ -42,68 +39,22 @@ QStringView Trimmed(QStringView text)
     return text.sliced(first, last - first);
 }
 
-// The case-folded code point at i, which moves past it.
-char32_t NextFolded(QStringView text, qsizetype& i)
-{
-    const char16_t ch = text[i++].unicode();
-    if (ch < 0x80)
-        return ch >= u'A' && ch <= u'Z' ? char32_t(ch + 32) : char32_t(ch);
-    if (QChar::isHighSurrogate(ch) && i < text.size() && text[i].isLowSurrogate())
-        return QChar::toCaseFolded(QChar::surrogateToUcs4(ch, text[i++].unicode()));
-    return QChar::toCaseFolded(char32_t(ch));
-}
-
-size_t FoldedHash(QStringView text)
-{
-    quint64 hash = 14695981039346656037ull;
-    for (qsizetype i = 0; i < text.size();) {
-        hash ^= NextFolded(text, i);
-        hash *= 1099511628211ull;
-    }
-    return size_t(hash ^ (hash >> 32));
-}
-
-bool FoldedEqual(QStringView a, QStringView b)
-{
-    qsizetype i = 0;
-    qsizetype j = 0;
-    while (i < a.size() && j < b.size()) {
-        if (NextFolded(a, i) != NextFolded(b, j))
-            return false;
-    }
-    return i == a.size() && j == b.size();
-}
-
-// The hash a line keeps of its key, in 16 bits: only a quick test before the keys are
-// compared, the same for keys that are the same case-folded. It is taken from the number of
-// characters and the first, middle and last one, folded, which tells the keys of a section
-// apart well enough: parsing then hashes no key character by character.
-inline quint16 LineKeyHash(qsizetype length, char32_t first, char32_t middle, char32_t last)
-{
-    const quint32 hash = ((quint32(first) * 31 + quint32(middle)) * 31 + quint32(last)) * 31
-                         + quint32(length);
-    return quint16(hash ^ (hash >> 16));
-}
-
-// A printable ASCII character case-folded, as NextFolded folds it.
+// An ASCII character case-folded.
 inline char32_t FoldedAscii(char16_t ch)
 {
     return ch >= u'A' && ch <= u'Z' ? char32_t(ch + 32) : char32_t(ch);
 }
 
-quint16 LineKeyHash(QStringView key)
+// The case-folded code point at i, which moves past it.
+char32_t NextFolded(QStringView text, qsizetype& i)
 {
-    QVarLengthArray<char32_t, 64> folded;
-    for (qsizetype i = 0; i < key.size();)
-        folded.append(NextFolded(key, i));
-    if (folded.isEmpty())
-        return LineKeyHash(0, 0, 0, 0);
-    const qsizetype count = folded.size();
-    return LineKeyHash(count, folded[0], folded[count / 2], folded[count - 1]);
+    const char16_t ch = text[i++].unicode();
+    if (ch < 0x80)
+        return FoldedAscii(ch);
+    if (QChar::isHighSurrogate(ch) && i < text.size() && text[i].isLowSurrogate())
+        return QChar::toCaseFolded(QChar::surrogateToUcs4(ch, text[i++].unicode()));
+    return QChar::toCaseFolded(char32_t(ch));
 }
-
-// Sections with more lines than this get a key index.
-constexpr qsizetype LongSection = 32;
 
 // A control character other than the tab, as damaged files hold them and written ones must not.
 inline bool IsControl(char16_t ch)
@@ -137,12 +88,6 @@ bool IsWritable(QStringView text)
         }
     }
     return true;
-}
-
-// Keys as the program writes them match exactly; the folded comparison only when they do not.
-inline bool SameKey(QStringView a, QStringView b)
-{
-    return SameChars(a, b) || FoldedEqual(a, b);
 }
 
 // The text with control characters (line breaks among them) as blanks and lone surrogates as
@@ -187,78 +132,6 @@ int Utf16WithoutMark(const QByteArray& data)
     return 0;
 }
 
-// The position of the first character from pos on that is a control character (line breaks
-// among them) or a surrogate, or size: what the parser looks at one by one. Eight characters
-// at a time where the processor allows, as nearly every character of a file is plain.
-qsizetype SkipPlainText(const QChar* chars, qsizetype pos, qsizetype size)
-{
-    const auto* text = reinterpret_cast<const char16_t*>(chars);
-#ifdef __SSE2__
-    const __m128i controlMax = _mm_set1_epi16(0x1F);
-    const __m128i surrogateMask = _mm_set1_epi16(short(0xF800));
-    const __m128i surrogateBits = _mm_set1_epi16(short(0xD800));
-    while (pos + 8 <= size) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + pos));
-        // ch <= 0x1F exactly where the saturating difference is zero.
-        const __m128i control = _mm_cmpeq_epi16(_mm_subs_epu16(block, controlMax), _mm_setzero_si128());
-        const __m128i surrogate =
-            _mm_cmpeq_epi16(_mm_and_si128(block, surrogateMask), surrogateBits);
-        const int found = _mm_movemask_epi8(_mm_or_si128(control, surrogate));
-        if (found != 0)
-            return pos + qCountTrailingZeroBits(quint32(found)) / 2;
-        pos += 8;
-    }
-#endif
-    while (pos < size) {
-        const char16_t ch = text[pos];
-        if (ch < 0x20 || (ch & 0xF800) == 0xD800)
-            return pos;
-        ++pos;
-    }
-    return pos;
-}
-
-// The position of the first "=" in text[0, length), or length when there is none; plain
-// becomes false when a character before it is no printable ASCII. Up to available characters
-// from text on may be read (at least length): eight at a time where the processor allows, as
-// a key and its "=" nearly always lie within the first eight characters of a line.
-qsizetype FindKeyEnd(const char16_t* text, qsizetype length, qsizetype available, bool& plain)
-{
-    qsizetype at = 0;
-#ifdef __SSE2__
-    const __m128i equals = _mm_set1_epi16(u'=');
-    const __m128i first = _mm_set1_epi16(0x20);
-    const __m128i span = _mm_set1_epi16(0x7E - 0x20);
-    for (; at < length && at + 8 <= available; at += 8) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
-        const qsizetype inLine = std::min<qsizetype>(8, length - at);
-        const quint32 lineBits = inLine == 8 ? 0xFFFFu : (1u << (2 * inLine)) - 1;
-        const quint32 equalBits =
-            quint32(_mm_movemask_epi8(_mm_cmpeq_epi16(block, equals))) & lineBits;
-        // ch - 0x20 beyond 0x7E - 0x20, counted without sign: below 0x20 or above 0x7E.
-        const __m128i inRange = _mm_cmpeq_epi16(
-            _mm_subs_epu16(_mm_sub_epi16(block, first), span), _mm_setzero_si128());
-        const quint32 oddBits = ~quint32(_mm_movemask_epi8(inRange)) & lineBits;
-        if (equalBits != 0) {
-            plain = plain && (oddBits & ((equalBits & (0u - equalBits)) - 1)) == 0;
-            return at + qCountTrailingZeroBits(equalBits) / 2;
-        }
-        plain = plain && oddBits == 0;
-        if (inLine < 8)
-            return length;
-    }
-#else
-    Q_UNUSED(available);
-#endif
-    for (; at < length; ++at) {
-        const char16_t ch = text[at];
-        if (ch == u'=')
-            break;
-        plain = plain && ch >= 0x20 && ch < 0x7F;
-    }
-    return at;
-}
-
 // The value rules of ReadInteger and ReadInt64: "0x" at the start means hexadecimal.
 qint64 ToNumber(QStringView text, int bits, qint64 defaultValue)
 {
@@ -292,31 +165,389 @@ TIniEncoding EncodingOfMark(TTextMark mark)
 
 } // namespace
 
+// --- names ---
+
+quint32 FoldedHash(QStringView text)
+{
+    quint32 hash = FoldedHashStart;
+    for (qsizetype i = 0; i < text.size();) {
+        // Names are nearly always ASCII: folded here without a call.
+        const char16_t ch = text[i].unicode();
+        if (ch < 0x80) {
+            hash = FoldedHashStep(hash, FoldedAscii(ch));
+            ++i;
+        } else {
+            hash = FoldedHashStep(hash, NextFolded(text, i));
+        }
+    }
+    return hash;
+}
+
+bool FoldedEqual(QStringView a, QStringView b)
+{
+    // Names are nearly always asked for as they are written: no folding then.
+    if (SameChars(a, b))
+        return true;
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (NextFolded(a, i) != NextFolded(b, j))
+            return false;
+    }
+    return i == a.size() && j == b.size();
+}
+
+void TNameIndex::Reserve(qsizetype count)
+{
+    size_t wanted = 64;
+    while (wanted < 2 * size_t(count))
+        wanted *= 2;
+    if (wanted > FSlots.size())
+        Grow(wanted);
+}
+
+void TNameIndex::Grow(size_t size)
+{
+    std::vector<TSlot> old = std::exchange(FSlots, std::vector<TSlot>(size));
+    const size_t mask = FSlots.size() - 1;
+    for (const TSlot& slot : old) {
+        if (slot.Item < 0)
+            continue;
+        size_t at = slot.Hash & mask;
+        while (FSlots[at].Item >= 0)
+            at = (at + 1) & mask;
+        FSlots[at] = slot;
+    }
+}
+
+// --- TIniStore ---
+
+qsizetype TIniStore::Parse(QString text)
+{
+    Clear();
+    FText = std::move(text);
+    if (FText.size() > MaxTextLength) {
+        // Far beyond any INI file: nothing of it is read.
+        FText.clear();
+        return 1;
+    }
+    const QChar* const chars = FText.constData();
+    const qsizetype size = FText.size();
+    qsizetype damage = 0;
+    std::vector<size_t> lineCounts; // of each section
+    bool inSection = false; // lines before the first section are not kept
+    // Room for lines of 16 characters and sections of 256: a catalogue's are a little longer,
+    // so that neither list is copied as it grows.
+    FLineBlock.reserve(size_t(size / 16));
+    FSections.reserve(size_t(size / 256));
+    lineCounts.reserve(size_t(size / 256));
+    qsizetype pos = 0;
+    while (pos < size) {
+        qsizetype end = pos;
+        bool damaged = false; // control characters or lone surrogates
+        for (; end < size; ++end) {
+            const char16_t ch = chars[end].unicode();
+            if (ch < 0x20) {
+                if (ch == u'\r' || ch == u'\n')
+                    break;
+                damaged = damaged || ch != u'\t';
+            } else if (ch >= 0xD800 && ch < 0xE000) {
+                if (ch < 0xDC00 && end + 1 < size && chars[end + 1].isLowSurrogate())
+                    ++end;
+                else
+                    damaged = true;
+            }
+        }
+        const QStringView line = Trimmed(QStringView(chars + pos, end - pos));
+        pos = end;
+        if (pos < size)
+            pos += (chars[pos] == u'\r' && pos + 1 < size && chars[pos + 1] == u'\n') ? 2 : 1;
+
+        if (line.isEmpty() || line.front() == u';') {
+            damage += damaged ? 1 : 0;
+            continue;
+        }
+        if (line.size() >= 2 && line.front() == u'[' && line.back() == u']') {
+            const QStringView name = Trimmed(line.sliced(1, line.size() - 2));
+            damaged = damaged || !IsPlainName(name);
+            TSection& section = FSections.emplace_back();
+            section.Name = name.toString();
+            section.NameHash = FoldedHash(name);
+            section.Damaged = damaged;
+            lineCounts.push_back(0);
+            inSection = true;
+            damage += damaged ? 1 : 0;
+            continue;
+        }
+        // One pass over the key finds the "=", checks the key's characters and hashes it: a
+        // catalogue has 230,000 such lines.
+        const char16_t* const key = line.utf16();
+        const qsizetype length = line.size();
+        bool plain = true;
+        quint32 hash = FoldedHashStart;
+        qsizetype eq = 0;
+        for (; eq < length; ++eq) {
+            const char16_t ch = key[eq];
+            if (ch == u'=')
+                break;
+            plain = plain && ch >= 0x20 && ch < 0x7F;
+            hash = FoldedHashStep(hash, FoldedAscii(ch));
+        }
+        const bool hasValue = eq < length;
+        damaged = damaged || !hasValue || !plain;
+        damage += damaged ? 1 : 0;
+        if (!inSection)
+            continue;
+        quint32 offset = quint32(line.data() - chars);
+        quint32 stored = quint32(length);
+        quint32 keyHash = 0;
+        qint32 keyLength = -1;
+        bool owned = false;
+        if (hasValue) {
+            const bool keyBlank = eq > 0 && IsBlank(QChar(key[eq - 1]));
+            const bool valueBlank = eq + 1 < length && IsBlank(QChar(key[eq + 1]));
+            QStringView name = line.first(eq);
+            if (keyBlank || valueBlank) {
+                // Blanks beside the "=" are not kept: the line gets its own trimmed text.
+                name = Trimmed(name);
+                const QStringView value = Trimmed(line.sliced(eq + 1));
+                QString own;
+                own.reserve(name.size() + 1 + value.size());
+                own.append(name).append(u'=').append(value);
+                owned = true;
+                offset = quint32(FOwned.size());
+                stored = quint32(own.size());
+                FOwned.push_back(std::move(own));
+            }
+            keyLength = qint32(name.size());
+            // The hash of the pass above holds for a plain key without blanks to trim.
+            keyHash = plain && !keyBlank ? hash : FoldedHash(name);
+        }
+        // Filled where it lies: a record built aside and copied in stalls on every line.
+        TLine& added = FLineBlock.emplace_back();
+        added.Offset = offset;
+        added.Length = stored;
+        added.KeyHash = keyHash;
+        added.KeyLength = keyLength;
+        added.Owned = owned;
+        added.Damaged = damaged;
+        ++lineCounts.back();
+    }
+    // The sections view their lines in the block, with their look-ups.
+    const TLine* lines = FLineBlock.data();
+    for (size_t i = 0; i < FSections.size(); ++i) {
+        TSection& section = FSections[i];
+        section.Lines.View(lines, lineCounts[i]);
+        lines += lineCounts[i];
+        RebuildKeyIndex(section);
+    }
+    RebuildSectionIndex();
+    return damage;
+}
+
+void TIniStore::Clear()
+{
+    FSections.clear();
+    FSectionIndex.Clear();
+    FText.clear();
+    FLineBlock.clear();
+    FOwned.clear();
+}
+
+void TIniStore::RebuildSectionIndex()
+{
+    FSectionIndex.Clear();
+    FSectionIndex.Reserve(qsizetype(FSections.size()));
+    const auto nameOf = [this](qsizetype i) { return QStringView(FSections[size_t(i)].Name); };
+    for (size_t i = 0; i < FSections.size(); ++i)
+        FSections[i].Shadowed = !FSectionIndex.Insert(FSections[i].NameHash, qsizetype(i), nameOf);
+}
+
+void TIniStore::RebuildKeyIndex(TSection& section)
+{
+    section.KeyIndex.Clear();
+    if (qsizetype(section.Lines.size()) <= LongSection)
+        return;
+    section.KeyIndex.Reserve(qsizetype(section.Lines.size()));
+    const auto keyOf = [&](qsizetype i) { return LineKey(section.Lines[size_t(i)]); };
+    for (size_t i = 0; i < section.Lines.size(); ++i) {
+        const TLine& line = section.Lines[i];
+        if (line.KeyLength >= 0)
+            section.KeyIndex.Insert(line.KeyHash, qsizetype(i), keyOf);
+    }
+}
+
+const TSection* TIniStore::FindSection(QStringView name) const
+{
+    const qsizetype found = FSectionIndex.Find(
+        FoldedHash(name), name, [this](qsizetype i) { return QStringView(FSections[size_t(i)].Name); });
+    return found < 0 ? nullptr : &FSections[size_t(found)];
+}
+
+TSection* TIniStore::FindSection(QStringView name)
+{
+    return const_cast<TSection*>(std::as_const(*this).FindSection(name));
+}
+
+TSection& TIniStore::AddSection(const QString& name)
+{
+    TSection& added = FSections.emplace_back();
+    added.Name = name;
+    added.NameHash = FoldedHash(name);
+    added.Shadowed = !FSectionIndex.Insert(
+        added.NameHash, qsizetype(FSections.size()) - 1,
+        [this](qsizetype i) { return QStringView(FSections[size_t(i)].Name); });
+    return added;
+}
+
+qsizetype TIniStore::FindLine(const TSection& section, QStringView key, quint32 hash) const
+{
+    if (qsizetype(section.Lines.size()) > LongSection) {
+        return section.KeyIndex.Find(
+            hash, key, [&](qsizetype i) { return LineKey(section.Lines[size_t(i)]); });
+    }
+    const qsizetype count = qsizetype(section.Lines.size());
+    for (qsizetype i = 0; i < count; ++i) {
+        const TLine& line = section.Lines[size_t(i)];
+        if (line.KeyHash == hash && line.KeyLength >= 0 && FoldedEqual(LineKey(line), key))
+            return i;
+    }
+    return -1;
+}
+
+template <typename TFound>
+void TIniStore::MatchKeys(const TSection& section, const TIniKeys& keys, qsizetype count,
+                          bool* asWritten, TFound&& found) const
+{
+    QVarLengthArray<bool, 32> seen(count, false);
+    qsizetype missing = count;
+    qsizetype next = 0; // files the program wrote hold the keys in the order asked
+    const qsizetype lineCount = qsizetype(section.Lines.size());
+    for (qsizetype at = 0; at < lineCount && missing > 0; ++at) {
+        const TLine& line = section.Lines[size_t(at)];
+        if (line.KeyLength < 0)
+            continue;
+        const QStringView text = LineText(line);
+        const QStringView key = text.first(line.KeyLength);
+        for (qsizetype step = 0; step < count; ++step) {
+            const qsizetype i = next + step < count ? next + step : next + step - count;
+            if (keys.FHashes[size_t(i)] != line.KeyHash)
+                continue;
+            const bool exact = SameChars(key, keys.FKeys.at(i));
+            if (!exact && !FoldedEqual(key, keys.FKeys.at(i)))
+                continue;
+            next = i + 1 < count ? i + 1 : 0;
+            if (!seen[i]) {
+                seen[i] = true;
+                --missing;
+                if (asWritten && !exact)
+                    *asWritten = false;
+                found(i, at, text.sliced(line.KeyLength + 1));
+            }
+            break;
+        }
+    }
+}
+
+void TIniStore::FindLines(const TSection& section, const TIniKeys& keys, qsizetype count,
+                          std::span<qsizetype> first) const
+{
+    std::fill(first.begin(), first.begin() + count, -1);
+    if (qsizetype(section.Lines.size()) > LongSection) {
+        for (qsizetype i = 0; i < count; ++i)
+            first[size_t(i)] = FindLine(section, keys.FKeys.at(i), keys.FHashes[size_t(i)]);
+        return;
+    }
+    MatchKeys(section, keys, count, nullptr,
+              [first](qsizetype key, qsizetype line, QStringView) { first[size_t(key)] = line; });
+}
+
+void TIniStore::AddLine(TSection& section, const TLine& line)
+{
+    section.Lines.push_back(line);
+    const qsizetype index = qsizetype(section.Lines.size()) - 1;
+    if (index + 1 == LongSection + 1) {
+        RebuildKeyIndex(section);
+    } else if (index + 1 > LongSection && line.KeyLength >= 0) {
+        section.KeyIndex.Insert(line.KeyHash, index, [&](qsizetype i) {
+            return LineKey(section.Lines[size_t(i)]);
+        });
+    }
+}
+
+void TIniStore::StoreLine(TSection& section, qsizetype index, QStringView key, quint32 hash,
+                          QStringView value)
+{
+    QString text;
+    text.reserve(key.size() + 1 + value.size());
+    text.append(key).append(u'=').append(value);
+    TLine line{.Length = quint32(text.size()), .KeyHash = hash,
+               .KeyLength = qint32(key.size()), .Owned = true};
+    if (index >= 0 && section.Lines[size_t(index)].Owned) {
+        // A line written before keeps its slot: saving again and again does not pile up text.
+        line.Offset = section.Lines[size_t(index)].Offset;
+        FOwned[line.Offset] = std::move(text);
+    } else {
+        line.Offset = quint32(FOwned.size());
+        FOwned.push_back(std::move(text));
+    }
+    if (index >= 0)
+        section.Lines.Set(size_t(index), line);
+    else
+        AddLine(section, line);
+}
+
+void TIniStore::EraseSections(const std::vector<bool>& erase)
+{
+    size_t kept = 0;
+    for (size_t i = 0; i < FSections.size(); ++i) {
+        if (erase[i])
+            continue;
+        if (kept != i)
+            FSections[kept] = std::move(FSections[i]);
+        ++kept;
+    }
+    FSections.erase(FSections.begin() + qsizetype(kept), FSections.end());
+    RebuildSectionIndex();
+}
+
+bool TIniStore::DropDamaged()
+{
+    const auto droppedSections =
+        std::erase_if(FSections, [](const TSection& section) { return section.Damaged; });
+    bool dropped = droppedSections > 0;
+    for (TSection& section : FSections) {
+        if (section.Lines.EraseIf([](const TLine& line) { return line.Damaged; }) > 0) {
+            dropped = true;
+            RebuildKeyIndex(section);
+        }
+    }
+    if (droppedSections > 0)
+        RebuildSectionIndex();
+    return dropped;
+}
+
+void TIniStore::ClearLines(TSection& section)
+{
+    section.Lines.clear();
+    section.KeyIndex.Clear();
+}
+
 // --- TIniKeys ---
 
 TIniKeys::TIniKeys(const QStringList& keys) : FKeys(keys)
 {
     FHashes.reserve(size_t(keys.size()));
     for (const QString& key : keys) {
-        FHashes.push_back(LineKeyHash(key));
+        FHashes.push_back(FoldedHash(key));
         FWritable = FWritable && IsWritable(key);
     }
 }
 
 // --- TIniDocument ---
 
-TIniDocument::TName::TName(const QString& text)
-    : Text(text), Hash(FoldedHash(text))
-{
-}
-
-bool TIniDocument::TName::operator==(const TName& other) const noexcept
-{
-    return Hash == other.Hash && FoldedEqual(Text, other.Text);
-}
-
 TIniDocument::TIniDocument(const QString& fileName)
-    : FFileName(fileName)
+    : FFileName(fileName), FStore(std::make_unique<TIniStore>())
 {
     if (fileName.isEmpty())
         return;
@@ -339,6 +570,8 @@ TIniDocument::TIniDocument(const QString& fileName)
     Parse(data);
 }
 
+TIniDocument::~TIniDocument() = default;
+
 bool TIniDocument::ReadUtf16Text(QFile& file)
 {
     // UTF-16 LE with its mark, as the catalogue is written, is already the text in memory on
@@ -347,12 +580,11 @@ bool TIniDocument::ReadUtf16Text(QFile& file)
     if constexpr (QSysInfo::ByteOrder != QSysInfo::LittleEndian)
         return false;
     const qint64 size = file.size();
-    if (size < 2 || (size - 2) / 2 > MaxTextLength || !file.peek(2).startsWith("\xFF\xFE"))
+    if (size < 2 || (size - 2) / 2 > TIniStore::MaxTextLength || !file.peek(2).startsWith("\xFF\xFE"))
         return false;
     QString text((size - 2) / 2, Qt::Uninitialized);
     char* const begin = reinterpret_cast<char*>(text.data());
     const qint64 bytes = 2 * text.size();
-    PrefaultMemory(begin, size_t(bytes));
     if (!file.seek(2))
         return false;
     qint64 done = 0;
@@ -374,13 +606,10 @@ bool TIniDocument::ReadUtf16Text(QFile& file)
         return false;
     }
     FEncoding = TIniEncoding::Utf16LE;
-    FText = std::move(text);
-    ParseText(size % 2); // a cut last character
+    Load(std::move(text), size % 2); // a cut last character
     FTextIsFile = true;
     return true;
 }
-
-TIniDocument::~TIniDocument() = default;
 
 std::unique_ptr<TIniDocument> TIniDocument::FromBytes(const QByteArray& data,
                                                       const QString& fileName)
@@ -391,54 +620,26 @@ std::unique_ptr<TIniDocument> TIniDocument::FromBytes(const QByteArray& data,
     return doc;
 }
 
-qsizetype TIniDocument::FindLine(const TSection& section, QStringView ident, quint16 hash) const
-{
-    if (section.KeyIndex) {
-        const auto it = section.KeyIndex->find(TName(ident.toString()));
-        return it == section.KeyIndex->end() ? -1 : it->second;
-    }
-    const qsizetype count = qsizetype(section.Lines.size());
-    for (qsizetype i = 0; i < count; ++i) {
-        const TLine& line = section.Lines[size_t(i)];
-        if (line.KeyHash == hash && line.ValueAt != 0 && SameKey(LineKey(line), ident))
-            return i;
-    }
-    return -1;
-}
-
-void TIniDocument::AddLine(TSection& section, TLine line)
-{
-    FModified = true;
-    section.Lines.push_back(std::move(line));
-    const qsizetype index = qsizetype(section.Lines.size()) - 1;
-    if (section.KeyIndex) {
-        const TLine& added = section.Lines.back();
-        if (added.ValueAt != 0)
-            section.KeyIndex->try_emplace(TName(LineKey(added).toString()), index);
-    } else if (index + 1 > LongSection) {
-        RebuildKeyIndex(section);
-    }
-}
-
 void TIniDocument::Parse(const QByteArray& data)
 {
     qsizetype damage = 0;
+    QString text;
     TTextMark mark = TTextMark::tmNone;
     const bool marked = data.startsWith("\xEF\xBB\xBF") || data.startsWith("\xFF\xFE")
                         || data.startsWith("\xFE\xFF");
     if (const int utf16 = marked ? 0 : Utf16WithoutMark(data)) {
         // Taken for 8-bit text, every other character would be a zero and nothing would read.
-        FText = DecodeCodePage(data, utf16);
+        text = DecodeCodePage(data, utf16);
         FEncoding = utf16 == 1200 ? TIniEncoding::Utf16LE : TIniEncoding::Utf16BE;
         damage += data.size() % 2;
     } else {
-        FText = DecodeTextWithBom(data, &mark);
+        text = DecodeTextWithBom(data, &mark);
         FEncoding = EncodingOfMark(mark);
         // Zero bytes in text without a mark are damage; kept as zeros, the file written from
         // the document could be taken for UTF-16 without its mark the next time. Another
         // control character keeps the line counted as damaged.
         if (mark == TTextMark::tmNone)
-            FText.replace(QChar(0), QChar(1));
+            text.replace(QChar(0), QChar(1));
         if (mark == TTextMark::tmUtf8) {
             const QByteArray rest = QByteArray::fromRawData(data.constData() + 3, data.size() - 3);
             damage += IsValidUtf8(rest) ? 0 : 1;
@@ -446,327 +647,50 @@ void TIniDocument::Parse(const QByteArray& data)
             damage += data.size() % 2; // a cut last character
         }
     }
-    ParseText(damage);
+    Load(std::move(text), damage);
 }
 
-void TIniDocument::ParseText(qsizetype damage)
+void TIniDocument::Load(QString text, qsizetype damage)
 {
-    FSections.clear();
-    FSectionIndex.Clear();
-    FOwned.clear();
-    FLineBlock.clear();
-    FLastSection = -1;
-    FDamageCount = damage;
+    FDamageCount = damage + FStore->Parse(std::move(text));
     FTextIsFile = false;
     FTextWrittenAsIs.reset();
     // What was read is the document as it stands.
-    const auto unchanged = qScopeGuard([this] { FModified = false; });
-    if (FText.size() > MaxTextLength) {
-        // Far beyond any INI file (the lines keep 32-bit offsets): nothing of it is read.
-        FText.clear();
-        ++FDamageCount;
-        return;
-    }
-    TParsedText part;
-    ParseSections(FText, part);
-    // The parsed sections become the document's, with their look-ups.
-    FSections = std::move(part.Sections);
-    FOwned = std::move(part.Owned);
-    FLineBlock = std::move(part.Lines);
-    FDamageCount += part.Damage;
-    const TLine* lines = FLineBlock.data();
-    for (size_t i = 0; i < FSections.size(); ++i) {
-        TSection& section = FSections[i];
-        section.Lines.View(lines, part.LineCounts[i]);
-        lines += part.LineCounts[i];
-        if (qsizetype(section.Lines.size()) > LongSection)
-            RebuildKeyIndex(section);
-    }
-    RebuildSectionIndex();
+    FModified = false;
 }
 
-void TIniDocument::ParseSections(const QString& text, TParsedText& part)
+void TIniDocument::SetEncoding(TIniEncoding encoding)
 {
-    const QChar* const chars = text.constData();
-    const qsizetype size = text.size();
-    bool inSection = false; // lines before the first section are not kept
-    // Room for lines of 16 characters and sections of 256: a catalogue's are a little longer,
-    // so that neither list is copied as it grows. The block of lines gets its memory pages at
-    // once (a new process would otherwise stop at each of them).
-    part.Lines.reserve(size_t(size / 16));
-    PrefaultMemory(part.Lines.data(), part.Lines.capacity() * sizeof(TLine));
-    part.Sections.reserve(size_t(size / 256));
-    part.LineCounts.reserve(size_t(size / 256));
-    qsizetype pos = 0;
-    while (pos < size) {
-        qsizetype end = SkipPlainText(chars, pos, size);
-        bool damaged = false; // control characters or lone surrogates
-        while (end < size) {
-            const char16_t ch = chars[end].unicode();
-            if (ch < 0x20) {
-                if (ch == u'\r' || ch == u'\n')
-                    break;
-                damaged = damaged || ch != u'\t';
-            } else if (ch >= 0xD800 && ch < 0xE000) {
-                if (ch < 0xDC00 && end + 1 < size && chars[end + 1].isLowSurrogate())
-                    ++end;
-                else
-                    damaged = true;
-            }
-            ++end;
-            end = SkipPlainText(chars, end, size);
-        }
-        const QStringView line = Trimmed(QStringView(chars + pos, end - pos));
-        pos = end;
-        if (pos < size)
-            pos += (chars[pos] == u'\r' && pos + 1 < size && chars[pos + 1] == u'\n') ? 2 : 1;
-
-        if (line.isEmpty() || line.front() == u';') {
-            part.Damage += damaged ? 1 : 0;
-            continue;
-        }
-        if (line.size() >= 2 && line.front() == u'[' && line.back() == u']') {
-            const QStringView name = Trimmed(line.sliced(1, line.size() - 2));
-            damaged = damaged || !IsPlainName(name);
-            part.Sections.push_back(TSection{name.toString(), {}, {}});
-            part.LineCounts.push_back(0);
-            part.Sections.back().NameHash = FoldedHash(name);
-            part.Sections.back().Damaged = damaged;
-            inSection = true;
-            part.Damage += damaged ? 1 : 0;
-            continue;
-        }
-        // One pass over the key finds the "=" and checks the key's characters: a catalogue
-        // has 230,000 such lines.
-        const char16_t* const text = line.utf16();
-        const qsizetype length = line.size();
-        bool plain = true;
-        const qsizetype eq =
-            FindKeyEnd(text, length, size - (line.data() - chars), plain);
-        const bool hasValue = eq < length;
-        damaged = damaged || !hasValue || !plain;
-        part.Damage += damaged ? 1 : 0;
-        if (!inSection)
-            continue;
-        quint32 offset = quint32(line.data() - chars);
-        quint32 owned = 0;
-        quint32 stored = quint32(length);
-        quint16 valueAt = 0;
-        quint16 keyHash = 0;
-        if (hasValue) {
-            const bool keyBlank = eq > 0 && IsBlank(QChar(text[eq - 1]));
-            const bool valueBlank = eq + 1 < length && IsBlank(QChar(text[eq + 1]));
-            QStringView key = line.first(eq);
-            if (keyBlank || valueBlank) {
-                // Blanks beside the "=" are not kept: the line gets its own trimmed text.
-                key = Trimmed(key);
-                const QStringView value = Trimmed(line.sliced(eq + 1));
-                QString own;
-                own.reserve(key.size() + 1 + value.size());
-                own.append(key).append(u'=').append(value);
-                owned = 1;
-                offset = quint32(part.Owned.size());
-                stored = quint32(own.size());
-                part.Owned.push_back(std::move(own));
-            }
-            valueAt = ValueAtOf(key.size() + 1);
-            keyHash = plain && !keyBlank && eq > 0
-                          ? LineKeyHash(eq, FoldedAscii(text[0]), FoldedAscii(text[eq / 2]),
-                                        FoldedAscii(text[eq - 1]))
-                          : LineKeyHash(key);
-        }
-        // Built in one piece: filling the bit fields one by one in memory stalls every line.
-        part.Lines.push_back(TLine{.Offset = offset, .Owned = owned, .Length = stored,
-                                   .Damaged = quint32(damaged), .ValueAt = valueAt,
-                                   .KeyHash = keyHash});
-        ++part.LineCounts.back();
-    }
-}
-
-void TIniDocument::RebuildKeyIndex(TSection& section)
-{
-    section.KeyIndex.reset();
-    if (qsizetype(section.Lines.size()) <= LongSection)
-        return;
-    section.KeyIndex = std::make_unique<TNameIndex>();
-    for (size_t i = 0; i < section.Lines.size(); ++i) {
-        const TLine& line = section.Lines[i];
-        if (line.ValueAt != 0)
-            section.KeyIndex->try_emplace(TName(LineKey(line).toString()), qsizetype(i));
-    }
+    FModified = FModified || encoding != FEncoding;
+    FEncoding = encoding;
 }
 
 void TIniDocument::DropDamagedLines()
 {
-    const auto droppedSections =
-        std::erase_if(FSections, [](const TSection& section) { return section.Damaged; });
-    FModified = FModified || droppedSections > 0;
-    for (TSection& section : FSections) {
-        if (section.Lines.EraseIf([](const TLine& line) { return line.Damaged; }) > 0) {
-            FModified = true;
-            RebuildKeyIndex(section);
-        }
-    }
-    if (droppedSections > 0)
-        RebuildSectionIndex();
+    FModified = FStore->DropDamaged() || FModified;
     FDamageCount = 0;
-}
-
-void TIniDocument::TSectionIndex::Clear()
-{
-    FSlots.clear();
-    FUsed = 0;
-}
-
-qsizetype TIniDocument::TSectionIndex::Find(QStringView name,
-                                            const std::vector<TSection>& sections) const
-{
-    if (FSlots.empty())
-        return -1;
-    const auto hash = quint32(FoldedHash(name));
-    const size_t mask = FSlots.size() - 1;
-    for (size_t at = hash & mask;; at = (at + 1) & mask) {
-        const TSlot& slot = FSlots[at];
-        if (slot.Index < 0)
-            return -1;
-        if (slot.Hash == hash && FoldedEqual(sections[size_t(slot.Index)].Name, name))
-            return slot.Index;
-    }
-}
-
-bool TIniDocument::TSectionIndex::Insert(qsizetype index, const std::vector<TSection>& sections)
-{
-    if (2 * (FUsed + 1) > qsizetype(FSlots.size()))
-        Grow(std::max<size_t>(64, 2 * FSlots.size()));
-    const TSection& added = sections[size_t(index)];
-    const auto hash = quint32(added.NameHash);
-    const size_t mask = FSlots.size() - 1;
-    for (size_t at = hash & mask;; at = (at + 1) & mask) {
-        TSlot& slot = FSlots[at];
-        if (slot.Index < 0) {
-            slot = TSlot{hash, qint32(index)};
-            ++FUsed;
-            return true;
-        }
-        if (slot.Hash == hash && FoldedEqual(sections[size_t(slot.Index)].Name, added.Name))
-            return false;
-    }
-}
-
-void TIniDocument::TSectionIndex::Reserve(qsizetype count)
-{
-    size_t wanted = 64;
-    while (wanted < 2 * size_t(count))
-        wanted *= 2;
-    if (wanted > FSlots.size())
-        Grow(wanted);
-}
-
-void TIniDocument::TSectionIndex::Grow(size_t size)
-{
-    std::vector<TSlot> old = std::exchange(FSlots, std::vector<TSlot>(size));
-    const size_t mask = FSlots.size() - 1;
-    for (const TSlot& slot : old) {
-        if (slot.Index < 0)
-            continue;
-        size_t at = slot.Hash & mask;
-        while (FSlots[at].Index >= 0)
-            at = (at + 1) & mask;
-        FSlots[at] = slot;
-    }
-}
-
-void TIniDocument::RebuildSectionIndex()
-{
-    FLastSection = -1;
-    FSectionIndex.Clear();
-    FSectionIndex.Reserve(qsizetype(FSections.size()));
-    for (size_t i = 0; i < FSections.size(); ++i)
-        FSections[i].Shadowed = !FSectionIndex.Insert(qsizetype(i), FSections);
-}
-
-const TIniDocument::TSection* TIniDocument::FindSection(const QString& section) const
-{
-    // Writers and readers pass the same string for a section many times in a row, and go
-    // through the sections in the order of the file.
-    if (FLastSection >= 0) {
-        // The same string, or one sharing the section's own name, before any comparison.
-        const auto sameData = [](const QString& a, const QString& b) {
-            return a.constData() == b.constData() && a.size() == b.size();
-        };
-        const size_t next = size_t(FLastSection) + 1;
-        const bool nextReadable = next < FSections.size() && !FSections[next].Shadowed;
-        const auto advance = [&] {
-            FLastSection = qsizetype(next);
-            FLastSectionName = section;
-            return &FSections[next];
-        };
-        if (sameData(section, FLastSectionName))
-            return &FSections[size_t(FLastSection)];
-        if (nextReadable && sameData(section, FSections[next].Name))
-            return advance();
-        if (SameChars(section, FLastSectionName))
-            return &FSections[size_t(FLastSection)];
-        if (nextReadable && SameKey(FSections[next].Name, section))
-            return advance();
-    }
-    const qsizetype found = FSectionIndex.Find(section, FSections);
-    if (found < 0)
-        return nullptr;
-    FLastSection = found;
-    FLastSectionName = section;
-    return &FSections[size_t(found)];
-}
-
-TIniDocument::TSection* TIniDocument::FindSection(const QString& section)
-{
-    return const_cast<TSection*>(std::as_const(*this).FindSection(section));
-}
-
-TIniDocument::TSection& TIniDocument::AddSection(const QString& section)
-{
-    FModified = true;
-    FSections.push_back(TSection{section, {}, {}});
-    TSection& added = FSections.back();
-    added.NameHash = FoldedHash(section);
-    added.Shadowed = !FSectionIndex.Insert(qsizetype(FSections.size()) - 1, FSections);
-    return added;
-}
-
-void TIniDocument::EraseSectionLines(const QString& section)
-{
-    if (TSection* found = FindSection(section)) {
-        FModified = FModified || !found->Lines.empty();
-        found->Lines.clear();
-        found->KeyIndex.reset();
-    }
-}
-
-bool TIniDocument::FindValue(const QString& section, const QString& ident,
-                             QStringView& value) const
-{
-    const TSection* found = FindSection(section);
-    if (!found)
-        return false;
-    const qsizetype index = FindLine(*found, ident, KeyHash(ident));
-    if (index < 0)
-        return false;
-    value = LineValue(found->Lines[size_t(index)]);
-    return true;
 }
 
 QString TIniDocument::ReadString(const QString& section, const QString& ident,
                                  const QString& defaultValue) const
 {
-    QStringView value;
-    return FindValue(section, ident, value) ? value.toString() : defaultValue;
+    if (const TSection* found = FStore->FindSection(section)) {
+        const qsizetype index = FStore->FindLine(*found, ident, FoldedHash(ident));
+        if (index >= 0)
+            return FStore->LineValue(found->Lines[size_t(index)]).toString();
+    }
+    return defaultValue;
 }
 
 qint32 TIniDocument::ReadInteger(const QString& section, const QString& ident,
                                  qint32 defaultValue) const
 {
     QStringView value;
-    FindValue(section, ident, value);
+    if (const TSection* found = FStore->FindSection(section)) {
+        const qsizetype index = FStore->FindLine(*found, ident, FoldedHash(ident));
+        if (index >= 0)
+            value = FStore->LineValue(found->Lines[size_t(index)]);
+    }
     return qint32(ToNumber(value, 32, defaultValue));
 }
 
@@ -779,7 +703,7 @@ bool TIniDocument::ReadBool(const QString& section, const QString& ident,
 void TIniDocument::WriteString(const QString& section, const QString& ident,
                                const QString& value)
 {
-    // Copies only of what needs cleaning: a catalogue's save makes 230,000 calls.
+    // Copies only of what needs cleaning: a catalogue's save makes many such calls.
     QString cleaned[3];
     const auto writable = [&cleaned](const QString& text, int slot) -> const QString& {
         if (IsWritable(text))
@@ -790,96 +714,32 @@ void TIniDocument::WriteString(const QString& section, const QString& ident,
     const QString& sectionName = writable(section, 0);
     const QString& key = writable(ident, 1);
     const QString& cleanValue = writable(value, 2);
-    TSection* target = FindSection(sectionName);
-    if (!target)
-        target = &AddSection(sectionName);
-    const quint16 hash = KeyHash(key);
-    const qsizetype index = FindLine(*target, key, hash);
+    TSection* target = FStore->FindSection(sectionName);
+    if (!target) {
+        FModified = true;
+        target = &FStore->AddSection(sectionName);
+    }
+    const quint32 hash = FoldedHash(key);
+    const qsizetype index = FStore->FindLine(*target, key, hash);
     if (index >= 0) {
         const TLine& existing = target->Lines[size_t(index)];
         // Saving an unchanged catalogue rewrites every key: leave equal lines as they are.
-        if (LineKey(existing) == QStringView(key) && LineValue(existing) == QStringView(cleanValue))
+        if (FStore->LineKey(existing) == QStringView(key)
+            && FStore->LineValue(existing) == QStringView(cleanValue))
             return;
     }
-    StoreLine(*target, index, key, hash, cleanValue);
-}
-
-quint16 TIniDocument::KeyHash(const QString& key) const
-{
-    std::pair<QString, quint16>& slot =
-        FKeyHashes[(quintptr(key.constData()) / sizeof(QChar)) % FKeyHashes.size()];
-    if (slot.first.isNull() || slot.first != key)
-        slot = {key, LineKeyHash(key)};
-    return slot.second;
-}
-
-void TIniDocument::StoreLine(TSection& section, qsizetype index, const QString& key,
-                             quint16 hash, QStringView value)
-{
-    QString text;
-    text.reserve(key.size() + 1 + value.size());
-    text.append(key).append(u'=').append(value);
     FModified = true;
-    TLine line;
-    line.Owned = true;
-    line.Length = quint32(text.size());
-    line.ValueAt = ValueAtOf(key.size() + 1);
-    line.KeyHash = hash;
-    if (index >= 0 && section.Lines[size_t(index)].Owned) {
-        // A line written before keeps its slot: saving again and again does not pile up text.
-        line.Offset = section.Lines[size_t(index)].Offset;
-        FOwned[size_t(line.Offset)] = std::move(text);
-    } else {
-        line.Offset = quint32(FOwned.size());
-        FOwned.push_back(std::move(text));
-    }
-    if (index >= 0)
-        section.Lines.Set(size_t(index), line);
-    else
-        AddLine(section, line);
+    FStore->StoreLine(*target, index, key, hash, cleanValue);
 }
 
-template <typename TFound>
-void TIniDocument::MatchKeys(const TSection& section, const TIniKeys& keys, qsizetype count,
-                             bool* asWritten, TFound&& found) const
+void TIniDocument::WriteInteger(const QString& section, const QString& ident, qint32 value)
 {
-    QVarLengthArray<bool, 32> seen(count, false);
-    qsizetype missing = count;
-    qsizetype next = 0; // files the program wrote hold the keys in the order asked
-    const qsizetype lineCount = qsizetype(section.Lines.size());
-    for (qsizetype at = 0; at < lineCount && missing > 0; ++at) {
-        const TLine& line = section.Lines[size_t(at)];
-        if (line.ValueAt == 0)
-            continue;
-        const QStringView text = LineText(line);
-        const qsizetype pos = line.ValueAt == LongValuePos ? text.indexOf(u'=') + 1 : line.ValueAt;
-        const QStringView key = text.first(pos - 1);
-        for (qsizetype step = 0; step < count; ++step) {
-            const qsizetype i = next + step < count ? next + step : next + step - count;
-            if (keys.FHashes[size_t(i)] != line.KeyHash)
-                continue;
-            const bool exact = SameChars(key, keys.FKeys.at(i));
-            if (!exact && !FoldedEqual(key, keys.FKeys.at(i)))
-                continue;
-            next = i + 1 < count ? i + 1 : 0;
-            if (!seen[i]) {
-                seen[i] = true;
-                --missing;
-                if (asWritten && !exact)
-                    *asWritten = false;
-                found(i, at, text.sliced(pos));
-            }
-            break;
-        }
-    }
+    WriteString(section, ident, QString::number(value));
 }
 
-void TIniDocument::FindLines(const TSection& section, const TIniKeys& keys, qsizetype count,
-                             std::span<qsizetype> first) const
+void TIniDocument::WriteBool(const QString& section, const QString& ident, bool value)
 {
-    std::fill(first.begin(), first.begin() + count, -1);
-    MatchKeys(section, keys, count, nullptr,
-              [first](qsizetype key, qsizetype line, QStringView) { first[size_t(key)] = line; });
+    WriteString(section, ident, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void TIniDocument::ReadValues(const QString& section, const TIniKeys& keys,
@@ -888,12 +748,12 @@ void TIniDocument::ReadValues(const QString& section, const TIniKeys& keys,
     std::fill(values.begin(), values.end(), std::nullopt);
     if (keysAsWritten)
         *keysAsWritten = true;
-    const TSection* found = FindSection(section);
+    const TSection* found = FStore->FindSection(section);
     if (!found)
         return;
     const qsizetype count = std::min(keys.Size(), qsizetype(values.size()));
-    MatchKeys(*found, keys, count, keysAsWritten,
-              [values](qsizetype key, qsizetype, QStringView value) { values[size_t(key)] = value; });
+    FStore->MatchKeys(*found, keys, count, keysAsWritten,
+                      [values](qsizetype key, qsizetype, QStringView value) { values[size_t(key)] = value; });
 }
 
 void TIniDocument::WriteValues(const QString& section, const TIniKeys& keys,
@@ -911,18 +771,15 @@ void TIniDocument::WriteValues(const QString& section, const TIniKeys& keys,
     if (!IsWritable(section))
         cleanedSection = Writable(section);
     const QString& sectionName = cleanedSection.isNull() ? section : cleanedSection;
-    TSection* target = FindSection(sectionName);
-    if (!target)
-        target = &AddSection(sectionName);
+    TSection* target = FStore->FindSection(sectionName);
+    if (!target) {
+        FModified = true;
+        target = &FStore->AddSection(sectionName);
+    }
 
     // The first line of each key, as FindLine gives it; lines added below go after all of them.
     QVarLengthArray<qsizetype, 32> first(count, -1);
-    if (target->KeyIndex) {
-        for (qsizetype i = 0; i < count; ++i)
-            first[i] = FindLine(*target, keys.FKeys.at(i), keys.FHashes[size_t(i)]);
-    } else {
-        FindLines(*target, keys, count, first);
-    }
+    FStore->FindLines(*target, keys, count, first);
 
     QString cleanedValue;
     for (qsizetype i = 0; i < count; ++i) {
@@ -937,126 +794,78 @@ void TIniDocument::WriteValues(const QString& section, const TIniKeys& keys,
         const qsizetype index = first[i];
         if (index >= 0) {
             const TLine& existing = target->Lines[size_t(index)];
-            if (LineKey(existing) == QStringView(key) && LineValue(existing) == value)
+            if (FStore->LineKey(existing) == QStringView(key) && FStore->LineValue(existing) == value)
                 continue;
         }
-        StoreLine(*target, index, key, keys.FHashes[size_t(i)], value);
+        FModified = true;
+        FStore->StoreLine(*target, index, key, keys.FHashes[size_t(i)], value);
     }
-}
-
-void TIniDocument::WriteInteger(const QString& section, const QString& ident, qint32 value)
-{
-    WriteString(section, ident, QString::number(value));
-}
-
-void TIniDocument::WriteBool(const QString& section, const QString& ident, bool value)
-{
-    WriteString(section, ident, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 bool TIniDocument::SectionExists(const QString& section) const
 {
-    return FindSection(section) != nullptr;
+    return FStore->FindSection(section) != nullptr;
 }
 
 bool TIniDocument::ValueExists(const QString& section, const QString& ident) const
 {
-    QStringView value;
-    return FindValue(section, ident, value);
+    const TSection* found = FStore->FindSection(section);
+    return found && FStore->FindLine(*found, ident, FoldedHash(ident)) >= 0;
 }
 
 void TIniDocument::EraseSection(const QString& section)
 {
-    const qsizetype found = FSectionIndex.Find(section, FSections);
-    if (found < 0)
+    const TSection* found = FStore->FindSection(section);
+    if (!found)
         return;
     FModified = true;
-    FSections.erase(FSections.begin() + found);
-    RebuildSectionIndex();
+    std::vector<bool> erase(FStore->Sections().size());
+    erase[size_t(found - FStore->Sections().data())] = true;
+    FStore->EraseSections(erase);
 }
 
 void TIniDocument::EraseSections(
     const std::function<bool(const QString& name, bool shadowed)>& drop)
 {
-    std::vector<bool> erase(FSections.size());
+    const std::vector<TSection>& sections = FStore->Sections();
+    std::vector<bool> erase(sections.size());
     bool any = false;
-    for (size_t i = 0; i < FSections.size(); ++i) {
-        const TSection& section = FSections[i];
-        erase[i] = drop(section.Name, section.Shadowed);
+    for (size_t i = 0; i < sections.size(); ++i) {
+        erase[i] = drop(sections[i].Name, sections[i].Shadowed);
         any = any || erase[i];
     }
     if (!any)
         return;
     FModified = true;
-    size_t kept = 0;
-    for (size_t i = 0; i < FSections.size(); ++i) {
-        if (erase[i])
-            continue;
-        if (kept != i)
-            FSections[kept] = std::move(FSections[i]);
-        ++kept;
+    FStore->EraseSections(erase);
+}
+
+void TIniDocument::EraseSectionLines(const QString& section)
+{
+    if (TSection* found = FStore->FindSection(section)) {
+        FModified = FModified || !found->Lines.empty();
+        FStore->ClearLines(*found);
     }
-    FSections.erase(FSections.begin() + qsizetype(kept), FSections.end());
-    RebuildSectionIndex();
 }
 
 void TIniDocument::Clear()
 {
     FModified = true;
-    FSections.clear();
-    FSectionIndex.Clear();
-    FLastSection = -1;
-    FText.clear();
-    FLineBlock.clear();
-    FOwned.clear();
+    FStore->Clear();
     FDamageCount = 0;
     // Emptied on purpose: writing it is what the caller wants now.
     FLoadFailed = false;
     FLoadError.clear();
 }
 
-QStringList TIniDocument::ReadSections() const
+qsizetype TIniDocument::SectionCount() const
 {
-    QStringList names;
-    names.reserve(qsizetype(FSections.size()));
-    for (const TSection& section : FSections)
-        names.append(section.Name);
-    return names;
+    return qsizetype(FStore->Sections().size());
 }
 
-QStringList TIniDocument::ReadSectionValues(const QString& section) const
+const QString& TIniDocument::SectionName(qsizetype index) const
 {
-    QStringList lines;
-    if (const TSection* found = FindSection(section)) {
-        lines.reserve(qsizetype(found->Lines.size()));
-        for (const TLine& line : found->Lines)
-            lines.append(LineText(line).toString());
-    }
-    return lines;
-}
-
-template <typename TPiece>
-void TIniDocument::ForEachPiece(TPiece&& piece) const
-{
-    // A line read from the file that has its CR LF after it there is one piece with it.
-    const QStringView loaded(FText);
-    for (const TSection& section : FSections) {
-        if (!piece(QStringView(u"[")) || !piece(QStringView(section.Name))
-            || !piece(QStringView(u"]\r\n")))
-            return;
-        for (const TLine& line : section.Lines) {
-            const qsizetype end = qsizetype(line.Offset) + qsizetype(line.Length);
-            if (!line.Owned && end + 2 <= loaded.size() && loaded[end] == u'\r'
-                && loaded[end + 1] == u'\n') {
-                if (!piece(loaded.sliced(line.Offset, line.Length + 2)))
-                    return;
-            } else if (!piece(LineText(line)) || !piece(QStringView(u"\r\n"))) {
-                return;
-            }
-        }
-        if (!piece(QStringView(u"\r\n")))
-            return;
-    }
+    return FStore->Sections()[size_t(index)].Name;
 }
 
 void TIniDocument::PutBytes(const TPutBytes& put) const
@@ -1095,7 +904,7 @@ void TIniDocument::PutBytes(const TPutBytes& put) const
         // Pieces that follow each other in memory (a section's lines as the file had them)
         // are copied in one go.
         QStringView pending;
-        ForEachPiece([&](QStringView piece) {
+        FStore->ForEachPiece([&](QStringView piece) {
             if (!pending.isEmpty() && piece.data() == pending.data() + pending.size()) {
                 pending = QStringView(pending.data(), pending.size() + piece.size());
                 return true;
@@ -1109,15 +918,8 @@ void TIniDocument::PutBytes(const TPutBytes& put) const
         return;
     }
 
-    qsizetype length = 0;
-    for (const TSection& section : FSections) {
-        length += section.Name.size() + 6;
-        for (const TLine& line : section.Lines)
-            length += LineText(line).size() + 2;
-    }
     QString text;
-    text.reserve(length);
-    ForEachPiece([&text](QStringView piece) {
+    FStore->ForEachPiece([&text](QStringView piece) {
         text.append(piece);
         return true;
     });
@@ -1161,10 +963,10 @@ bool TIniDocument::FileUpToDate() const
     if (!FTextWrittenAsIs) {
         // What PutBytes writes after the mark, piece by piece against the text read; a piece
         // that is the text read at that very place needs no comparison.
-        const QStringView text(FText);
+        const QStringView text(FStore->Text());
         qsizetype at = 0;
         bool same = true;
-        ForEachPiece([&](QStringView piece) {
+        FStore->ForEachPiece([&](QStringView piece) {
             same = text.size() - at >= piece.size()
                    && (piece.data() == text.data() + at
                        || SameChars(text.sliced(at, piece.size()), piece));
@@ -1231,20 +1033,10 @@ void TUnicodeIniFile::Save()
     UpdateFile();
 }
 
-void TUnicodeIniFile::WriteProgramInfo(const QString& ident, const QString& value)
-{
-    WriteString(UnicodeSection, ident, value);
-}
-
 qint64 TUnicodeIniFile::ReadInt64(const QString& section, const QString& ident,
                                   qint64 defaultValue) const
 {
     return ToNumber(ReadString(section, ident, QString()), 64, defaultValue);
-}
-
-void TUnicodeIniFile::WriteInt64(const QString& section, const QString& ident, qint64 value)
-{
-    WriteString(section, ident, QString::number(value));
 }
 
 void TUnicodeIniFile::EraseSectionValues(const QString& section)
@@ -1255,6 +1047,6 @@ void TUnicodeIniFile::EraseSectionValues(const QString& section)
 void TUnicodeIniFile::DropDamagedLines()
 {
     TIniDocument::DropDamagedLines();
-    if (!FReadOnly && !ValueExists(UnicodeSection, EncodingKey))
+    if (!ReadOnly() && !ValueExists(UnicodeSection, EncodingKey))
         WriteString(UnicodeSection, EncodingKey, QStringLiteral("UTF-16LE"));
 }

@@ -6,19 +6,15 @@
 #include "support/FileIO.h"
 
 #include <QByteArray>
-#include <QFile>
-#include <QHash>
 #include <QString>
 #include <QStringList>
-#include <algorithm>
-#include <array>
 #include <functional>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
-#include <unordered_map>
 #include <vector>
+
+class QFile;
 
 enum class TIniEncoding {
     Ansi,    // 8-bit text without a mark: UTF-8 when valid, else the ANSI code page; written as UTF-8
@@ -36,11 +32,14 @@ public:
     const QString& Key(qsizetype i) const { return FKeys.at(i); }
 
 private:
+    friend class TIniStore;
     friend class TIniDocument;
     QStringList FKeys;
-    std::vector<quint16> FHashes;
+    std::vector<quint32> FHashes;
     bool FWritable = true; // all keys are written as they are (WriteString would clean none)
 };
+
+class TIniStore;
 
 // The plain document. Section names and keys compare without regard to case; the order of
 // sections and of the lines within a section is kept, with an index beside it for look-ups.
@@ -78,11 +77,6 @@ public:
     // Removes the stored lines and sections counted as damage, so that the file written from
     // the document reads as sound.
     virtual void DropDamagedLines();
-    void SetEncoding(TIniEncoding encoding)
-    {
-        FModified = FModified || encoding != FEncoding;
-        FEncoding = encoding;
-    }
     // True when the file holds what UpdateFile would write: the document was not changed
     // since it was written, or since it was read from a file in the very form UpdateFile
     // writes (that is compared the first time it is asked). Says nothing of changes made to
@@ -123,13 +117,9 @@ public:
     // section whose name an earlier section already has (readers never see it).
     void EraseSections(const std::function<bool(const QString& name, bool shadowed)>& drop);
     void Clear();
-    // Section names in document order.
-    QStringList ReadSections() const;
-    // The same one by one, without a list: SectionName(i) for i below SectionCount().
-    qsizetype SectionCount() const { return qsizetype(FSections.size()); }
-    const QString& SectionName(qsizetype index) const { return FSections[size_t(index)].Name; }
-    // The stored lines of a section ("key=value" or a line without "="), in order.
-    QStringList ReadSectionValues(const QString& section) const;
+    // Section names in document order: SectionName(i) for i below SectionCount().
+    qsizetype SectionCount() const;
+    const QString& SectionName(qsizetype index) const;
 
     // Writes the whole document to FileName in the document's encoding (CR LF lines, an empty
     // line after each section). The previous file is replaced as TryWriteFileAtomic does: on
@@ -141,207 +131,31 @@ public:
     void PutBytes(const TPutBytes& put) const;
 
 protected:
-    // A section name or key with the hash of its case-folded form: names compare by Unicode
-    // case folding, computed on the fly, so look-ups build no folded copies and compare the
-    // characters only when the hashes agree.
-    struct TName {
-        explicit TName(const QString& text);
-        QString Text;
-        size_t Hash;
-        bool operator==(const TName& other) const noexcept;
-    };
-    struct TNameHash {
-        size_t operator()(const TName& name) const noexcept { return name.Hash; }
-    };
-    using TNameIndex = std::unordered_map<TName, qsizetype, TNameHash>;
-
-    // A stored line: "key=value", or a line without "=" kept as it is. Lines read from the file
-    // stay views into the loaded text; only lines written since are held on their own (in
-    // FOwned), so a large catalogue loads without one allocation per line, in 12 bytes a line
-    // (texts are limited to MaxTextLength characters).
-    struct TLine {
-        quint32 Offset : 31 = 0; // start in FText, or the index in FOwned when Owned
-        quint32 Owned : 1 = 0;
-        quint32 Length : 31 = 0;
-        quint32 Damaged : 1 = 0; // counted in DamageCount
-        // Start of the value within the line: 0 without "=", LongValuePos when it lies that
-        // far or farther (after the line's first "=", as for every line).
-        quint16 ValueAt = 0;
-        quint16 KeyHash = 0; // hash of the case-folded key
-    };
-    static constexpr quint16 LongValuePos = 0xFFFF;
-    // A section's lines: a view into the block all lines of the loaded file are parsed into,
-    // until the section is changed and gets its own copy. A catalogue's 10,000 sections load
-    // without an allocation each, their lines side by side.
-    class TLineList {
-    public:
-        size_t size() const { return FView ? FViewSize : FOwn.size(); }
-        bool empty() const { return size() == 0; }
-        const TLine* begin() const { return FView ? FView : FOwn.data(); }
-        const TLine* end() const { return begin() + size(); }
-        const TLine& operator[](size_t i) const { return begin()[i]; }
-        const TLine& back() const { return end()[-1]; }
-        void View(const TLine* lines, size_t count)
-        {
-            FOwn.clear();
-            FView = lines;
-            FViewSize = count;
-        }
-        void Set(size_t i, const TLine& line) { Own()[i] = line; }
-        void push_back(const TLine& line) { Own().push_back(line); }
-        void clear() { View(nullptr, 0); }
-        template <typename TPredicate>
-        size_t EraseIf(TPredicate drop)
-        {
-            // Looked at first: a view is copied only when it changes.
-            if (std::none_of(begin(), end(), drop))
-                return 0;
-            return std::erase_if(Own(), drop);
-        }
-
-    private:
-        std::vector<TLine>& Own()
-        {
-            if (FView) {
-                FOwn.assign(FView, FView + FViewSize);
-                FView = nullptr;
-                FViewSize = 0;
-            }
-            return FOwn;
-        }
-        const TLine* FView = nullptr; // set: the lines are these, FOwn is empty
-        size_t FViewSize = 0;
-        std::vector<TLine> FOwn;
-    };
-    struct TSection {
-        QString Name;
-        TLineList Lines;
-        // Built only for long sections: a short one is scanned by key hash, which is faster.
-        std::unique_ptr<TNameIndex> KeyIndex;
-        size_t NameHash = 0; // FoldedHash of Name
-        bool Damaged = false; // the header held control characters or lone surrogates
-        bool Shadowed = false; // an earlier section has the same name: readers never see it
-    };
-
-    // Section name -> the first section of that name: open addressing over hashes and
-    // section numbers in one array, the names compared where the sections hold them. A large
-    // catalogue's 10,000 sections need one allocation instead of one each.
-    class TSectionIndex {
-    public:
-        void Clear();
-        // The section of that name, or -1.
-        qsizetype Find(QStringView name, const std::vector<TSection>& sections) const;
-        // Adds sections[index] unless a section of that name is there: false then.
-        bool Insert(qsizetype index, const std::vector<TSection>& sections);
-        // Makes room for count sections in all, so that adding them does not grow the index.
-        void Reserve(qsizetype count);
-
-    private:
-        struct TSlot {
-            quint32 Hash = 0; // the name's hash, in part: names are compared when it agrees
-            qint32 Index = -1; // -1: empty
-        };
-        void Grow(size_t size);
-        std::vector<TSlot> FSlots; // a power of two, at most half of them used
-        qsizetype FUsed = 0;
-    };
-
-    static constexpr qsizetype MaxTextLength = std::numeric_limits<qint32>::max();
-    // Inline: loading a catalogue asks them for every one of its lines.
-    QStringView LineText(const TLine& line) const
-    {
-        return line.Owned ? QStringView(FOwned[size_t(line.Offset)])
-                          : QStringView(FText).sliced(line.Offset, line.Length);
-    }
-    // Start of the value within the line, -1 without "=".
-    qsizetype ValuePos(const TLine& line) const
-    {
-        if (line.ValueAt == 0)
-            return -1;
-        return line.ValueAt == LongValuePos ? LineText(line).indexOf(u'=') + 1 : line.ValueAt;
-    }
-    static quint16 ValueAtOf(qsizetype pos)
-    {
-        return pos < 0 ? 0 : quint16(std::min<qsizetype>(pos, LongValuePos));
-    }
-    QStringView LineKey(const TLine& line) const
-    {
-        const qsizetype pos = ValuePos(line);
-        return pos < 0 ? QStringView() : LineText(line).first(pos - 1);
-    }
-    QStringView LineValue(const TLine& line) const
-    {
-        const qsizetype pos = ValuePos(line);
-        return pos < 0 ? QStringView() : LineText(line).sliced(pos);
-    }
-    // Index of the first line of the section with that key, or -1.
-    qsizetype FindLine(const TSection& section, QStringView ident, quint16 hash) const;
-    // Calls found(i, line, value) for the first line of each of the first count keys, in one
-    // pass over the section (as FindLine finds them one by one); *asWritten becomes false when
-    // a key found is spelled otherwise than keys.Key(i).
-    template <typename TFound>
-    void MatchKeys(const TSection& section, const TIniKeys& keys, qsizetype count,
-                   bool* asWritten, TFound&& found) const;
-    // The first line of each of the first count keys (-1 for a key that is not there).
-    void FindLines(const TSection& section, const TIniKeys& keys, qsizetype count,
-                   std::span<qsizetype> first) const;
-    bool FindValue(const QString& section, const QString& ident, QStringView& value) const;
-    void AddLine(TSection& section, TLine line);
-    const TSection* FindSection(const QString& section) const;
-    TSection* FindSection(const QString& section);
-    TSection& AddSection(const QString& section);
+    // The encoding UpdateFile writes from now on.
+    void SetEncoding(TIniEncoding encoding);
+    // Removes all lines of the section, keeping its (empty) header in place.
     void EraseSectionLines(const QString& section);
-    // Stores "key=value" as the section's line at index, or as a new last line when index < 0.
-    void StoreLine(TSection& section, qsizetype index, const QString& key, quint16 hash,
-                   QStringView value);
-    void Parse(const QByteArray& data);
-    // Splits FText, the decoded text, into sections and lines; damage was found decoding it.
-    void ParseText(qsizetype damage);
-    // What parsing a text gives: its sections with their lines, the texts of the lines that
-    // got their own (Offset counts in Owned) and the damage found.
-    struct TParsedText {
-        std::vector<TSection> Sections;
-        std::vector<TLine> Lines; // of all sections, in order
-        std::vector<size_t> LineCounts; // of each section
-        std::vector<QString> Owned;
-        qsizetype Damage = 0;
-    };
-    // Splits the text into sections and lines without the look-ups.
-    static void ParseSections(const QString& text, TParsedText& part);
-    // Reads a UTF-16 LE file with its mark straight into FText and parses it; false, with
-    // nothing read, for any other file.
-    bool ReadUtf16Text(QFile& file);
-    void RebuildSectionIndex();
-    // Hands each piece of the text UpdateFile writes to piece, in order, until it returns
-    // false: "[", the name, "]" CR LF, each line with CR LF, a blank line after each section.
-    template <typename TPiece>
-    void ForEachPiece(TPiece&& piece) const;
-    void RebuildKeyIndex(TSection& section);
 
 private:
+    // The decoded text becomes the document's sections and lines; damage was found decoding it.
+    void Load(QString text, qsizetype damage);
+    void Parse(const QByteArray& data);
+    // Reads a UTF-16 LE file with its mark straight into the text and parses it; false, with
+    // nothing read, for any other file.
+    bool ReadUtf16Text(QFile& file);
+
     QString FFileName;
     TIniEncoding FEncoding = TIniEncoding::Ansi;
     bool FLoadFailed = false;
-    bool FModified = false;  // changed since read or written
-    bool FWritten = false;   // UpdateFile wrote it
-    // FText is the file's text as it was read, undecoded (UTF-16 LE after its mark); whether
-    // the document writes it back unchanged, once compared.
+    bool FModified = false; // changed since read or written
+    bool FWritten = false;  // UpdateFile wrote it
+    // The loaded text is the file's as it was read, undecoded (UTF-16 LE after its mark);
+    // whether the document writes it back unchanged, once compared.
     bool FTextIsFile = false;
     mutable std::optional<bool> FTextWrittenAsIs;
     QString FLoadError;
     qsizetype FDamageCount = 0;
-    QString FText; // the loaded text, which the lines read from the file point into
-    std::vector<TLine> FLineBlock; // the lines parsed from it, which sections view
-    std::vector<QString> FOwned; // the text of the lines written since; a rewritten line keeps its slot
-    std::vector<TSection> FSections;
-    TSectionIndex FSectionIndex;
-    // The section found last, by its name as asked: readers ask for one section many times
-    // in a row.
-    mutable qsizetype FLastSection = -1;
-    mutable QString FLastSectionName;
-    // The hashes of the keys asked last: writers name the same few keys over and over.
-    mutable std::array<std::pair<QString, quint16>, 32> FKeyHashes;
-    quint16 KeyHash(const QString& key) const;
+    std::unique_ptr<TIniStore> FStore; // the sections and lines
 };
 
 // A document opened for reading only or for writing, and always written as UTF-16
@@ -364,9 +178,7 @@ public:
     void Save();
 
     bool ReadOnly() const { return FReadOnly; }
-    void WriteProgramInfo(const QString& ident, const QString& value);
     qint64 ReadInt64(const QString& section, const QString& ident, qint64 defaultValue) const;
-    void WriteInt64(const QString& section, const QString& ident, qint64 value);
     // Removes all lines of the section, keeping its (empty) header in place.
     void EraseSectionValues(const QString& section);
     // The file's [Unicode] encoding line stays, also when it was a damaged one.

@@ -4,6 +4,7 @@
 #include "support/IniDocument.h"
 #include "support/PathUtils.h"
 
+#include "IniLines.h"
 #include "TestEnv.h"
 
 #include <QDir>
@@ -503,7 +504,7 @@ private slots:
         QVERIFY(!ini->SectionExists("App004"));
         QVERIFY(!ini->SectionExists("App005"));
         // Sections that are no entry sections stay, in their places.
-        QCOMPARE(ini->ReadSections(),
+        QCOMPARE(IniLines::Sections(*ini),
                  QStringList({"HtmlManual", "Unicode", "Config", "App4", "App0004", "Apps",
                               "App001", "App002", "App003"}));
         QCOMPARE(ini->ReadString("HtmlManual", "Left", {}), QStringLiteral("5"));
@@ -809,8 +810,8 @@ private slots:
         cat.Add(NewEntry(QStringLiteral("Game")));
         SaveSettings(cat);
         const auto sectionLines = [&] {
-            return TUnicodeIniFile::CreateForRead(cat.Folders.IniName)
-                ->ReadSectionValues(QStringLiteral("HtmlManual"))
+            return IniLines::Lines(*TUnicodeIniFile::CreateForRead(cat.Folders.IniName),
+                                   QStringLiteral("HtmlManual"))
                 .join(QLatin1Char('|'));
         };
         QCOMPARE(sectionLines(), QString(section).replace(QStringLiteral("\r\n"), QStringLiteral("|")).chopped(section.isEmpty() ? 0 : 1));
@@ -818,7 +819,7 @@ private slots:
         cat.Manual = TManualPlacement{1, 2, std::nullopt, std::nullopt, 0, true};
         SaveSettings(cat);
         QCOMPARE(sectionLines(), written);
-        QCOMPARE(TUnicodeIniFile::CreateForRead(cat.Folders.IniName)->ReadSections().last(),
+        QCOMPARE(IniLines::Sections(*TUnicodeIniFile::CreateForRead(cat.Folders.IniName)).last(),
                  section.isEmpty() ? QStringLiteral("HtmlManual") : QStringLiteral("App001"));
     }
 
@@ -840,7 +841,7 @@ private slots:
         const QByteArray bytes = TestEnv::ReadFile(folders.IniName);
         QVERIFY(bytes.startsWith("\xFF\xFE"));
         const auto ini = TUnicodeIniFile::CreateForRead(folders.IniName);
-        QCOMPARE(ini->ReadSections().last(), QStringLiteral("Unicode"));
+        QCOMPARE(IniLines::Sections(*ini).last(), QStringLiteral("Unicode"));
         QCOMPARE(Load(folders).Apps()[0]->AppName, QStringLiteral("Müller"));
     }
 

@@ -1,6 +1,7 @@
 #include "support/IniDocument.h"
 #include "support/TextEncoding.h"
 
+#include "IniLines.h"
 #include "TestEnv.h"
 
 #include <QDir>
@@ -170,7 +171,7 @@ private slots:
 
         TIniDocument doc(file);
         QCOMPARE(int(doc.Encoding()), encoding);
-        QCOMPARE(doc.ReadSections(), QStringList{QStringLiteral("Apps")});
+        QCOMPARE(IniLines::Sections(doc), QStringList{QStringLiteral("Apps")});
         QCOMPARE(doc.ReadString(QStringLiteral("Apps"), QStringLiteral("Name"), QString()), name);
         doc.UpdateFile();
         QCOMPARE(ReadFile(file), rewritten);
@@ -198,12 +199,12 @@ private slots:
                                  "[Half\r\n"
                                  "x= 1 ";
         const auto doc = TIniDocument::FromBytes(bytes);
-        QCOMPARE(doc->ReadSections(), (QStringList{"Config", "autoexec", "Odd"}));
-        QCOMPARE(doc->ReadSectionValues(QStringLiteral("Config")),
+        QCOMPARE(IniLines::Sections(*doc), (QStringList{"Config", "autoexec", "Odd"}));
+        QCOMPARE(IniLines::Lines(*doc, QStringLiteral("Config")),
                  (QStringList{"LEFT=10", "Top=20", "Path=C:\\Games\\a=b", "Empty=", "=orphan"}));
-        QCOMPARE(doc->ReadSectionValues(QStringLiteral("autoexec")),
+        QCOMPARE(IniLines::Lines(*doc, QStringLiteral("autoexec")),
                  (QStringList{"mount c /home/user/dos", "c:"}));
-        QCOMPARE(doc->ReadSectionValues(QStringLiteral("Odd")), (QStringList{"[Half", "x=1"}));
+        QCOMPARE(IniLines::Lines(*doc, QStringLiteral("Odd")), (QStringList{"[Half", "x=1"}));
 
         QCOMPARE(doc->ReadInteger(QStringLiteral("Config"), QStringLiteral("Top"), 0), 20);
         QCOMPARE(doc->ReadString(QStringLiteral("Config"), QStringLiteral("Path"), QString()),
@@ -259,25 +260,33 @@ private slots:
         QCOMPARE(doc.ToBytes(), Utf16(QString(written).replace(QStringLiteral("b=2"), QStringLiteral("b=two")), bigEndian));
     }
 
+    // A new document, and documents read from files that hold only their byte-order mark.
     void writtenLayout_data()
     {
+        QTest::addColumn<QByteArray>("mark");
         QTest::addColumn<int>("encoding");
         QTest::addColumn<QByteArray>("bytes");
         const QString text = QStringLiteral("[A]\r\nk=v\r\nn=1\r\n\r\n[B]\r\nx=ü€\r\n\r\n");
-        QTest::newRow("new document: UTF-8 without mark") << -1 << text.toUtf8();
-        QTest::newRow("UTF-8 with mark") << int(TIniEncoding::Utf8) << Utf8WithMark(text);
-        QTest::newRow("UTF-16LE") << int(TIniEncoding::Utf16LE) << Utf16(text, false);
-        QTest::newRow("UTF-16BE") << int(TIniEncoding::Utf16BE) << Utf16(text, true);
+        QTest::newRow("new document: UTF-8 without mark")
+            << QByteArray() << int(TIniEncoding::Ansi) << text.toUtf8();
+        QTest::newRow("UTF-8 with mark")
+            << QByteArray("\xEF\xBB\xBF") << int(TIniEncoding::Utf8) << Utf8WithMark(text);
+        QTest::newRow("UTF-16LE")
+            << QByteArray("\xFF\xFE") << int(TIniEncoding::Utf16LE) << Utf16(text, false);
+        QTest::newRow("UTF-16BE")
+            << QByteArray("\xFE\xFF") << int(TIniEncoding::Utf16BE) << Utf16(text, true);
     }
     void writtenLayout()
     {
+        QFETCH(QByteArray, mark);
         QFETCH(int, encoding);
         QFETCH(QByteArray, bytes);
         const QString file = Path(QStringLiteral("new.ini"));
+        QFile::remove(file);
+        if (!mark.isEmpty())
+            QVERIFY(WriteFile(file, mark));
         TIniDocument doc(file);
-        QCOMPARE(doc.Encoding(), TIniEncoding::Ansi);
-        if (encoding >= 0)
-            doc.SetEncoding(TIniEncoding(encoding));
+        QCOMPARE(int(doc.Encoding()), encoding);
         doc.WriteString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("v"));
         doc.WriteString(QStringLiteral("B"), QStringLiteral("x"), QStringLiteral("ü€"));
         doc.WriteInteger(QStringLiteral("A"), QStringLiteral("n"), 1);
@@ -298,9 +307,9 @@ private slots:
 
         // Writing replaces the line in place, with the letter case of the write.
         doc->WriteInteger(QStringLiteral("config"), QStringLiteral("Left"), 20);
-        QCOMPARE(doc->ReadSectionValues(QStringLiteral("Config")),
+        QCOMPARE(IniLines::Lines(*doc, QStringLiteral("Config")),
                  (QStringList{"Left=20", "Top=5"}));
-        QCOMPARE(doc->ReadSections(), (QStringList{"CONFIG", "ÄPFEL"}));
+        QCOMPARE(IniLines::Sections(*doc), (QStringList{"CONFIG", "ÄPFEL"}));
         QCOMPARE(doc->ReadInteger(QStringLiteral("CONFIG"), QStringLiteral("LEFT"), 0), 20);
     }
 
@@ -390,7 +399,7 @@ private slots:
         QCOMPARE(doc->ReadString(QStringLiteral("DUP"), QStringLiteral("k"), QString()),
                  QStringLiteral("first"));
         QVERIFY(!doc->ValueExists(QStringLiteral("Dup"), QStringLiteral("only")));
-        QCOMPARE(doc->ReadSections(), (QStringList{"Dup", "Other", "dup"}));
+        QCOMPARE(IniLines::Sections(*doc), (QStringList{"Dup", "Other", "dup"}));
         doc->WriteString(QStringLiteral("dup"), QStringLiteral("K"), QStringLiteral("new"));
         QCOMPARE(doc->ToBytes(), QByteArray("[Dup]\r\nK=new\r\nk=second\r\n\r\n"
                                             "[Other]\r\no=1\r\n\r\n"
@@ -398,7 +407,7 @@ private slots:
 
         // Erasing the first makes the second the one found.
         doc->EraseSection(QStringLiteral("Dup"));
-        QCOMPARE(doc->ReadSections(), (QStringList{"Other", "dup"}));
+        QCOMPARE(IniLines::Sections(*doc), (QStringList{"Other", "dup"}));
         QCOMPARE(doc->ReadString(QStringLiteral("Dup"), QStringLiteral("k"), QString()),
                  QStringLiteral("third"));
         QCOMPARE(doc->ReadString(QStringLiteral("Other"), QStringLiteral("o"), QString()),
@@ -424,7 +433,7 @@ private slots:
                  QStringLiteral("new"));
         QCOMPARE(doc->ReadString(QStringLiteral("Long"), QStringLiteral("ADDED"), QString()),
                  QStringLiteral("1"));
-        const QStringList lines = doc->ReadSectionValues(QStringLiteral("Long"));
+        const QStringList lines = IniLines::Lines(*doc, QStringLiteral("Long"));
         QCOMPARE(lines.size(), 43);
         QCOMPARE(lines.at(7), QStringLiteral("Key7=new"));
         QCOMPARE(lines.at(40), QStringLiteral("KEY7=late"));
@@ -457,7 +466,7 @@ private slots:
         doc->EraseSections([](const QString& name, bool) {
             return name.mid(3).toInt() % 2 == 1 && name != QLatin1String("SEC7");
         });
-        QCOMPARE(doc->ReadSections().size(), 251);
+        QCOMPARE(IniLines::Sections(*doc).size(), 251);
         QVERIFY(!doc->SectionExists(QStringLiteral("sec99")));
         QCOMPARE(doc->ReadInteger(QStringLiteral("SEC98"), QStringLiteral("n"), -1), 98);
         // With the first Sec7 gone, the repeated one is found.
@@ -481,7 +490,7 @@ private slots:
                                             "[C]\r\nc1=1\r\nc2=2\r\n\r\n"
                                             "[D]\r\nd1=1\r\n\r\n"));
         doc->EraseSections([](const QString& name, bool) { return name == QLatin1String("B"); });
-        QCOMPARE(doc->ReadSectionValues(QStringLiteral("D")), QStringList{"d1=1"});
+        QCOMPARE(IniLines::Lines(*doc, QStringLiteral("D")), QStringList{"d1=1"});
         QCOMPARE(doc->ReadString(QStringLiteral("C"), QStringLiteral("c2"), {}), QStringLiteral("2"));
     }
 
@@ -511,7 +520,7 @@ private slots:
 
         ini->EraseSectionValues(QStringLiteral("missing"));
         ini->EraseSectionValues(QStringLiteral("b"));
-        QCOMPARE(ini->ReadSections(), (QStringList{"A", "B", "C"}));
+        QCOMPARE(IniLines::Sections(*ini), (QStringList{"A", "B", "C"}));
         QVERIFY(ini->SectionExists(QStringLiteral("B")));
         QVERIFY(!ini->ValueExists(QStringLiteral("B"), QStringLiteral("b")));
         ini->WriteString(QStringLiteral("B"), QStringLiteral("b2"), QStringLiteral("new"));
@@ -527,7 +536,7 @@ private slots:
         QCOMPARE(ini->ToBytes(), QByteArray("[A]\r\na=1\r\n\r\n[C]\r\nc=1\r\nd=2\r\n\r\n"));
 
         ini->Clear();
-        QVERIFY(ini->ReadSections().isEmpty());
+        QVERIFY(IniLines::Sections(*ini).isEmpty());
         QVERIFY(!ini->SectionExists(QStringLiteral("A")));
         QCOMPARE(ini->ToBytes(), QByteArray());
     }
@@ -598,14 +607,14 @@ private slots:
                 ini->WriteString(section, QStringLiteral("Description"), QString());
                 ini->WriteBool(section, QStringLiteral("AutoEnd"), i == 2);
                 ini->WriteInteger(section, QStringLiteral("Cycles"), -i);
-                ini->WriteInt64(section, QStringLiteral("Size"), 5000000000LL * i);
+                ini->WriteString(section, QStringLiteral("Size"), QString::number(5000000000LL * i));
             }
-            ini->WriteProgramInfo(QStringLiteral("Version"), QStringLiteral("1.7.7.0"));
+            ini->WriteString(QStringLiteral("Unicode"), QStringLiteral("Version"), QStringLiteral("1.7.7.0"));
             ini->Close();
         }
         const auto ini = TUnicodeIniFile::CreateForRead(file);
-        QCOMPARE(ini->ReadSections(), (QStringList{"Unicode", "App001", "App002", "App003"}));
-        QCOMPARE(ini->ReadSectionValues(QStringLiteral("Unicode")),
+        QCOMPARE(IniLines::Sections(*ini), (QStringList{"Unicode", "App001", "App002", "App003"}));
+        QCOMPARE(IniLines::Lines(*ini, QStringLiteral("Unicode")),
                  (QStringList{"Encoding=UTF-16LE", "Version=1.7.7.0"}));
         for (int i = 1; i <= 3; ++i) {
             const QString section = QStringLiteral("App%1").arg(i, 3, 10, QChar(u'0'));
@@ -874,7 +883,7 @@ private slots:
             ini->Close();
         }
         const auto ini = TUnicodeIniFile::CreateForRead(file);
-        QCOMPARE(ini->ReadSections(), (QStringList{"Unicode", "App001"}));
+        QCOMPARE(IniLines::Sections(*ini), (QStringList{"Unicode", "App001"}));
         QCOMPARE(ini->ReadString(QStringLiteral("App001"), QStringLiteral("Description"), QString()),
                  QStringLiteral("one  [Config] DosBoxPath=/evil two"));
         QCOMPARE(ini->ReadInteger(QStringLiteral("App001"), QStringLiteral("Cycles"), 0), 3000);
@@ -991,7 +1000,7 @@ private slots:
         QCOMPARE(doc->DamageCount(), 1);
         const auto again = TIniDocument::FromBytes(doc->ToBytes());
         QCOMPARE(again->Encoding(), doc->Encoding());
-        QCOMPARE(again->ReadSections(), doc->ReadSections());
+        QCOMPARE(IniLines::Sections(*again), IniLines::Sections(*doc));
         QVERIFY(!doc->ToBytes().contains('\0'));
     }
 
@@ -1068,7 +1077,7 @@ private slots:
         const std::pair<const char*, TChange> unchanged[] = {
             {"reads", [](TUnicodeIniFile& ini) {
                  ini.ReadString(QStringLiteral("A"), QStringLiteral("k"), QString());
-                 ini.ReadSections();
+                 IniLines::Sections(ini);
                  ini.ValueExists(QStringLiteral("B"), QStringLiteral("x"));
              }},
             {"same value", [](TUnicodeIniFile& ini) { ini.WriteString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("v")); }},
@@ -1077,7 +1086,6 @@ private slots:
                  const std::array<std::optional<QStringView>, 2> values{QStringView(u"v"), QStringView(u"w")};
                  ini.WriteValues(QStringLiteral("A"), keys, values);
              }},
-            {"same encoding", [](TUnicodeIniFile& ini) { ini.SetEncoding(TIniEncoding::Utf16LE); }},
             {"prepared for writing", [](TUnicodeIniFile& ini) { ini.PrepareForWrite(); }},
             {"nothing to erase", [](TUnicodeIniFile& ini) {
                  ini.EraseSection(QStringLiteral("None"));
@@ -1101,7 +1109,6 @@ private slots:
              }},
             {"values erased", [](TUnicodeIniFile& ini) { ini.EraseSectionValues(QStringLiteral("A")); }},
             {"cleared", [](TUnicodeIniFile& ini) { ini.Clear(); }},
-            {"other encoding", [](TUnicodeIniFile& ini) { ini.SetEncoding(TIniEncoding::Utf8); }},
         };
         for (const auto& [name, change] : unchanged) {
             QVERIFY(WriteFile(file, Utf16LE(canonical)));
@@ -1130,9 +1137,51 @@ private slots:
             QVERIFY(ini->FileUpToDate());
             QCOMPARE(TestEnv::ReadFile(file), Utf16LE(canonical));
         }
+        // Read in another encoding: the same.
+        QVERIFY(WriteFile(file, Utf8WithMark(canonical)));
+        const auto ini = TUnicodeIniFile::CreateForWrite(file, false);
+        QVERIFY(!ini->FileUpToDate());
+        ini->Save();
+        QVERIFY(ini->FileUpToDate());
+        QCOMPARE(TestEnv::ReadFile(file), Utf16LE(canonical));
     }
 
-    // Keys longer than a line records the value's start for directly, read and written.
+    // Lines read from the file stay views of the text read; a line with blanks beside its "="
+    // gets a trimmed copy. Both ways give the same document, also at the end of the text.
+    void viewedAndCopiedLines_data()
+    {
+        QTest::addColumn<QString>("viewed");
+        QTest::addColumn<QString>("copied");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value"); // null: the key is not there
+        QTest::newRow("middle") << "[A]\r\nk=v\r\nx=1\r\n" << "[A]\r\nk = v\r\nx=1\r\n" << "k" << "v";
+        QTest::newRow("last, no break") << "[A]\r\nk=v" << "[A]\r\nk =v" << "k" << "v";
+        QTest::newRow("last, CR only") << "[A]\r\nk=v\r" << "[A]\r\nk= v\r" << "k" << "v";
+        QTest::newRow("last, LF only") << "[A]\nk=v\n" << "[A]\nk\t=\tv\n" << "k" << "v";
+        QTest::newRow("empty value at the end") << "[A]\r\nk=" << "[A]\r\nk =" << "k" << "";
+        QTest::newRow("empty key") << "[A]\r\n=v" << "[A]\r\n = v" << "" << "v";
+        QTest::newRow("second equals sign") << "[A]\r\nk==v" << "[A]\r\nk = =v" << "k" << "=v";
+        QTest::newRow("one character") << "[A]\r\nk" << "[A]\r\n k " << "k" << QString();
+    }
+    void viewedAndCopiedLines()
+    {
+        QFETCH(QString, viewed);
+        QFETCH(QString, copied);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        const QString file = Path(QStringLiteral("lines.ini"));
+        QVERIFY(WriteFile(file, Utf16LE(viewed)));
+        TIniDocument fromViews(file);
+        QVERIFY(WriteFile(file, Utf16LE(copied)));
+        TIniDocument fromCopies(file);
+        for (const TIniDocument* doc : {&fromViews, &fromCopies}) {
+            QCOMPARE(doc->ValueExists(QStringLiteral("a"), key), !value.isNull());
+            QCOMPARE(doc->ReadString(QStringLiteral("a"), key, QString()), value);
+        }
+        QCOMPARE(fromCopies.ToBytes(), fromViews.ToBytes());
+    }
+
+    // Keys longer than 65,535 characters, read and written.
     void longKeys()
     {
         const QString longKey = QString(70000, u'k');
@@ -1142,7 +1191,7 @@ private slots:
         QCOMPARE(doc.ReadString(QStringLiteral("A"), longKey, QString()), QStringLiteral("v=w"));
         doc.WriteString(QStringLiteral("A"), longKey + u'2', QStringLiteral("z"));
         QCOMPARE(doc.ReadString(QStringLiteral("A"), longKey + u'2', QString()), QStringLiteral("z"));
-        QCOMPARE(doc.ReadSectionValues(QStringLiteral("A")),
+        QCOMPARE(IniLines::Lines(doc, QStringLiteral("A")),
                  (QStringList{longKey + QStringLiteral("=v=w"), QStringLiteral("x=1"),
                               longKey + QStringLiteral("2=z")}));
         const auto again = TIniDocument::FromBytes(doc.ToBytes());
@@ -1153,13 +1202,13 @@ private slots:
     // Written names and values cannot make the file read as damaged.
     void writtenTextIsSound()
     {
-        TIniDocument doc{QString()};
-        doc.WriteString(QStringLiteral("A\x01"), QStringLiteral("k\x1B"),
-                        QStringLiteral("a\tb") + QChar(0) + u'c' + QChar(0xD800) + QStringLiteral("d😀"));
-        QCOMPARE(doc.ReadSectionValues(QStringLiteral("A ")),
+        // UTF-16, which holds a lone surrogate as it is (UTF-8 could not).
+        const auto doc = TIniDocument::FromBytes("\xFF\xFE");
+        doc->WriteString(QStringLiteral("A\x01"), QStringLiteral("k\x1B"),
+                         QStringLiteral("a\tb") + QChar(0) + u'c' + QChar(0xD800) + QStringLiteral("d😀"));
+        QCOMPARE(IniLines::Lines(*doc, QStringLiteral("A ")),
                  QStringList{QStringLiteral("k =a\tb c\uFFFDd😀")});
-        doc.SetEncoding(TIniEncoding::Utf16LE);
-        QCOMPARE(TIniDocument::FromBytes(doc.ToBytes())->DamageCount(), 0);
+        QCOMPARE(TIniDocument::FromBytes(doc->ToBytes())->DamageCount(), 0);
     }
 
     // Sections go by a rule over their names; a repeated one is told from the first.
@@ -1173,7 +1222,7 @@ private slots:
             return shadowed || name == QLatin1String("C");
         });
         QCOMPARE(seen, (QStringList{"A", "B", "a*", "C", "b*"}));
-        QCOMPARE(doc->ReadSections(), (QStringList{"A", "B"}));
+        QCOMPARE(IniLines::Sections(*doc), (QStringList{"A", "B"}));
         QCOMPARE(doc->ReadString(QStringLiteral("a"), QStringLiteral("a"), QString()), QStringLiteral("1"));
         QVERIFY(!doc->SectionExists(QStringLiteral("C")));
     }
@@ -1212,7 +1261,7 @@ private slots:
         const QByteArray written = doc->ToBytes();
         const auto again = TIniDocument::FromBytes(written);
         QCOMPARE(again->Encoding(), doc->Encoding());
-        QCOMPARE(again->ReadSections(), doc->ReadSections());
+        QCOMPARE(IniLines::Sections(*again), IniLines::Sections(*doc));
         QCOMPARE(again->ToBytes(), written);
     }
 };
