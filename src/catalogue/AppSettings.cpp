@@ -5,6 +5,7 @@
 #include "support/FileCopy.h"
 #include "support/IniDocument.h"
 #include "support/PathUtils.h"
+#include "ui/FileTypeIcon.h"
 
 #include <QDir>
 #include <QFileInfo>

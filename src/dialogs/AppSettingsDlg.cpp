@@ -8,11 +8,11 @@
 #include "dosbox/DosBoxVariants.h"
 #include "launcher/Launcher.h"
 #include "support/FileCopy.h"
-#include "support/MsgDialogs.h"
 #include "support/PathUtils.h"
-#include "support/Placement.h"
 #include "support/StringUtils.h"
 #include "support/WinDevUtils.h"
+#include "ui/MsgDialogs.h"
+#include "ui/Placement.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

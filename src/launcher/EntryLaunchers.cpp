@@ -3,6 +3,7 @@
 #include "catalogue/CatalogueFile.h"
 #include "platform/ShellUtils.h"
 #include "support/PathUtils.h"
+#include "ui/LauncherIcon.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>
@@ -82,7 +83,7 @@ Platform::TDesktopLauncher EntryLauncher(const TDosBoxApp& app, const QString& c
     if (!IsDefaultCatalogue(catalogueFile))
         launcher.Arguments << QStringLiteral("--ini") << FullPath(catalogueFile);
     launcher.Arguments << QStringLiteral("--run") << app.AppName;
-    launcher.Icon = EntryPicture(app);
+    launcher.IconPng = LauncherIconPng(EntryPicture(app), launcher.IconSize);
     return launcher;
 }
 

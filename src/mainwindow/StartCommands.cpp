@@ -6,7 +6,7 @@
 #include "launcher/RunByName.h"
 #include "mainwindow/CategoryTabs.h"
 #include "mainwindow/TarvikMain.h"
-#include "support/MsgDialogs.h"
+#include "ui/MsgDialogs.h"
 
 #include <QIcon>
 #include <QTimer>

@@ -6,7 +6,8 @@
 #include "mainwindow/AppListView.h"
 #include "mainwindow/CategoryTabs.h"
 #include "support/LangUtils.h"
-#include "support/Retranslate.h"
+#include "ui/LanguageMenu.h"
+#include "ui/Retranslate.h"
 
 #include <QMainWindow>
 #include <QPointer>

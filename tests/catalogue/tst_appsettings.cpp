@@ -4,6 +4,7 @@
 #include "support/FileCopy.h"
 
 #include "TestEnv.h"
+#include "WindowTests.h"
 
 #include <QBuffer>
 #include <QDir>

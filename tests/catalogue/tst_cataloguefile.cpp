@@ -4,6 +4,7 @@
 #include "support/PathUtils.h"
 
 #include "TestEnv.h"
+#include "WindowTests.h"
 
 #include <QDir>
 #include <QFile>

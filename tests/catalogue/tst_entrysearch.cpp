@@ -4,6 +4,7 @@
 #include "catalogue/EntrySearch.h"
 
 #include "TestEnv.h"
+#include "WindowTests.h"
 
 #include <QtTest>
 

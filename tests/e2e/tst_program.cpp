@@ -7,9 +7,10 @@
 
 #include "catalogue/CatalogueFile.h"
 #include "launcher/EntryLaunchers.h"
-#include "support/SingleInstance.h"
+#include "ui/SingleInstance.h"
 
 #include "TestEnv.h"
+#include "WindowTests.h"
 
 #include <QLocalSocket>
 #include <QProcess>

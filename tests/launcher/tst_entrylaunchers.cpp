@@ -11,6 +11,7 @@
 #include "support/PathUtils.h"
 
 #include "TestEnv.h"
+#include "WindowTests.h"
 
 #include <QImage>
 #include <QProcess>

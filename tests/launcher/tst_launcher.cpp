@@ -8,6 +8,7 @@
 
 #include "LauncherDoubles.h"
 #include "TestEnv.h"
+#include "WindowTests.h"
 
 #include <QDir>
 #include <QFile>

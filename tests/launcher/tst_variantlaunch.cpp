@@ -7,6 +7,7 @@
 #include "DosBoxStandIn.h"
 #include "LauncherDoubles.h"
 #include "TestEnv.h"
+#include "WindowTests.h"
 
 #include <QDir>
 #include <QJsonArray>

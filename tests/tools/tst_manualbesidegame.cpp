@@ -8,6 +8,7 @@
 #include "tools/TextLoader.h"
 
 #include "TestEnv.h"
+#include "WindowTests.h"
 
 #include <QAction>
 #include <QPlainTextEdit>
