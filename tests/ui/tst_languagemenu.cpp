@@ -1,5 +1,6 @@
 // The language switch in running windows with the build's real catalogues, and the language
 // list with its menu.
+#include "support/FileIO.h"
 #include "support/LangUtils.h"
 #include "support/StringUtils.h"
 #include "ui/LanguageMenu.h"
