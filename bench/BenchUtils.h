@@ -3,8 +3,6 @@
 #include "catalogue/AppSettings.h"
 
 #include <QApplication>
-#include <QIcon>
-#include <QPixmap>
 
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -16,16 +14,6 @@ inline void ReportPeakMemory(benchmark::State& state)
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_rss_MiB"] = double(usage.ru_maxrss) / 1024.0;
-}
-
-// Default pictures of one colour, as the catalogue fixtures use.
-inline std::unique_ptr<TDefaultPictures> PlainDefaultPictures()
-{
-    QPixmap large(32, 32);
-    large.fill(Qt::darkBlue);
-    QPixmap small(16, 16);
-    small.fill(Qt::darkBlue);
-    return std::make_unique<TDefaultPictures>(QIcon(large), QIcon(small));
 }
 
 // Runs the registered benchmarks in an offscreen application, after prepare() has built the

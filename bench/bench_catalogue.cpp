@@ -3,6 +3,7 @@
 // empty catalogue). The table of ratios is printed at the end.
 #include "BenchUtils.h"
 #include "catalogue/CatalogueFile.h"
+#include "mainwindow/AppListFilter.h"
 #include "mainwindow/ProgramWindows.h"
 #include "mainwindow/TarvikMain.h"
 #include "support/FileIO.h"
@@ -34,13 +35,10 @@ constexpr int EntryCount = 10000;
 
 struct TFixture {
     QTemporaryDir Dir;
-    std::unique_ptr<TDefaultPictures> Defaults;
     TProgramFolders Folders;
 
     TFixture()
     {
-        Defaults = PlainDefaultPictures();
-
         const QString root = Dir.path() + QStringLiteral("/");
         Folders.AppDataPath = root + QStringLiteral("config/");
         Folders.UserPath = root + QStringLiteral("docs/");
@@ -64,10 +62,9 @@ struct TFixture {
 
         TCatalogue cat;
         cat.Folders = Folders;
-        LoadSettings(cat, Defaults.get());
+        LoadSettings(cat);
         for (int i = 0; i < EntryCount; ++i) {
-            auto app = std::make_unique<TDosBoxApp>(cat.BasicSettings.ConfFile, Defaults.get(),
-                                                    cat.BasicSettings.Codepage);
+            auto app = std::make_unique<TDosBoxApp>(cat.BasicSettings.ConfFile, cat.BasicSettings.Codepage);
             app->AppName = QStringLiteral("Game number %1").arg(i);
             app->Category = QStringLiteral("Category %1").arg(i % 12);
             app->AppPath = QStringLiteral("/home/user/dos/game%1/").arg(i);
@@ -75,7 +72,7 @@ struct TFixture {
             app->Description = QStringLiteral("A classic DOS game, entry %1").arg(i);
             app->MixerChannels = QStringLiteral("\"SB 60:75\";\"FM 50:50\"");
             app->ManFile = QStringLiteral("/home/user/dos/game%1/MANUAL.TXT").arg(i);
-            cat.Apps.push_back(std::move(app));
+            cat.Add(std::move(app));
         }
         SaveSettings(cat);
     }
@@ -164,7 +161,7 @@ void LoadFixture(TCatalogue& cat, const QString& file = {})
     cat.Folders = Fixture().Folders;
     if (!file.isEmpty())
         cat.Folders.IniName = file;
-    LoadSettings(cat, Fixture().Defaults.get());
+    LoadSettings(cat);
 }
 
 void BM_ReadAndDecodeFloor(benchmark::State& state)
@@ -219,8 +216,8 @@ void BM_LoadSettings(benchmark::State& state)
     Timed(state, "load", [&] {
         auto cat = std::make_shared<TCatalogue>();
         cat->Folders = Fixture().Folders;
-        LoadSettings(*cat, Fixture().Defaults.get());
-        if (cat->Apps.size() != EntryCount)
+        LoadSettings(*cat);
+        if (cat->Count() != EntryCount)
             state.SkipWithError("catalogue not loaded whole");
         return cat;
     });
@@ -264,12 +261,12 @@ void BM_SaveUnchanged(benchmark::State& state)
     const QString file = CatalogueCopy(QStringLiteral("unchanged.ini"));
     for (auto _ : state) {
         state.PauseTiming();
-        TCatalogue cat;
-        LoadFixture(cat, file);
+        auto cat = std::make_unique<TCatalogue>();
+        LoadFixture(*cat, file);
         state.ResumeTiming();
-        SaveSettings(cat);
+        SaveSettings(*cat);
         state.PauseTiming();
-        cat = {};
+        cat.reset();
         state.ResumeTiming();
     }
     ReportPeakMemory(state);
@@ -283,8 +280,9 @@ void BM_EditOneEntry(benchmark::State& state)
     int edits = 0;
     Timed(state, "edit", [&] {
         ++edits;
-        cat.Apps[size_t(edits * 7919 % EntryCount)]->Description =
-            QStringLiteral("Edited %1").arg(edits);
+        cat.Change(edits * 7919 % EntryCount, [edits](TDosBoxApp& app) {
+            app.Description = QStringLiteral("Edited %1").arg(edits);
+        });
         SaveSettings(cat);
         return nullptr;
     });
@@ -301,9 +299,11 @@ QString CatalogueWithCategories(int categoryCount)
         return file;
     TCatalogue cat;
     LoadFixture(cat);
-    for (size_t i = 0; i < cat.Apps.size(); ++i)
-        cat.Apps[i]->Category = categoryCount == 1 ? QString()
-                                                   : QStringLiteral("Category %1").arg(i % size_t(categoryCount));
+    for (int i = 0; i < cat.Count(); ++i)
+        cat.Change(i, [&](TDosBoxApp& app) {
+            app.Category = categoryCount == 1 ? QString()
+                                              : QStringLiteral("Category %1").arg(i % categoryCount);
+        });
     cat.Folders.IniName = file;
     SaveSettings(cat);
     return file;
@@ -329,7 +329,7 @@ void BM_ShowAppList(benchmark::State& state)
         // The icon view lays the items out when events are processed.
         QApplication::processEvents();
     }
-    state.counters["items"] = main->lvApps->Model()->rowCount();
+    state.counters["items"] = main->findChild<TAppListView*>(QStringLiteral("lvApps"))->Filter()->rowCount();
     ReportPeakMemory(state);
 }
 
@@ -502,7 +502,8 @@ QString ProgramCatalogue(bool full)
     TCatalogue cat;
     LoadFixture(cat);
     if (!full)
-        cat.Apps.clear();
+        while (cat.Count() > 0)
+            cat.Remove(cat.Count() - 1);
     cat.Folders.IniName = file;
     SaveSettings(cat);
     return file;

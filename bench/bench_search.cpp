@@ -8,6 +8,7 @@
 #include "mainwindow/ProgramWindows.h"
 #include "mainwindow/TarvikMain.h"
 
+#include <QAction>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -29,12 +30,10 @@ const char* const Categories[] = {"Action", "Adventure", "Strategy", "Role play"
 // A catalogue file of 10,000 entries; categories: how many categories they spread over.
 struct TCatalogueFixture {
     QTemporaryDir Dir;
-    std::unique_ptr<TDefaultPictures> Defaults;
     QString Ini;
 
     explicit TCatalogueFixture(int categories)
     {
-        Defaults = PlainDefaultPictures();
         const QString root = Dir.path() + QStringLiteral("/");
         Ini = root + QStringLiteral("tarvik.ini");
         QDir().mkpath(root + QStringLiteral("dosbox"));
@@ -44,7 +43,7 @@ struct TCatalogueFixture {
         catalogue.BasicSettings.RootPath = root;
         catalogue.BasicSettings.Codepage = 437;
         for (int i = 0; i < EntryCount; ++i) {
-            auto app = std::make_unique<TDosBoxApp>(QString(), Defaults.get(), 437);
+            auto app = std::make_unique<TDosBoxApp>(QString(), 437);
             const QString a = QLatin1String(Words[i % 12]);
             const QString b = QLatin1String(Words[(i / 12) % 12]);
             app->AppName = QStringLiteral("%1 %2 %3").arg(a, b).arg(i);
@@ -52,7 +51,7 @@ struct TCatalogueFixture {
             app->Category = QLatin1String(Categories[i % std::clamp(categories, 1, 10)]);
             app->AppPath = QStringLiteral("/games/collection/%1/").arg(i);
             app->AppFile = QStringLiteral("GAME%1.EXE").arg(i % 100);
-            catalogue.Apps.push_back(std::move(app));
+            catalogue.Add(std::move(app));
         }
         SaveSettings(catalogue);
     }
@@ -79,7 +78,8 @@ void BM_Keystroke(benchmark::State& state)
     main->SetViewStyle(int(state.range(1)));
     // The user comes to the search box (Ctrl+F) before typing.
     QApplication::setActiveWindow(main);
-    main->actFind->trigger();
+    main->findChild<QAction*>(QStringLiteral("actFind"))->trigger();
+    auto* search = main->findChild<QLineEdit*>(QStringLiteral("edSearch"));
     QCoreApplication::processEvents();
     qint64 keystroke = 0;
     double maxStep = 0;
@@ -89,7 +89,7 @@ void BM_Keystroke(benchmark::State& state)
         const QString text = Keystrokes[int(keystroke++ % Keystrokes.size())];
         QElapsedTimer timer;
         timer.start();
-        main->edSearch->setText(text);
+        search->setText(text);
         const double ms = double(timer.nsecsElapsed()) / 1e6;
         state.SetIterationTime(ms / 1000.0);
         // The first one prepares the entries' search texts when the box did not get the focus.
@@ -112,7 +112,8 @@ void BM_Keystroke(benchmark::State& state)
     state.counters["first_keystroke_ms"] = first;
     state.counters["max_keystroke_ms"] = maxKeystroke;
     state.counters["max_step_ms"] = maxStep;
-    state.counters["shown"] = main->lvApps->Filter()->rowCount();
+    state.counters["shown"] =
+        main->findChild<TAppListView*>(QStringLiteral("lvApps"))->Filter()->rowCount();
     ReportPeakMemory(state);
     main->close();
 }
@@ -123,9 +124,9 @@ void BM_MatchOnly(benchmark::State& state)
     TCatalogueFixture fixture(10);
     TCatalogue catalogue;
     catalogue.Folders.IniName = fixture.Ini;
-    LoadSettings(catalogue, fixture.Defaults.get());
+    LoadSettings(catalogue);
     std::vector<QString> texts;
-    for (const auto& app : catalogue.Apps)
+    for (const auto& app : catalogue.Apps())
         texts.push_back(EntrySearchText(*app, app->Category));
     qint64 keystroke = 0;
     for (auto _ : state) {
@@ -143,11 +144,11 @@ void BM_SearchTexts(benchmark::State& state)
     TCatalogueFixture fixture(10);
     TCatalogue catalogue;
     catalogue.Folders.IniName = fixture.Ini;
-    LoadSettings(catalogue, fixture.Defaults.get());
+    LoadSettings(catalogue);
     for (auto _ : state) {
         std::vector<QString> texts;
-        texts.reserve(catalogue.Apps.size());
-        for (const auto& app : catalogue.Apps)
+        texts.reserve(size_t(catalogue.Count()));
+        for (const auto& app : catalogue.Apps())
             texts.push_back(EntrySearchText(*app, app->Category));
         benchmark::DoNotOptimize(texts.data());
     }

@@ -7,10 +7,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
-#include <QIcon>
-#include <QPixmap>
+#include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <cstdint>
 #include <cstdio>
@@ -28,14 +27,6 @@ void Check(bool condition, const char* what)
 }
 
 QTemporaryDir* Scratch = nullptr;
-TDefaultPictures* Defaults = nullptr;
-
-QIcon Solid(int size)
-{
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::gray);
-    return QIcon(pixmap);
-}
 
 QByteArray ReadAll(const QString& fileName)
 {
@@ -63,22 +54,23 @@ QString AsWritten(const QString& value)
 struct TEntry {
     QString Name;
     QString Path;
+    QUuid Id;
     bool operator==(const TEntry&) const = default;
 };
 
 std::vector<TEntry> Entries(const TCatalogue& catalogue)
 {
     std::vector<TEntry> entries;
-    for (const auto& app : catalogue.Apps)
-        entries.push_back({AsWritten(app->AppName), AsWritten(app->AppPath)});
+    for (const auto& app : catalogue.Apps())
+        entries.push_back({AsWritten(app->AppName), AsWritten(app->AppPath), app->Id});
     return entries;
 }
 
-TCatalogue Load(const TProgramFolders& folders)
+std::unique_ptr<TCatalogue> Load(const TProgramFolders& folders)
 {
-    TCatalogue catalogue;
-    catalogue.Folders = folders;
-    LoadSettings(catalogue, Defaults);
+    auto catalogue = std::make_unique<TCatalogue>();
+    catalogue->Folders = folders;
+    LoadSettings(*catalogue);
     return catalogue;
 }
 
@@ -86,7 +78,6 @@ TCatalogue Load(const TProgramFolders& folders)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     Scratch = new QTemporaryDir;
     // No DOSBox to find and no user files: each run reads only the catalogue.
     const QString home = Scratch->filePath(QStringLiteral("home"));
@@ -94,8 +85,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     qputenv("HOME", QFile::encodeName(home));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/.config")));
     qputenv("PATH", QFile::encodeName(home + QStringLiteral("/bin")));
-    static QGuiApplication app(*argc, *argv);
-    Defaults = new TDefaultPictures(Solid(32), Solid(16));
+    static QCoreApplication app(*argc, *argv);
     return 0;
 }
 
@@ -117,7 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Check(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size(), "scratch file");
     }
 
-    const TCatalogue first = Load(folders);
+    const auto loaded = Load(folders);
+    TCatalogue& first = *loaded;
     const QString copy = folders.IniName + QStringLiteral(".damaged");
     Check(first.LoadMessage.isEmpty() != QFile::exists(copy),
           "a message without a copy, or a copy without a message");
@@ -130,19 +121,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     qsizetype sections = 0;
     for (const QString& section : doc->ReadSections())
         sections += EntrySectionNumber(section) > 0 ? 1 : 0;
-    Check(qsizetype(first.Apps.size()) <= sections, "more entries than entry sections");
+    Check(qsizetype(first.Apps().size()) <= sections, "more entries than entry sections");
 
     SaveSettings(first);
     const QByteArray saved = ReadAll(folders.IniName);
-    const TCatalogue second = Load(folders);
+    const auto reread = Load(folders);
+    TCatalogue& second = *reread;
     Check(second.LoadMessage.isEmpty(), "a saved file still reads as damaged");
     Check(Entries(second) == Entries(first), "the entries changed by saving");
     const auto written = TIniDocument::FromBytes(saved);
     Check(written->ReadInteger(QStringLiteral("Config"), QStringLiteral("AppCount"), -1)
-              == qint32(first.Apps.size()),
+              == qint32(first.Apps().size()),
           "AppCount is not the number of entries");
     for (const QString& section : written->ReadSections())
-        Check(EntrySectionNumber(section) <= qint64(first.Apps.size()),
+        Check(EntrySectionNumber(section) <= qint64(first.Apps().size()),
               "an entry section past the count");
 
     SaveSettings(second);

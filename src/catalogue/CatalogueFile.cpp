@@ -1,7 +1,9 @@
 #include "catalogue/CatalogueFile.h"
 
+#include "catalogue/CodePageDefaults.h"
 #include "dosbox/DosBoxDiscovery.h"
 #include "dosbox/DosBoxInstall.h"
+#include "platform/FileStamp.h"
 #include "platform/Platform.h"
 #include "platform/ShellUtils.h"
 #include "support/IniDocument.h"
@@ -13,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QUuid>
 
 #include <algorithm>
 #include <array>
@@ -22,9 +25,6 @@
 #include <unordered_set>
 #include <utility>
 
-#ifdef Q_OS_LINUX
-#include <sys/stat.h>
-#endif
 
 namespace {
 
@@ -34,50 +34,16 @@ const QString AppNameKey = QStringLiteral("AppName");
 const QString RootPathKey = QStringLiteral("RootPath");
 const QString ManualSection = QStringLiteral("HtmlManual");
 
-// What tells one version of a file from another without reading it. A file replaced by a
-// rename is another file (inode), even when written within the clock's last tick.
-struct TDiskStamp {
-    bool Exists = false;
-    qint64 Size = 0;
-    qint64 Modified = 0; // ns where the system tells them
-    qint64 Changed = 0;
-    quint64 Inode = 0;
-    bool operator==(const TDiskStamp&) const = default;
+struct TUuidHash {
+    size_t operator()(const QUuid& id) const noexcept { return qHash(id); }
 };
-
-TDiskStamp DiskStamp(const QString& fileName)
-{
-    TDiskStamp stamp;
-#ifdef Q_OS_LINUX
-    struct stat status{};
-    if (::stat(QFile::encodeName(fileName).constData(), &status) != 0)
-        return stamp;
-    stamp.Exists = true;
-    stamp.Size = status.st_size;
-    stamp.Modified = qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
-    stamp.Changed = qint64(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec;
-    stamp.Inode = quint64(status.st_ino);
-#else
-    const QFileInfo info(fileName);
-    stamp.Exists = info.exists();
-    stamp.Size = info.size();
-    stamp.Modified = info.lastModified().toMSecsSinceEpoch();
-    stamp.Changed = info.metadataChangeTime().toMSecsSinceEpoch();
-#endif
-    return stamp;
-}
 
 } // namespace
 
-// The catalogue's document with the file version it matches.
+// The catalogue's document, as the file named in the catalogue's stamp holds it: each entry
+// that has not changed since is in its section there.
 struct TLoadedCatalogueFile {
-    QString FileName;
-    TDiskStamp Stamp;
     std::unique_ptr<TUnicodeIniFile> Ini; // empty while a save uses it, and after one failed
-    // For the entry section App<n> at n - 1: EntryHash of the entry as that section of Ini
-    // holds it (read from it unchanged, or written to it last), 0 when not known. Saving
-    // skips the entries whose hash is still the same.
-    std::vector<size_t> EntryHashes;
 };
 
 namespace {
@@ -144,14 +110,14 @@ enum TEntryKey {
     ekAppName, ekCategory, ekRootPath, ekMountCd, ekCdPath, ekHardDrive, ekCdRomDrive,
     ekIsoImage, ekExecutable, ekParameters, ekCommands, ekIconFile, ekManual, ekCodepage,
     ekDescription, ekMixer, ekDosBox, ekAppConfig, ekMapperFile, ekFullScreen, ekAutoEnd,
-    ekAutoClose, ekMemSize, ekCycles, ekEntryKeyCount
+    ekAutoClose, ekMemSize, ekCycles, ekId, ekEntryKeyCount
 };
 
 constexpr const char* EntryKeyNames[] = {
     "AppName", "Category", "RootPath", "MountCD", "CdPath", "HardDrive", "CdRomDrive",
     "IsoImage", "Executable", "Parameters", "Commands", "IconFile", "Manual", "Codepage",
     "Description", "Mixer", "DosBox", "AppConfig", "MapperFile", "FullScreen", "AutoEnd",
-    "AutoClose", "MemSize", "Cycles"};
+    "AutoClose", "MemSize", "Cycles", "Id"};
 static_assert(std::size(EntryKeyNames) == ekEntryKeyCount, "one name for each entry key");
 
 const TIniKeys& EntryKeys()
@@ -210,107 +176,27 @@ QStringView FlagText(bool value)
     return QStringView(value ? u"1" : u"0");
 }
 
-// The text QString::number gives, in the caller's buffer: saving formats three numbers for
-// every entry, and most are stored already.
-QStringView DecimalText(qint32 number, std::array<char16_t, 12>& buffer)
-{
-    qint64 rest = number < 0 ? -qint64(number) : qint64(number);
-    auto start = buffer.end();
-    do {
-        *--start = char16_t(u'0' + rest % 10);
-        rest /= 10;
-    } while (rest > 0);
-    if (number < 0)
-        *--start = u'-';
-    return QStringView(start, buffer.end());
-}
-
-// stored is WrapHash(value), compared without building it.
-bool IsWrapOf(QStringView stored, QStringView value)
+// stored is the text WriteHash writes for the text read from it.
+bool WrappedAsWritten(QStringView stored)
 {
     if (stored.size() < 2 || stored.front() != u'#' || stored.back() != u'#')
         return false;
-    // Nearly always a text without "#": then the same characters between the two.
-    if (stored.size() == value.size() + 2)
-        return SameChars(stored.sliced(1, value.size()), value) && !value.contains(u'#');
-    qsizetype at = 1;
-    for (const QChar ch : value) {
-        if (at >= stored.size() - 1 || stored[at++] != ch)
-            return false;
-        if (ch == u'#' && (at >= stored.size() - 1 || stored[at++] != u'#'))
-            return false;
-    }
-    return at == stored.size() - 1;
+    // Nearly no text holds a "#" of its own.
+    const QStringView inner = stored.sliced(1, stored.size() - 2);
+    return !inner.contains(u'#') || SameChars(WrapHash(UnwrapHash(stored.toString())), stored);
 }
 
-// The same number as DecimalText writes it.
-bool IsDecimalOf(QStringView stored, qint32 number)
+// stored is a number as QString::number writes it (no blanks, sign, zeros or "0x" of its own).
+bool DecimalAsWritten(QStringView stored)
 {
-    std::array<char16_t, 12> buffer;
-    return SameChars(stored, DecimalText(number, buffer));
+    const QStringView digits = stored.startsWith(u'-') ? stored.sliced(1) : stored;
+    if (digits.isEmpty() || digits.size() > 10 || (digits.front() == u'0' && stored.size() > 1))
+        return false;
+    for (const QChar ch : digits)
+        if (ch < u'0' || ch > u'9')
+            return false;
+    return ParseWholeNumber(stored, 32, TZeroXRule::zxAtStart).has_value();
 }
-
-// What an entry's section says, hashed: each text's length and each 8 bytes of it (and each
-// number) mixed into one of four states, each step a bijection of its state, the states then
-// mixed into one, so that a single changed word always changes the hash. Four states keep
-// four multiplications under way at once: saving hashes every entry twice over, loading once.
-class TEntryHasher {
-public:
-    void Add(QStringView text)
-    {
-        Mix(FState[3], quint64(text.size()));
-        const char16_t* data = text.utf16();
-        qsizetype left = text.size();
-        for (; left >= 16; data += 16, left -= 16) {
-            Mix(FState[0], Word(data));
-            Mix(FState[1], Word(data + 4));
-            Mix(FState[2], Word(data + 8));
-            Mix(FState[3], Word(data + 12));
-        }
-        // Fixed lanes for what is left, so that the states stay in registers.
-        if (left >= 4) {
-            Mix(FState[0], Word(data));
-            if (left >= 8) {
-                Mix(FState[1], Word(data + 4));
-                if (left >= 12)
-                    Mix(FState[2], Word(data + 8));
-            }
-        }
-        const qsizetype whole = left & ~qsizetype(3);
-        if (left > whole) {
-            // The last characters put together in a register: a short copy into memory read
-            // back as one word would stall.
-            quint64 word = 0;
-            for (qsizetype i = whole; i < left; ++i)
-                word |= quint64(data[i]) << (16 * (i - whole));
-            Mix(FState[3], word);
-        }
-    }
-    void Add(qint64 number) { Mix(FState[3], quint64(number)); }
-    size_t Result() const
-    {
-        quint64 result = FState[0];
-        Mix(result, FState[1]);
-        Mix(result, FState[2]);
-        Mix(result, FState[3]);
-        return result != 0 ? size_t(result) : 1;
-    }
-
-private:
-    static quint64 Word(const char16_t* data)
-    {
-        quint64 word;
-        std::memcpy(&word, data, 8);
-        return word;
-    }
-    static void Mix(quint64& state, quint64 word)
-    {
-        state = (state ^ word) * 0x9E3779B97F4A7C15ULL;
-        state ^= state >> 32;
-    }
-    quint64 FState[4] = {0x243F6A8885A308D3ULL, 0x13198A2E03707344ULL, 0xA4093822299F31D0ULL,
-                         0x082EFA98EC4E6C89ULL};
-};
 
 // Texts that many entries of a catalogue hold alike (a category, the start commands, the
 // mixer settings), stored once while loading and shared by the entries.
@@ -353,6 +239,14 @@ private:
     std::array<QString, 64> FRecent;
 };
 
+// stored is an id as WriteApp writes it: in braces, lower-case.
+bool IdAsWritten(QStringView stored, const QUuid& id)
+{
+    return !id.isNull() && stored.size() == 38 && stored.front() == u'{'
+           && std::none_of(stored.begin(), stored.end(),
+                           [](QChar ch) { return ch >= u'A' && ch <= u'F'; });
+}
+
 // Reads the entry; true when writing it back would change nothing in its section (the load
 // then knows the section holds it).
 bool ReadApp(const TEntryValues& values, TDosBoxApp& app, const TBasicSettings& settings,
@@ -372,8 +266,6 @@ bool ReadApp(const TEntryValues& values, TDosBoxApp& app, const TBasicSettings& 
     app.Commands = values.Has(ekCommands) ? shared.Unwrapped(values.View(ekCommands))
                                           : shared.Get(DefaultCommands(app.HardDrv.toUpper()));
     app.IconFile = values.Text(ekIconFile);
-    if (!app.IconFile.isEmpty()) // a new entry shows the default pictures already
-        app.LoadIcons(app.IconFile);
     app.ManFile = values.Text(ekManual);
     app.CodePage = values.Number(ekCodepage, app.CodePage);
     app.Description = values.Text(ekDescription);
@@ -388,6 +280,7 @@ bool ReadApp(const TEntryValues& values, TDosBoxApp& app, const TBasicSettings& 
     app.AutoClose = values.Flag(ekAutoClose, false);
     app.MemSize = values.Number(ekMemSize, app.MemSize);
     app.Speed = values.Number(ekCycles, app.Speed);
+    app.Id = QUuid::fromString(values.View(ekId));
 
     // The texts taken as they stand are the same by themselves; the others, and every key
     // but DosBox (written only when set or there), must be there as WriteApp writes them.
@@ -402,33 +295,14 @@ bool ReadApp(const TEntryValues& values, TDosBoxApp& app, const TBasicSettings& 
     };
     return SameChars(values.View(ekExecutable), app.AppFile)
            && SameChars(values.View(ekMapperFile), app.AppMapper)
-           && IsWrapOf(values.View(ekCommands), app.Commands)
-           && IsWrapOf(values.View(ekMixer), app.MixerChannels)
+           && WrappedAsWritten(values.View(ekCommands))
+           && WrappedAsWritten(values.View(ekMixer))
            && values.View(ekHardDrive).size() == 1 && values.View(ekCdRomDrive).size() == 1
            && flagAsIs(ekMountCd, app.MountCd) && flagAsIs(ekIsoImage, app.IsoImage)
            && flagAsIs(ekAppConfig, app.AppConfig) && flagAsIs(ekFullScreen, app.FullScreen)
            && flagAsIs(ekAutoEnd, app.AutoEnd) && flagAsIs(ekAutoClose, app.AutoClose)
-           && IsDecimalOf(values.View(ekCodepage), app.CodePage)
-           && IsDecimalOf(values.View(ekMemSize), app.MemSize)
-           && IsDecimalOf(values.View(ekCycles), app.Speed);
-}
-
-// Everything WriteApp writes for the entry, hashed: the same hash, the same section.
-size_t EntryHash(const TDosBoxApp& app)
-{
-    TEntryHasher hash;
-    for (const QString* text : {&app.AppName, &app.Category, &app.AppPath, &app.CdPath,
-                                &app.AppFile, &app.Parameters, &app.Commands, &app.IconFile,
-                                &app.ManFile, &app.Description, &app.MixerChannels, &app.DosBox,
-                                &app.AppMapper})
-        hash.Add(QStringView(*text));
-    hash.Add(QStringView(&app.HardDrv, 1));
-    hash.Add(QStringView(&app.CdDrv, 1));
-    hash.Add(qint64(app.MountCd) | qint64(app.IsoImage) << 1 | qint64(app.AppConfig) << 2
-             | qint64(app.FullScreen) << 3 | qint64(app.AutoEnd) << 4 | qint64(app.AutoClose) << 5);
-    hash.Add(qint64(app.CodePage));
-    hash.Add(qint64(quint64(quint32(app.MemSize)) << 32 | quint32(app.Speed)));
-    return hash.Result();
+           && DecimalAsWritten(values.View(ekCodepage)) && DecimalAsWritten(values.View(ekMemSize))
+           && DecimalAsWritten(values.View(ekCycles)) && IdAsWritten(values.View(ekId), app.Id);
 }
 
 // The placement the manual window stored: each key's number, or none.
@@ -465,9 +339,10 @@ void WriteApp(TUnicodeIniFile& ini, const QString& section, const TDosBoxApp& ap
 {
     const QString commands = WrapHash(app.Commands);
     const QString mixer = WrapHash(app.MixerChannels);
-    std::array<char16_t, 12> codePage;
-    std::array<char16_t, 12> memSize;
-    std::array<char16_t, 12> cycles;
+    const QString codePage = QString::number(app.CodePage);
+    const QString memSize = QString::number(app.MemSize);
+    const QString cycles = QString::number(app.Speed);
+    const QString id = app.Id.toString(QUuid::WithBraces);
     std::array<std::optional<QStringView>, ekEntryKeyCount> values;
     values[ekAppName] = app.AppName;
     values[ekCategory] = app.Category;
@@ -482,7 +357,7 @@ void WriteApp(TUnicodeIniFile& ini, const QString& section, const TDosBoxApp& ap
     values[ekCommands] = commands;
     values[ekIconFile] = app.IconFile;
     values[ekManual] = app.ManFile;
-    values[ekCodepage] = DecimalText(app.CodePage, codePage);
+    values[ekCodepage] = codePage;
     values[ekDescription] = app.Description;
     values[ekMixer] = mixer;
     // Only entries that name their own DOSBox carry the key, or ones that did before.
@@ -493,8 +368,9 @@ void WriteApp(TUnicodeIniFile& ini, const QString& section, const TDosBoxApp& ap
     values[ekFullScreen] = FlagText(app.FullScreen);
     values[ekAutoEnd] = FlagText(app.AutoEnd);
     values[ekAutoClose] = FlagText(app.AutoClose);
-    values[ekMemSize] = DecimalText(app.MemSize, memSize);
-    values[ekCycles] = DecimalText(app.Speed, cycles);
+    values[ekMemSize] = memSize;
+    values[ekCycles] = cycles;
+    values[ekId] = id;
     ini.WriteValues(section, EntryKeys(), values);
 }
 
@@ -667,31 +543,6 @@ TProgramFolders GetProgramFolders(const QStringList& params)
     return folders;
 }
 
-qint32 CodePageForLanguage(int primaryLanguage)
-{
-    switch (primaryLanguage) {
-    case 2: case 25:
-        return 866;
-    case 5: case 14: case 21: case 26: case 27:
-        return 852;
-    case 7: case 10: case 11: case 12: case 16: case 19:
-        return 858;
-    case 8:
-        return 869;
-    case 20:
-        return 865;
-    case 29:
-        return 850;
-    default:
-        return 437;
-    }
-}
-
-qint32 DetectCodePage()
-{
-    return CodePageForLanguage(Platform::KeyboardPrimaryLanguage());
-}
-
 void FindTextEditor(QString& editor)
 {
     if (FileExists(editor))
@@ -701,12 +552,11 @@ void FindTextEditor(QString& editor)
         editor = found;
 }
 
-void LoadSettings(TCatalogue& catalogue, const TDefaultPictures* defaults)
+void LoadSettings(TCatalogue& catalogue)
 {
     TProgramFolders& folders = catalogue.Folders;
     TBasicSettings& settings = catalogue.BasicSettings;
 
-    catalogue.Apps.clear();
     catalogue.LoadMessage.clear();
     RemoveStaleTemporaryFiles(folders.IniName);
 
@@ -716,7 +566,7 @@ void LoadSettings(TCatalogue& catalogue, const TDefaultPictures* defaults)
         if (FileExists(portable))
             fileName = portable;
     }
-    const TDiskStamp stamp = DiskStamp(fileName);
+    const TFileStamp stamp = TFileStamp::Of(fileName);
     std::unique_ptr<TUnicodeIniFile> ini = TUnicodeIniFile::CreateForRead(fileName);
     // Looking for DOSBox may ask the program its version: only when the file names no
     // DOSBox, configuration or mapper file of its own, so a start with them known waits for
@@ -786,23 +636,31 @@ void LoadSettings(TCatalogue& catalogue, const TDefaultPictures* defaults)
 
     // Every entry takes its defaults from the same global configuration: read it once.
     const TDosBoxConfigValues config = TDosBoxConfigValues::Read(settings.ConfFile);
-    catalogue.Apps.reserve(size_t(ini->SectionCount()));
-    // What saving may skip: entries read unchanged from the section they are written to.
-    std::vector<size_t> hashes;
-    hashes.reserve(size_t(ini->SectionCount()));
+    TAppList apps;
+    apps.reserve(size_t(ini->SectionCount()));
     TSharedTexts shared;
+    // Ids read so far: a hand-made copy of an entry's section must not share its id.
+    std::unordered_set<QUuid, TUuidHash> ids;
+    ids.reserve(size_t(ini->SectionCount()));
     const TEntrySections entries =
         ReadEntrySections(*ini, [&](const QString& section, const TEntryValues& values) {
-            auto app = std::make_unique<TDosBoxApp>(config, defaults, settings.Codepage);
+            auto app = std::make_unique<TDosBoxApp>(config, settings.Codepage);
             const bool asWritten = ReadApp(values, *app, settings, shared);
-            const bool inPlace = EntrySectionNumber(section) == qint64(catalogue.Apps.size()) + 1;
-            hashes.push_back(asWritten && inPlace ? EntryHash(*app) : 0);
-            catalogue.Apps.push_back(std::move(app));
+            const bool inPlace = EntrySectionNumber(section) == qint64(apps.size()) + 1;
+            bool idKept = !app->Id.isNull() && ids.insert(app->Id).second;
+            while (!idKept) {
+                app->Id = QUuid::createUuid();
+                idKept = ids.insert(app->Id).second;
+            }
+            // Saving writes the entries whose sections do not hold them as they are.
+            app->SetChanged(!(asWritten && inPlace));
+            apps.push_back(std::move(app));
         });
-    // Only in a file that saving leaves as it is otherwise (no damage to drop or sections to
-    // renumber).
+    // A file that saving changes otherwise too (damage to drop, sections to renumber) gets
+    // every entry written.
     if (ini->DamageCount() > 0 || entries.Damaged() || ini->LoadFailed())
-        hashes.clear();
+        for (const auto& app : apps)
+            app->SetChanged(true);
 
     if (ini->LoadFailed()) {
         catalogue.LoadMessage =
@@ -819,34 +677,37 @@ void LoadSettings(TCatalogue& catalogue, const TDefaultPictures* defaults)
     catalogue.Manual = ReadManualPlacement(*ini);
     // Saving writes from the document just read, unless the file changes meanwhile. A file
     // that could not be read is read again then.
-    catalogue.Loaded = std::make_shared<TLoadedCatalogueFile>();
+    catalogue.FStampFile = fileName;
+    catalogue.FStamp = stamp;
+    catalogue.FLoaded = std::make_shared<TLoadedCatalogueFile>();
     if (!ini->LoadFailed() && stamp.Exists)
-        *catalogue.Loaded = TLoadedCatalogueFile{fileName, stamp, std::move(ini), std::move(hashes)};
+        catalogue.FLoaded->Ini = std::move(ini);
+    catalogue.ResetEntries(std::move(apps));
 }
 
-void SaveSettings(const TCatalogue& catalogue)
+void SaveSettings(TCatalogue& catalogue)
 {
     const TBasicSettings& settings = catalogue.BasicSettings;
     const TWindowPlacement& placement = catalogue.Placement;
     const QString& fileName = catalogue.Folders.IniName;
-    TLoadedCatalogueFile* const loaded = catalogue.Loaded.get();
+    TLoadedCatalogueFile* const loaded = catalogue.FLoaded.get();
     std::unique_ptr<TUnicodeIniFile> ini;
-    std::vector<size_t> hashes; // as TLoadedCatalogueFile::EntryHashes, for ini
-    if (loaded && loaded->Ini && loaded->FileName == fileName && loaded->Stamp == DiskStamp(fileName)) {
+    // The document read or last written holds every unchanged entry in its section; a file
+    // read anew may hold anything.
+    const bool asLeft = loaded && loaded->Ini && catalogue.FStampFile == fileName
+                        && catalogue.FStamp == TFileStamp::Of(fileName);
+    if (asLeft) {
         ini = std::move(loaded->Ini);
-        hashes = std::move(loaded->EntryHashes);
         ini->PrepareForWrite();
     } else {
         ini = TUnicodeIniFile::CreateForWrite(fileName, false);
     }
-    if (loaded)
-        loaded->EntryHashes.clear(); // until this save has succeeded
     // LoadSettings reported the damage and kept the file as it was: the file written reads as
     // sound, and says nothing twice.
     ini->DropDamagedLines();
     // Entry sections past the entries were left by removed ones, whose keys must not turn up
     // in a later entry; repeated ones cannot be read. Other sections stay as they are.
-    const qint64 count = qint64(catalogue.Apps.size());
+    const qint64 count = qint64(catalogue.Count());
     ini->EraseSections([count](const QString& name, bool shadowed) {
         const qint64 number = EntrySectionNumber(name);
         return number > 0 && (shadowed || number > count);
@@ -873,18 +734,13 @@ void SaveSettings(const TCatalogue& catalogue)
         WriteDosBoxList(*ini, settings.DosBoxList);
     ini->WriteBool(SecConfig, QStringLiteral("AutoStart"), settings.AutoStart);
     ini->WriteString(SecConfig, QStringLiteral("LastApp"), catalogue.CurApp);
-    ini->WriteInteger(SecConfig, AppCountKey, static_cast<qint32>(catalogue.Apps.size()));
+    ini->WriteInteger(SecConfig, AppCountKey, static_cast<qint32>(catalogue.Count()));
     ini->WriteString(SecConfig, QStringLiteral("Editor"), settings.TextEditor);
 
-    // Sections past the entries are gone, and with them what was known of them.
-    hashes.resize(catalogue.Apps.size());
-    for (size_t i = 0; i < catalogue.Apps.size(); ++i) {
-        const TDosBoxApp& app = *catalogue.Apps[i];
-        const size_t hash = EntryHash(app);
-        if (hashes[i] == hash)
-            continue;
-        WriteApp(*ini, AppSectionName(qint32(i) + 1), app);
-        hashes[i] = hash;
+    for (int i = 0; i < catalogue.Count(); ++i) {
+        const TDosBoxApp& app = catalogue.App(i);
+        if (app.Changed() || !asLeft)
+            WriteApp(*ini, AppSectionName(qint32(i) + 1), app);
     }
     // The manual window's keys in the same write, after the entries as the window adds them.
     if (catalogue.Manual.Write)
@@ -892,6 +748,11 @@ void SaveSettings(const TCatalogue& catalogue)
     // A catalogue that nothing changed is not written again: the file holds it already.
     if (!ini->FileUpToDate())
         ini->Save();
-    if (loaded)
-        *loaded = TLoadedCatalogueFile{fileName, DiskStamp(fileName), std::move(ini), std::move(hashes)};
+    for (const auto& app : catalogue.Apps())
+        app->SetChanged(false);
+    catalogue.FStampFile = fileName;
+    catalogue.FStamp = TFileStamp::Of(fileName);
+    if (!catalogue.FLoaded)
+        catalogue.FLoaded = std::make_shared<TLoadedCatalogueFile>();
+    catalogue.FLoaded->Ini = std::move(ini);
 }

@@ -7,10 +7,10 @@
 #include "dosbox/DosBoxInstall.h"
 #include "dosbox/DosBoxVariants.h"
 #include "launcher/Launcher.h"
+#include "platform/Drives.h"
 #include "support/FileCopy.h"
 #include "support/PathUtils.h"
 #include "support/StringUtils.h"
-#include "support/WinDevUtils.h"
 #include "ui/MsgDialogs.h"
 #include "ui/Placement.h"
 
@@ -1093,7 +1093,8 @@ bool TAppSettingsDialog::Execute(const QStringList& Categories, TDosBoxApp& DosB
     bbEditConfig->setVisible(FSettings && FileExists(FSettings->TextEditor));
     bbEditConfig->setEnabled(app.AppConfig);
 
-    NewIcons = std::make_unique<TAppIcons>(app.Icons);
+    NewIcons = FPictures ? std::make_unique<TAppIcons>(FPictures->Of(app.IconFile))
+                         : std::make_unique<TAppIcons>(TImgType::imIco, nullptr);
     ShowIcon();
 
     pcSettings->setCurrentIndex(0);
@@ -1127,7 +1128,9 @@ bool TAppSettingsDialog::Execute(const QStringList& Categories, TDosBoxApp& DosB
         result.MemSize = MemorySizes[std::max(cbMemSize->currentIndex(), 0)];
         result.Speed = CyclesItems[std::max(cbCycles->currentIndex(), 0)].Speed;
         result.AppConfig = rbAppSpecific->isChecked();
-        result.Icons.Assign(*NewIcons);
+        // The file may have changed since its pictures were read.
+        if (FPictures && !result.IconFile.isEmpty())
+            FPictures->Forget(result.IconFile);
         DosBoxApp.Assign(result);
     }
     FDosBoxApp.reset();

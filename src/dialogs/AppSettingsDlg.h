@@ -2,6 +2,7 @@
 // The entry settings dialog: an entry's name, category and icon, the drive mounts, the DOSBox
 // configuration and options, and the pages "General settings" and "Audio mixer".
 #include "catalogue/AppSettings.h"
+#include "ui/EntryPictures.h"
 #include "ui/Retranslate.h"
 
 #include <QDialog>
@@ -80,6 +81,9 @@ public:
     // main window's name for entries without one, is stored as empty.
     bool Execute(const QStringList& Categories, TDosBoxApp& DosBoxApp,
                  const QString& DefaultCategory);
+    // The entries' pictures the dialog shows an entry's icon from; an icon file confirmed
+    // with OK is read anew there. Without them the dialog shows no default picture.
+    void SetPictures(TEntryPictures* pictures) { FPictures = pictures; }
 
     // Rebuilds the list of physical CD drives. The drive the entry names stays in the list when
     // no drive shows it now (another disc, no drive at all) and stays chosen if it was; else the
@@ -159,6 +163,7 @@ private:
     TSelectFromListDialog* FListEditor;
     std::unique_ptr<TDosBoxApp> FDosBoxApp;
     std::unique_ptr<TAppIcons> NewIcons;
+    TEntryPictures* FPictures = nullptr;
     QString LastDrive;
     // The physical drive the entry names, kept in the drive list while it is open.
     QString FEntryCdDrive;

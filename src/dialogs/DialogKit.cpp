@@ -1,6 +1,6 @@
 #include "dialogs/DialogKit.h"
 
-#include "launcher/WinExecute.h"
+#include "launcher/ProcessStart.h"
 #include "support/FileFilter.h"
 #include "support/StringUtils.h"
 

@@ -108,32 +108,36 @@ QString KeyLayoutCode(const QString& text)
     return trimmed;
 }
 
-QString KeyLayoutForLanguage(int primaryLanguage)
+QString KeyLayoutForLanguage(QLocale::Language language)
 {
-    switch (primaryLanguage) {
-    case 2: return QStringLiteral("BG");
-    case 5: return QStringLiteral("CZ243");
-    case 7: return QStringLiteral("GR");
-    case 8: return QStringLiteral("GK");
-    case 10: return QStringLiteral("SP");
-    case 11: return QStringLiteral("SU");
-    case 12: return QStringLiteral("FR");
-    case 14: return QStringLiteral("HU");
-    case 16: return QStringLiteral("IT");
-    case 19: return QStringLiteral("NL");
-    case 20: return QStringLiteral("NO");
-    case 21: return QStringLiteral("PL");
-    case 25: return QStringLiteral("RU");
-    case 26: return QStringLiteral("HR");
-    case 27: return QStringLiteral("SK");
-    case 29: return QStringLiteral("SV");
+    switch (language) {
+    case QLocale::Bulgarian: return QStringLiteral("BG");
+    case QLocale::Czech: return QStringLiteral("CZ243");
+    case QLocale::German: return QStringLiteral("GR");
+    case QLocale::Greek: return QStringLiteral("GK");
+    case QLocale::Spanish: return QStringLiteral("SP");
+    case QLocale::Finnish: return QStringLiteral("SU");
+    case QLocale::French: return QStringLiteral("FR");
+    case QLocale::Hungarian: return QStringLiteral("HU");
+    case QLocale::Italian: return QStringLiteral("IT");
+    case QLocale::Dutch: return QStringLiteral("NL");
+    case QLocale::NorwegianBokmal:
+    case QLocale::NorwegianNynorsk: return QStringLiteral("NO");
+    case QLocale::Polish: return QStringLiteral("PL");
+    case QLocale::Russian: return QStringLiteral("RU");
+    // Windows counts these as one language, and they keep the layout they had there.
+    case QLocale::Croatian:
+    case QLocale::Serbian:
+    case QLocale::Bosnian: return QStringLiteral("HR");
+    case QLocale::Slovak: return QStringLiteral("SK");
+    case QLocale::Swedish: return QStringLiteral("SV");
     default: return {};
     }
 }
 
 QString DetectKeyLayout()
 {
-    return KeyLayoutForLanguage(Platform::KeyboardPrimaryLanguage());
+    return KeyLayoutForLanguage(Platform::KeyboardLanguage());
 }
 
 // --- Global settings dialog -----------------------------------------------------------------

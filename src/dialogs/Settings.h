@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -41,8 +42,8 @@ QString KeyLayoutItem(const QString& code);
 // The layout code the box's text stands for: a code of the list in its listed form, whether
 // typed or shown with its language; any other text without surrounding blanks.
 QString KeyLayoutCode(const QString& text);
-// The layout code for a Windows primary-language number; empty for a language without one.
-QString KeyLayoutForLanguage(int primaryLanguage);
+// The layout code for a language; empty for a language without one.
+QString KeyLayoutForLanguage(QLocale::Language language);
 // The layout code for the user's keyboard language.
 QString DetectKeyLayout();
 

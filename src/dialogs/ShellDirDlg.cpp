@@ -378,7 +378,9 @@ QString TShellDirDialog::RootFolderOf(TRootKind kind) const
     case rkDesktop:
         folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
         break;
-    case rkDocuments: folder = GetShellFolder(sfDocuments); break;
+    case rkDocuments:
+        folder = Platform::StandardFolder(QStandardPaths::DocumentsLocation);
+        break;
     case rkNetwork: folder = Platform::NetworkFolder(); break;
     case rkComputer:
     case rkPath: break;
@@ -424,7 +426,7 @@ void TShellDirDialog::GotoDirectory(const QString& dir, bool fromBox)
     }
     TRootKind kind = rkComputer;
     if (!DirectoryExists(d)) {
-        d = GetShellFolder(sfDocuments);
+        d = Platform::StandardFolder(QStandardPaths::DocumentsLocation);
         if (d.isEmpty())
             d = QDir::currentPath();
     } else {

@@ -329,7 +329,7 @@ TDosBoxSearchPlaces TDosBoxSearchPlaces::System(const QStringList& userFolders)
     for (const QString& folder :
          qEnvironmentVariable("PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts))
         places.PathFolders << WithDelimiter(folder);
-    places.ProgPath = WithDelimiter(Platform::ShellFolder(38));
+    places.ProgPath = WithDelimiter(Platform::ProgramFilesFolder());
     places.StagingDesktopFile =
         DataHome() + QStringLiteral("applications/org.dosbox-staging.dosbox-staging.desktop");
     places.FlatpakExportBins << QStringLiteral("/var/lib/flatpak/exports/bin/")

@@ -3,7 +3,6 @@
 #include "catalogue/CatalogueFile.h"
 #include "platform/ShellUtils.h"
 #include "support/PathUtils.h"
-#include "ui/LauncherIcon.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>
@@ -58,22 +57,8 @@ QString LauncherProgram()
     return self;
 }
 
-QImage EntryPicture(const TDosBoxApp& app)
-{
-    const TAppIcons& icons = app.Icons;
-    if (!icons.IsIcon() && !icons.Bitmap().isNull())
-        return icons.Bitmap().toImage();
-    QSize largest;
-    for (const QSize& size : icons.Icon().availableSizes())
-        if (size.width() * size.height() > largest.width() * largest.height())
-            largest = size;
-    if (!largest.isValid())
-        largest = QSize(32, 32);
-    return icons.Icon().pixmap(largest).toImage();
-}
-
-Platform::TDesktopLauncher EntryLauncher(const TDosBoxApp& app, const QString& catalogueFile,
-                                         const QString& program)
+Platform::TDesktopLauncher EntryLauncher(const TDosBoxApp& app, const Platform::TLauncherIcon& icon,
+                                         const QString& catalogueFile, const QString& program)
 {
     Platform::TDesktopLauncher launcher;
     launcher.Id = EntryLauncherId(catalogueFile, app.AppName);
@@ -83,13 +68,15 @@ Platform::TDesktopLauncher EntryLauncher(const TDosBoxApp& app, const QString& c
     if (!IsDefaultCatalogue(catalogueFile))
         launcher.Arguments << QStringLiteral("--ini") << FullPath(catalogueFile);
     launcher.Arguments << QStringLiteral("--run") << app.AppName;
-    launcher.IconPng = LauncherIconPng(EntryPicture(app), launcher.IconSize);
+    launcher.Icon = icon;
     return launcher;
 }
 
-QString CreateEntryLauncher(const TDosBoxApp& app, const QString& catalogueFile)
+QString CreateEntryLauncher(const TDosBoxApp& app, const Platform::TLauncherIcon& icon,
+                            const QString& catalogueFile)
 {
-    return Platform::WriteDesktopLauncher(EntryLauncher(app, catalogueFile, LauncherProgram()));
+    return Platform::WriteDesktopLauncher(
+        EntryLauncher(app, icon, catalogueFile, LauncherProgram()));
 }
 
 bool HasEntryLauncher(const QString& catalogueFile, const QString& name)
@@ -99,14 +86,14 @@ bool HasEntryLauncher(const QString& catalogueFile, const QString& name)
 }
 
 void UpdateEntryLauncher(const QString& catalogueFile, const QString& oldName,
-                         const TDosBoxApp& app)
+                         const TDosBoxApp& app, const Platform::TLauncherIcon& icon)
 {
     if (!HasEntryLauncher(catalogueFile, oldName))
         return;
     const QString oldId = EntryLauncherId(catalogueFile, oldName);
     if (oldId != EntryLauncherId(catalogueFile, app.AppName))
         Platform::RemoveDesktopLauncher(oldId);
-    CreateEntryLauncher(app, catalogueFile);
+    CreateEntryLauncher(app, icon, catalogueFile);
 }
 
 void RemoveEntryLauncher(const QString& catalogueFile, const QString& name,

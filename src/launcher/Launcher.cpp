@@ -643,5 +643,44 @@ void TLauncher::StartDosBox(TBasicSettings& settings)
     // The root folder may have gone since it was chosen; DOSBox then starts in the documents
     // or the home folder instead of failing.
     FStarter.Start(DosBoxCommand(settings, dosBox),
-                   ExistingRootPath(settings.RootPath, Platform::ShellFolder(5)));
+                   ExistingRootPath(settings.RootPath,
+                                    Platform::StandardFolder(QStandardPaths::DocumentsLocation)));
+}
+
+namespace {
+
+// Starts with a copy of the catalogue's entry; the mapper file, which a start may set or
+// clear, goes back as a change of the entry, also when the start failed after that.
+template <typename TStart>
+auto StartWithEntry(TCatalogue& catalogue, int index, TStart&& start)
+{
+    TDosBoxApp app(catalogue.App(index));
+    const auto keep = [&] {
+        if (app.AppMapper != catalogue.App(index).AppMapper)
+            catalogue.Change(index, [&app](TDosBoxApp& entry) { entry.AppMapper = app.AppMapper; });
+    };
+    try {
+        auto result = start(app);
+        keep();
+        return result;
+    } catch (...) {
+        keep();
+        throw;
+    }
+}
+
+} // namespace
+
+bool TLauncher::Run(TCatalogue& catalogue, int index)
+{
+    return StartWithEntry(catalogue, index,
+                          [&](TDosBoxApp& app) { return Run(app, catalogue.BasicSettings); });
+}
+
+void TLauncher::StartMapper(TCatalogue& catalogue, int index)
+{
+    StartWithEntry(catalogue, index, [&](TDosBoxApp& app) {
+        StartMapper(app, catalogue.BasicSettings);
+        return true;
+    });
 }

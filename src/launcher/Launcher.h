@@ -2,9 +2,10 @@
 // Starting DOSBox: an entry (Run), DOSBox's key mapper for an entry, and DOSBox alone at the
 // DOS prompt.
 #include "catalogue/AppSettings.h"
+#include "catalogue/Catalogue.h"
 #include "dosbox/DosBoxInstall.h"
 #include "launcher/ConfigWriter.h"
-#include "launcher/WinExecute.h"
+#include "launcher/ProcessStart.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -137,6 +138,10 @@ public:
     // Gives the entry a mapper file of its own where it has none and starts DOSBox's key
     // mapper for it.
     void StartMapper(TDosBoxApp& app, TBasicSettings& settings);
+    // The same for the catalogue's entry at index, with the catalogue's global settings: what
+    // starting changes of the entry is a change of that entry in the catalogue.
+    bool Run(TCatalogue& catalogue, int index);
+    void StartMapper(TCatalogue& catalogue, int index);
     // DOSBox at the DOS prompt with the global settings only.
     void StartDosBox(TBasicSettings& settings);
 

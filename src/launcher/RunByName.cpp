@@ -26,17 +26,17 @@ private:
 int RunEntryByName(TCatalogue& catalogue, const QString& name, TLauncherUi& ui,
                    TProcessStarter& starter)
 {
-    const int index = FindAppByName(catalogue.Apps, name);
+    const int index = FindAppByName(catalogue.Apps(), name);
     if (index < 0) {
         QStringList names;
-        for (const auto& app : catalogue.Apps)
+        for (const auto& app : catalogue.Apps())
             names << app->AppName;
         ui.ShowError(UnknownEntryMessage(name, SimilarNames(names, name)));
         return 1;
     }
     TNotingStarter noting(starter);
     try {
-        TLauncher(ui, noting).Run(*catalogue.Apps[size_t(index)], catalogue.BasicSettings);
+        TLauncher(ui, noting).Run(catalogue, index);
     } catch (const std::exception& error) {
         ui.ShowError(QString::fromUtf8(error.what()));
         return 1;

@@ -20,17 +20,36 @@ void TAppListFilter::setSourceModel(QAbstractItemModel* model)
 {
     if (sourceModel())
         disconnect(sourceModel(), nullptr, this, nullptr);
+    // Before the proxy's own handlers, which may sort the changed rows at once.
+    if (model) {
+        const auto dropKeys = [this] { FKeys.clear(); };
+        connect(model, &QAbstractItemModel::modelAboutToBeReset, this, dropKeys);
+        connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this, dropKeys);
+        connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, dropKeys);
+        connect(model, &QAbstractItemModel::rowsAboutToBeMoved, this, dropKeys);
+        connect(model, &QAbstractItemModel::dataChanged, this, dropKeys);
+    }
     QSortFilterProxyModel::setSourceModel(model);
-    if (model)
-        connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { FKeys.clear(); });
 }
 
-void TAppListFilter::SetMatches(std::vector<bool> matches, bool active)
+const TAppListModel* TAppListFilter::Source() const
 {
-    FMatches = std::move(matches);
-    FActive = active;
+    return static_cast<const TAppListModel*>(sourceModel());
+}
+
+void TAppListFilter::SetTab(const QString& tab)
+{
+    if (tab == FTab)
+        return;
+    FTab = tab;
     // invalidate() lays the views out once; invalidateFilter() would report every hidden
     // range on its own, which costs far more with thousands of scattered rows.
+    invalidate();
+}
+
+void TAppListFilter::SetQuery(const TSearchQuery& query)
+{
+    FQuery = query;
     invalidate();
 }
 
@@ -41,13 +60,12 @@ void TAppListFilter::SetSort(int column, Qt::SortOrder order)
     sort(column, order);
 }
 
-bool TAppListFilter::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
+bool TAppListFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const
 {
-    if (!FActive)
-        return true;
-    const QModelIndex index = sourceModel()->index(sourceRow, 0, sourceParent);
-    const int app = sourceModel()->data(index, TAppListModel::AppIndexRole).toInt();
-    return app >= 0 && size_t(app) < FMatches.size() && FMatches[size_t(app)];
+    const TAppListModel* source = Source();
+    if (!FTab.isEmpty() && source->Tab(sourceRow).compare(FTab, Qt::CaseInsensitive) != 0)
+        return false;
+    return FQuery.IsEmpty() || FQuery.Matches(source->SearchText(sourceRow));
 }
 
 bool TAppListFilter::lessThan(const QModelIndex& left, const QModelIndex& right) const
@@ -58,8 +76,7 @@ bool TAppListFilter::lessThan(const QModelIndex& left, const QModelIndex& right)
         FKeys.clear();
         FKeys.reserve(size_t(rows));
         for (int row = 0; row < rows; ++row)
-            FKeys.push_back(FCollator.sortKey(
-                sourceModel()->data(sourceModel()->index(row, column), Qt::DisplayRole).toString()));
+            FKeys.push_back(FCollator.sortKey(Source()->Text(row, column)));
         FKeysColumn = column;
     }
     const int order = FKeys[size_t(left.row())].compare(FKeys[size_t(right.row())]);

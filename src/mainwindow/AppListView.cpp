@@ -1,6 +1,9 @@
 #include "mainwindow/AppListView.h"
 
+#include "catalogue/Catalogue.h"
+#include "catalogue/EntrySearch.h"
 #include "mainwindow/AppListFilter.h"
+#include "ui/EntryPictures.h"
 
 #include <QHash>
 #include <QHeaderView>
@@ -8,44 +11,88 @@
 #include <QMouseEvent>
 #include <QSignalBlocker>
 
-TAppListModel::TAppListModel(QObject* parent)
-    : QAbstractTableModel(parent)
+TAppListModel::TAppListModel(const TCatalogue& catalogue, TEntryPictures& pictures,
+                             QObject* parent)
+    : QAbstractTableModel(parent), FCatalogue(catalogue), FPictures(pictures)
 {
+    FRows.resize(size_t(catalogue.Count()));
+    connect(&catalogue, &TCatalogue::AboutToAdd, this,
+            [this](int index) { beginInsertRows({}, index, index); });
+    connect(&catalogue, &TCatalogue::Added, this, [this](int index) {
+        FRows.insert(FRows.begin() + index, TRow());
+        endInsertRows();
+    });
+    connect(&catalogue, &TCatalogue::EntryChanged, this, [this](int index) {
+        FRows[size_t(index)] = TRow();
+        emit dataChanged(this->index(index, 0), this->index(index, ColumnCount - 1));
+    });
+    connect(&catalogue, &TCatalogue::AboutToRemove, this,
+            [this](int index) { beginRemoveRows({}, index, index); });
+    connect(&catalogue, &TCatalogue::Removed, this, [this](int index) {
+        FRows.erase(FRows.begin() + index);
+        endRemoveRows();
+    });
+    connect(&catalogue, &TCatalogue::AboutToMove, this, [this](int from, int to) {
+        // Qt names the row before which the moved row lands, counted before the move.
+        beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
+    });
+    connect(&catalogue, &TCatalogue::Moved, this, [this](int from, int to) {
+        const TRow row = FRows[size_t(from)];
+        FRows.erase(FRows.begin() + from);
+        FRows.insert(FRows.begin() + to, row);
+        endMoveRows();
+    });
+    connect(&catalogue, &TCatalogue::AboutToReset, this, [this] { beginResetModel(); });
+    connect(&catalogue, &TCatalogue::Reset, this, [this] {
+        FRows.assign(size_t(FCatalogue.Count()), TRow());
+        endResetModel();
+    });
 }
 
-void TAppListModel::SetItems(std::vector<TAppListItem> items, QList<QPixmap> largeImages,
-                             QList<QPixmap> smallImages)
+const TDosBoxApp& TAppListModel::App(int row) const
 {
-    beginResetModel();
-    FItems = std::move(items);
-    FLargeImages = std::move(largeImages);
-    FSmallImages = std::move(smallImages);
-    FIcons.clear();
-    FIcons.reserve(FItems.size());
-    // Items on the same pictures (the default ones, in a large catalogue nearly all) share
-    // one icon instead of one each.
-    QHash<QPair<qint64, qint64>, QIcon> shared;
-    for (size_t i = 0; i < FItems.size(); ++i) {
-        const QPixmap large = qsizetype(i) < FLargeImages.size() ? FLargeImages[qsizetype(i)] : QPixmap();
-        const QPixmap small = qsizetype(i) < FSmallImages.size() ? FSmallImages[qsizetype(i)] : QPixmap();
-        const QPair<qint64, qint64> key(large.cacheKey(), small.cacheKey());
-        auto found = shared.find(key);
-        if (found == shared.end()) {
-            QIcon icon;
-            if (!large.isNull())
-                icon.addPixmap(large);
-            if (!small.isNull())
-                icon.addPixmap(small);
-            found = shared.insert(key, icon);
-        }
-        FIcons.push_back(*found);
+    return FCatalogue.App(row);
+}
+
+QString TAppListModel::Text(int row, int column) const
+{
+    const TDosBoxApp& app = FCatalogue.App(row);
+    switch (column) {
+    case 0: return app.AppName;
+    case 1: return app.AppPath;
+    case 2: return app.AppFile;
+    case 3: return app.Parameters;
+    case 4: return app.CdPath;
+    case 5: return app.ManFile;
+    case DescriptionColumn: return app.Description;
+    default: return {};
     }
-    endResetModel();
 }
 
-void TAppListModel::Clear()
+const QString& TAppListModel::Tab(int row) const
 {
-    SetItems({}, {}, {});
+    const TDosBoxApp& app = FCatalogue.App(row);
+    auto found = FTabs.constFind(app.Category);
+    if (found == FTabs.cend())
+        found = FTabs.insert(app.Category, TCategoryTabs::CategoryOf(app));
+    return *found;
+}
+
+const QString& TAppListModel::SearchText(int row) const
+{
+    TRow& cached = FRows[size_t(row)];
+    if (!cached.SearchMade) {
+        cached.Search = EntrySearchText(FCatalogue.App(row), Tab(row));
+        cached.SearchMade = true;
+    }
+    return cached.Search;
+}
+
+void TAppListModel::CategoryNamesChanged()
+{
+    // The proxy is told by its owner, once for all rows.
+    FTabs.clear();
+    FRows.assign(FRows.size(), TRow());
 }
 
 void TAppListModel::SetHeaders(const QStringList& headers)
@@ -56,7 +103,7 @@ void TAppListModel::SetHeaders(const QStringList& headers)
 
 int TAppListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(FItems.size());
+    return parent.isValid() ? 0 : FCatalogue.Count();
 }
 
 int TAppListModel::columnCount(const QModelIndex& parent) const
@@ -66,21 +113,19 @@ int TAppListModel::columnCount(const QModelIndex& parent) const
 
 QVariant TAppListModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= int(FItems.size()))
+    if (!index.isValid() || index.row() >= FCatalogue.Count())
         return {};
-    const TAppListItem& item = FItems[size_t(index.row())];
     switch (role) {
     case Qt::DisplayRole:
+        return Text(index.row(), index.column());
     case Qt::ToolTipRole:
-        if (role == Qt::ToolTipRole && index.column() == 0)
-            return item.Texts.value(DescriptionColumn);
-        return item.Texts.value(index.column());
+        return Text(index.row(), index.column() == 0 ? DescriptionColumn : index.column());
     case Qt::DecorationRole:
         if (index.column() == 0)
-            return FIcons[size_t(index.row())];
+            return FPictures.ListIcon(FCatalogue.App(index.row()).IconFile);
         return {};
-    case AppIndexRole:
-        return item.AppIndex;
+    case TabRole:
+        return Tab(index.row());
     default:
         return {};
     }
@@ -202,9 +247,9 @@ TAppDetailView::TAppDetailView(TAppListView* owner)
 
 // --- lvApps ---
 
-TAppListView::TAppListView(QWidget* parent)
+TAppListView::TAppListView(const TCatalogue& catalogue, TEntryPictures& pictures, QWidget* parent)
     : QStackedWidget(parent)
-    , FModel(new TAppListModel(this))
+    , FModel(new TAppListModel(catalogue, pictures, this))
     , FFilter(new TAppListFilter(this))
     , FIconView(new TAppIconView(this))
     , FDetailView(new TAppDetailView(this))

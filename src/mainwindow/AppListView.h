@@ -1,40 +1,43 @@
 #pragma once
-// The list of the current category's entries: one model shown by an icon view (large icons,
-// small icons, list) and a details view with seven columns.
+// The list of the catalogue's entries: one live model, shown by an icon view (large icons,
+// small icons, list) and a details view with seven columns through the tab's and search's proxy.
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QIcon>
 #include <QListView>
-#include <QPixmap>
 #include <QStackedWidget>
 #include <QStringList>
 #include <QTreeView>
 
 #include <vector>
 
-// One shown entry.
-struct TAppListItem {
-    int AppIndex = -1;  // index in the catalogue
-    QStringList Texts;  // AppName, AppPath, AppFile, Parameters, CdPath, ManFile, Description
-};
+class TCatalogue;
+class TDosBoxApp;
+class TEntryPictures;
 
-// The shown entries with the two image lists (32x32 and 16x16, one image per item at the
-// item's row).
+// Every catalogue entry, a row each in catalogue order (the row is the entry's index), live:
+// a changed entry is one dataChanged, an added or removed one one inserted or removed row.
+// The proxy between it and the views shows the current tab's entries the search finds.
 class TAppListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     static constexpr int ColumnCount = 7;
     static constexpr int DescriptionColumn = 6;
-    static constexpr int AppIndexRole = Qt::UserRole + 1;
+    // The category tab an entry is shown on (a QString).
+    static constexpr int TabRole = Qt::UserRole + 1;
 
-    explicit TAppListModel(QObject* parent = nullptr);
+    TAppListModel(const TCatalogue& catalogue, TEntryPictures& pictures, QObject* parent = nullptr);
 
-    // Replaces every item and both image lists at once.
-    void SetItems(std::vector<TAppListItem> items, QList<QPixmap> largeImages,
-                  QList<QPixmap> smallImages);
-    void Clear();
-    const TAppListItem& Item(int row) const { return FItems[size_t(row)]; }
-    const QList<QPixmap>& LargeImages() const { return FLargeImages; }
-    const QList<QPixmap>& SmallImages() const { return FSmallImages; }
+    const TDosBoxApp& App(int row) const;
+    // A column's text: AppName, AppPath, AppFile, Parameters, CdPath, ManFile, Description.
+    QString Text(int row, int column) const;
+    // The entry's tab (its category, the default one for none).
+    const QString& Tab(int row) const;
+    // The entry's folded search text, made when first asked and again after the entry changed.
+    const QString& SearchText(int row) const;
+    // The name of the default category changed (another language): tabs and search texts
+    // are made anew when next asked for (the proxy must filter again).
+    void CategoryNamesChanged();
     // Column captions in the current language.
     void SetHeaders(const QStringList& headers);
 
@@ -45,10 +48,16 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    std::vector<TAppListItem> FItems;
-    QList<QPixmap> FLargeImages;
-    QList<QPixmap> FSmallImages;
-    std::vector<QIcon> FIcons; // both images of an item, the view picks by its icon size
+    // What the model made of an entry, dropped when the entry changes.
+    struct TRow {
+        QString Search;
+        bool SearchMade = false;
+    };
+    const TCatalogue& FCatalogue;
+    TEntryPictures& FPictures;
+    mutable std::vector<TRow> FRows;
+    // The tab of each stored category name: a large catalogue repeats a few names.
+    mutable QHash<QString, QString> FTabs;
     QStringList FHeaders;
 };
 
@@ -95,10 +104,10 @@ class TAppListView : public QStackedWidget {
 public:
     enum TViewStyle { vsIcon = 0, vsSmallIcon = 1, vsList = 2, vsReport = 3 };
 
-    explicit TAppListView(QWidget* parent = nullptr);
+    TAppListView(const TCatalogue& catalogue, TEntryPictures& pictures, QWidget* parent = nullptr);
 
-    // The entries of the current category in catalogue order; rows here are the rows that
-    // SelectedRow, SelectRow and HoverRow speak of, whatever the views show.
+    // Every entry in catalogue order; rows here are the catalogue indexes that SelectedRow,
+    // SelectRow and HoverRow speak of, whatever the views show.
     TAppListModel* Model() const { return FModel; }
     // What the views show: the model searched and sorted.
     TAppListFilter* Filter() const { return FFilter; }

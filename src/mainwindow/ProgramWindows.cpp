@@ -31,10 +31,9 @@ TProgramWindows::~TProgramWindows()
     // The catalogue file's document, plain data and large with a large catalogue, is freed on
     // a thread of its own while the windows go (a save from here on reads the file again).
     std::thread freeing;
-    if (frmMain && frmMain->Catalogue().Loaded) {
-        freeing = std::thread([file = std::move(frmMain->Catalogue().Loaded)]() mutable {
-            file.reset();
-        });
+    if (frmMain) {
+        if (auto document = frmMain->Catalogue().TakeDocument())
+            freeing = std::thread([file = std::move(document)]() mutable { file.reset(); });
     }
     // The dialogs go before the main window whose settings they point at.
     if (frmMain)

@@ -2,9 +2,8 @@
 
 #include "catalogue/CatalogueEntries.h"
 #include "catalogue/CatalogueFile.h"
-#include "catalogue/CatalogueWatch.h"
 #include "launcher/RunByName.h"
-#include "mainwindow/CategoryTabs.h"
+#include "catalogue/CategoryTabs.h"
 #include "mainwindow/TarvikMain.h"
 #include "ui/MsgDialogs.h"
 
@@ -51,15 +50,14 @@ namespace {
 // the catalogue changed on disk meanwhile (they are completed again at the next start then).
 class TSavingUi : public TLauncherUi {
 public:
-    TSavingUi(TLauncherUi& ui, TCatalogue& catalogue, const TCatalogueWatch& watch)
-        : FUi(ui), FCatalogue(catalogue), FWatch(watch)
+    TSavingUi(TLauncherUi& ui, TCatalogue& catalogue) : FUi(ui), FCatalogue(catalogue)
     {
     }
     bool Confirm(const QString& message) override { return FUi.Confirm(message); }
     void ShowError(const QString& message) override { FUi.ShowError(message); }
     void SettingsChanged() override
     {
-        if (!FWatch.ChangedOnDisk())
+        if (!FCatalogue.ChangedOnDisk())
             SaveSettings(FCatalogue);
         FUi.SettingsChanged();
     }
@@ -67,7 +65,6 @@ public:
 private:
     TLauncherUi& FUi;
     TCatalogue& FCatalogue;
-    const TCatalogueWatch& FWatch;
 };
 
 } // namespace
@@ -76,12 +73,8 @@ int RunWithoutWindow(const TCommandLine& commandLine, TLauncherUi& ui, TProcessS
 {
     TCatalogue catalogue;
     catalogue.Folders = GetProgramFolders(commandLine.Params);
-    // No list shows the pictures: the defaults can stay empty.
-    const TDefaultPictures pictures{QIcon(), QIcon()};
-    LoadSettings(catalogue, &pictures);
-    TCatalogueWatch watch;
-    watch.Remember(catalogue.Folders.IniName);
-    TSavingUi savingUi(ui, catalogue, watch);
+    LoadSettings(catalogue);
+    TSavingUi savingUi(ui, catalogue);
     return RunEntryByName(catalogue, commandLine.RunName, savingUi, starter);
 }
 

@@ -14,6 +14,7 @@
 #include "platform/QuitSignals.h"
 #include "platform/ShellUtils.h"
 #include "support/FileIO.h"
+#include "ui/LauncherIcon.h"
 #include "ui/MsgDialogs.h"
 #include "support/PathUtils.h"
 #include "ui/Placement.h"
@@ -52,30 +53,6 @@
 #include <vector>
 
 namespace {
-
-// The tab of each category name, worked out once per name: a large catalogue repeats a few
-// names thousands of times, and telling the default name looks at the language files.
-class TCategoryMemo {
-public:
-    const QString& Of(const TDosBoxApp& app)
-    {
-        auto found = FTabs.constFind(app.Category);
-        if (found == FTabs.cend())
-            found = FTabs.insert(app.Category, TCategoryTabs::CategoryOf(app));
-        return *found;
-    }
-    bool BelongsTo(const TDosBoxApp& app, const QString& category)
-    {
-        auto found = FBelongs.constFind(app.Category);
-        if (found == FBelongs.cend())
-            found = FBelongs.insert(app.Category, TCategoryTabs::BelongsTo(app, category));
-        return *found;
-    }
-
-private:
-    QHash<QString, QString> FTabs;
-    QHash<QString, bool> FBelongs; // for one category
-};
 
 // Captions of the details view's columns.
 const char* const ColumnCaptions[TAppListModel::ColumnCount] = {
@@ -136,7 +113,7 @@ TfrmMain::TfrmMain(const QStringList& params, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     SetMainForm(this);
-    FDefaults = std::make_unique<TDefaultPictures>(
+    FPictures = std::make_unique<TEntryPictures>(
         QIcon(ImageOfSize(ProgramImage(QStringLiteral("default-app-32"), QStyle::SP_ComputerIcon), 32)),
         QIcon(ImageOfSize(ProgramImage(QStringLiteral("default-app-16"), QStyle::SP_ComputerIcon), 16)));
     setWindowIcon(ProgramImage(QStringLiteral("tarvik"), QStyle::SP_DesktopIcon));
@@ -188,7 +165,7 @@ TfrmMain::TfrmMain(const QStringList& params, QWidget* parent)
     tabFont.setPixelSize(13);
     tcCats->setFont(tabFont);
     tcCats->hide();
-    lvApps = new TAppListView(client);
+    lvApps = new TAppListView(FCatalogue, *FPictures, client);
     lvApps->setObjectName(QStringLiteral("lvApps"));
     lvApps->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(tcCats);
@@ -216,6 +193,16 @@ TfrmMain::TfrmMain(const QStringList& params, QWidget* parent)
     connect(lvApps, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         pmApps->popup(lvApps->mapToGlobal(pos));
     });
+    // The list's model follows every change of the catalogue by itself; the tabs, the search's
+    // counts and the commands follow here.
+    connect(&FCatalogue, &TCatalogue::CategoriesChanged, this, [this] { SyncTabs(); });
+    for (const auto changed : {&TCatalogue::Added, &TCatalogue::EntryChanged, &TCatalogue::Removed}) {
+        connect(&FCatalogue, changed, this, [this] {
+            if (lvApps->Filter()->IsSearching())
+                UpdateTabCaptions();
+            UpdateSelectionCommands();
+        });
+    }
 
     resize(DefaultWindowWidth, DefaultWindowHeight);
     retranslateUi();
@@ -266,6 +253,8 @@ void TfrmMain::SetDialogs(TDosBoxSetDialog* dosBoxSetDialog, TAppSettingsDialog*
 {
     FDosBoxSetDialog = dosBoxSetDialog;
     FAppSettingsDialog = appSettingsDialog;
+    if (FAppSettingsDialog)
+        FAppSettingsDialog->SetPictures(FPictures.get());
     FShowTextDialog = showTextDialog;
     FTxtConvertDialog = txtConvertDialog;
 }
@@ -374,6 +363,7 @@ void TfrmMain::CreateActions()
 void TfrmMain::CreateMenus()
 {
     itmGlobal = menuBar()->addMenu(QString());
+    itmGlobal->setObjectName(QStringLiteral("itmGlobal"));
     itmGlobal->addAction(actSettings);
     itmLanguage = itmGlobal->addMenu(QString());
     itmLanguage->setObjectName(QStringLiteral("itmLanguage"));
@@ -381,6 +371,7 @@ void TfrmMain::CreateMenus()
     itmGlobal->addAction(actExit);
 
     itmApplication = menuBar()->addMenu(QString());
+    itmApplication->setObjectName(QStringLiteral("itmApplication"));
     for (QAction* action : {actNewProgram, actImportFolder, actEditProgram, actDuplicate,
                             actRemProgram})
         itmApplication->addAction(action);
@@ -392,6 +383,7 @@ void TfrmMain::CreateMenus()
     itmApplication->addAction(actDesktopLauncher);
 
     itmView = menuBar()->addMenu(QString());
+    itmView->setObjectName(QStringLiteral("itmView"));
     for (QAction* action : {actLargeIcons, actSmallIcons, actList, actDetails})
         itmView->addAction(action);
     itmView->addSeparator();
@@ -401,12 +393,14 @@ void TfrmMain::CreateMenus()
     itmView->addAction(actFind);
 
     itmAction = menuBar()->addMenu(QString());
+    itmAction->setObjectName(QStringLiteral("itmAction"));
     itmAction->addAction(actRun);
     itmAction->addSeparator();
     itmAction->addAction(actDosBox);
     itmAction->addAction(actConvertText);
 
     itmHelp = menuBar()->addMenu(QString());
+    itmHelp->setObjectName(QStringLiteral("itmHelp"));
     itmHelp->addAction(actHelpFile);
     itmHelp->addAction(actInfo);
 
@@ -522,8 +516,7 @@ void TfrmMain::showEvent(QShowEvent* event)
 void TfrmMain::LoadCatalogue()
 {
     FStartFolders = FCatalogue.Folders;
-    LoadSettings(FCatalogue, FDefaults.get());
-    FWatch.Remember(IniName());
+    LoadSettings(FCatalogue);
     // Before the window exists on the screen a move places its frame's corner, which is what
     // closing stores. A place on no monitor any more gives a centred window.
     const TWindowPlacement& place = FCatalogue.Placement;
@@ -531,24 +524,17 @@ void TfrmMain::LoadCatalogue()
     resize(start.size());
     move(start.topLeft());
 
-    QString lastCategory;
-    bool found = false;
-    {
-        const QScopedValueRollback<bool> changing(FChangingTabs, true);
-        TCategoryMemo categories;
-        for (const auto& app : FCatalogue.Apps) {
-            IncCategory(categories.Of(*app));
-            if (!found && SameText(app->AppName, FCatalogue.CurApp)) {
-                found = true;
-                lastCategory = categories.Of(*app);
-            }
+    int lastTab = 0;
+    for (int i = 0; i < FCatalogue.Count(); ++i)
+        if (SameText(FCatalogue.App(i).AppName, FCatalogue.CurApp)) {
+            lastTab = FCatalogue.Categories().IndexOf(lvApps->Model()->Tab(i));
+            break;
         }
-    }
 
     // Read with the catalogue, written with it when the program ends.
     ManualWindow()->LoadPlacement(FCatalogue.Manual);
     if (tcCats->count() > 0)
-        SetCurrentTab(found ? qMax(0, FCategories.IndexOf(lastCategory)) : 0);
+        SetCurrentTab(qMax(0, lastTab));
     ShowAppList(FCatalogue.CurApp);
     SetViewStyle(place.ViewStyle);
     lvApps->SetSort(place.SortColumn,
@@ -562,7 +548,7 @@ void TfrmMain::WarmProbeCache()
     if (FProbeThread)
         return;
     QStringList programs{DefaultDosBoxProgram(FCatalogue.BasicSettings)};
-    for (const auto& app : FCatalogue.Apps) {
+    for (const auto& app : FCatalogue.Apps()) {
         if (!app->DosBox.isEmpty())
             programs << app->DosBox;
     }
@@ -678,7 +664,7 @@ void TfrmMain::FormClose()
 bool TfrmMain::SaveCatalogue(bool windowStateOnly)
 {
     StorePlacement();
-    if (FWatch.ChangedOnDisk()) {
+    if (FCatalogue.ChangedOnDisk()) {
         if (windowStateOnly) {
             // Only the window's own state is new: the file's catalogue with that state.
             ReloadCatalogue();
@@ -692,7 +678,6 @@ bool TfrmMain::SaveCatalogue(bool windowStateOnly)
     if (windowStateOnly && FHtManWin)
         FCatalogue.Manual = FHtManWin->Placement();
     SaveSettings(FCatalogue);
-    FWatch.Remember(IniName());
     return true;
 }
 
@@ -719,7 +704,7 @@ void TfrmMain::StorePlacement()
 
 QString TfrmMain::AutoStartFile()
 {
-    const QString folder = GetShellFolder(sfStartup);
+    const QString folder = Platform::AutostartFolder();
     if (folder.isEmpty())
         return {};
     return AddPath(folder, ProgramName() + QLatin1Char('.') + Platform::ShortcutExtension());
@@ -766,31 +751,57 @@ QString TfrmMain::CategoryOf(const TDosBoxApp& app)
 
 QStringList TfrmMain::TabTexts() const
 {
-    return FCategories.Names();
+    return FCatalogue.Categories().Names();
 }
 
 int TfrmMain::TabCount(int index) const
 {
-    return FCategories.EntryCount(index);
+    return FCatalogue.Categories().EntryCount(index);
 }
 
-int TfrmMain::IncCategory(const QString& category)
+void TfrmMain::SyncTabs()
 {
-    const TCategoryTabs::TAddResult added = FCategories.Add(category);
-    if (added.Created) {
+    const QStringList names = FCatalogue.Categories().Names();
+    const QString current = tcCats->currentIndex() >= 0 ? FTabNames.value(tcCats->currentIndex())
+                                                        : QString();
+    {
         const QScopedValueRollback<bool> changing(FChangingTabs, true);
-        tcCats->insertTab(added.Index, TCategoryTabs::Caption(category));
+        // Tabs only come at the end and go anywhere; a renamed one keeps its place.
+        int tab = 0;
+        for (; tab < names.size(); ++tab) {
+            while (tab < tcCats->count() && !SameText(FTabNames.value(tab), names[tab])
+                   && !names.contains(FTabNames.value(tab), Qt::CaseInsensitive)) {
+                tcCats->removeTab(tab);
+                FTabNames.removeAt(tab);
+            }
+            if (tab == tcCats->count()) {
+                tcCats->addTab(TCategoryTabs::Caption(names[tab]));
+                FTabNames.append(names[tab]);
+            } else if (FTabNames[tab] != names[tab]) {
+                tcCats->setTabText(tab, TCategoryTabs::Caption(names[tab]));
+                FTabNames[tab] = names[tab];
+            }
+        }
+        while (tcCats->count() > names.size()) {
+            tcCats->removeTab(tcCats->count() - 1);
+            FTabNames.removeLast();
+        }
+        const int keep = FTabNames.indexOf(current);
+        tcCats->setCurrentIndex(keep >= 0 ? keep : 0);
     }
-    return added.Index;
+    tcCats->setVisible(tcCats->count() > 0);
+    if (lvApps->Filter()->IsSearching())
+        UpdateTabCaptions();
+    // A tab that went takes its entries with it: the list shows the tab now current. Before the
+    // first list (loading) the loader chooses the tab.
+    if (!lvApps->Filter()->Tab().isEmpty() && !SameText(CurrentTab(), lvApps->Filter()->Tab()))
+        ShowAppList(FCatalogue.CurApp);
 }
 
-void TfrmMain::DecCategory(const QString& category)
+QString TfrmMain::CurrentTab() const
 {
-    const int removed = FCategories.Remove(category);
-    if (removed < 0)
-        return;
-    const QScopedValueRollback<bool> changing(FChangingTabs, true);
-    tcCats->removeTab(removed);
+    const int tab = tcCats->currentIndex();
+    return tab >= 0 ? FTabNames.value(tab) : DefaultCategory();
 }
 
 void TfrmMain::SetCurrentTab(int index)
@@ -801,63 +812,53 @@ void TfrmMain::SetCurrentTab(int index)
 
 void TfrmMain::ShowAppList(const QString& name)
 {
-    // The catalogue may have changed: the search texts are made again when needed.
-    FSearchTexts.clear();
-    FSearchTabs.clear();
-    FillAppList(name);
-    if (lvApps->Filter()->IsSearching())
-        ApplySearch(false);
+    lvApps->Filter()->SetTab(CurrentTab());
+    SelectByName(name);
 }
 
-void TfrmMain::FillAppList(const QString& name)
+void TfrmMain::SelectByName(const QString& name)
 {
-    lvApps->Model()->Clear();
-    const bool hasTabs = tcCats->count() > 0;
-    tcCats->setVisible(hasTabs);
-    const QString filter = hasTabs && tcCats->currentIndex() >= 0
-                               ? FCategories.Name(tcCats->currentIndex())
-                               : DefaultCategory();
-
-    std::vector<TAppListItem> items;
-    QList<QPixmap> large;
-    QList<QPixmap> small;
-    QPixmap defaultLarge; // made once for all entries on the default pictures
-    TCategoryMemo categories;
-    for (size_t i = 0; i < FCatalogue.Apps.size(); ++i) {
-        TDosBoxApp& app = *FCatalogue.Apps[i];
-        if (!categories.BelongsTo(app, filter))
-            continue;
-        const bool isDefault = app.Icons.IsDefault();
-        QPixmap largeImage = isDefault && !defaultLarge.isNull() ? defaultLarge : app.Icons.LargeImage();
-        if (largeImage.isNull())
-            largeImage = ImageOfSize(FDefaults->Large(), 32);
-        else if (largeImage.size() != QSize(32, 32))
-            largeImage = ImageOfSize(QIcon(largeImage), 32);
-        if (isDefault)
-            defaultLarge = largeImage;
-        large << largeImage;
-        small << app.Icons.Small();
-        app.ImgIndex = int(items.size());
-        items.push_back({int(i),
-                         {app.AppName, app.AppPath, app.AppFile, app.Parameters, app.CdPath,
-                          app.ManFile, app.Description}});
-    }
+    // The tab's first entry of that name in catalogue order, else its first entry.
+    const QString tab = lvApps->Filter()->Tab();
     int selected = -1;
-    for (size_t row = 0; row < items.size(); ++row)
-        if (SameText(items[row].Texts.value(0), name)) {
-            selected = int(row);
+    int first = -1;
+    for (int index = 0; index < FCatalogue.Count(); ++index) {
+        if (!tab.isEmpty() && !SameText(lvApps->Model()->Tab(index), tab))
+            continue;
+        if (first < 0)
+            first = index;
+        if (SameText(FCatalogue.App(index).AppName, name)) {
+            selected = index;
             break;
         }
-    if (selected < 0 && !items.empty())
-        selected = 0;
+    }
+    if (selected < 0)
+        selected = first;
     // The entry shown selected is the current one, which closing stores.
     if (selected >= 0)
-        FCatalogue.CurApp = items[size_t(selected)].Texts.value(0);
-    lvApps->Model()->SetItems(std::move(items), std::move(large), std::move(small));
+        FCatalogue.CurApp = FCatalogue.App(selected).AppName;
     lvApps->SelectRow(selected);
+    SelectFirstShown();
+    UpdateSelectionCommands();
+}
+
+void TfrmMain::SelectFirstShown()
+{
     // An entry hidden by the search gives way to the first one shown.
-    if (lvApps->SelectedRow() < 0 && lvApps->Filter()->rowCount() > 0)
-        lvApps->SelectRow(lvApps->Filter()->mapToSource(lvApps->Filter()->index(0, 0)).row());
+    TAppListFilter* filter = lvApps->Filter();
+    if (lvApps->SelectedRow() < 0 && filter->rowCount() > 0)
+        lvApps->SelectRow(filter->mapToSource(filter->index(0, 0)).row());
+}
+
+void TfrmMain::ShowEntry(int index)
+{
+    const int tab = FCatalogue.Categories().IndexOf(lvApps->Model()->Tab(index));
+    if (tab >= 0)
+        SetCurrentTab(tab);
+    lvApps->Filter()->SetTab(CurrentTab());
+    FCatalogue.CurApp = FCatalogue.App(index).AppName;
+    lvApps->SelectRow(index);
+    SelectFirstShown();
     UpdateSelectionCommands();
 }
 
@@ -875,10 +876,7 @@ int TfrmMain::ViewStyle() const
 
 int TfrmMain::GetCurrentIndex() const
 {
-    const int row = lvApps->SelectedRow();
-    if (row < 0)
-        return -1;
-    return lvApps->Model()->Item(row).AppIndex;
+    return lvApps->SelectedRow();
 }
 
 void TfrmMain::UpdateSelectionCommands()
@@ -888,7 +886,7 @@ void TfrmMain::UpdateSelectionCommands()
     for (QAction* action : {actRun, actEditProgram, actDuplicate, actRemProgram, actMapper,
                             actDesktopLauncher, actOpenFolder})
         action->setEnabled(selected);
-    actShowMan->setEnabled(selected && !FCatalogue.Apps[size_t(index)]->ManFile.isEmpty());
+    actShowMan->setEnabled(selected && !FCatalogue.App(index).ManFile.isEmpty());
 }
 
 void TfrmMain::actNextTabExecute()
@@ -912,16 +910,16 @@ void TfrmMain::StepTab(int step)
 
 void TfrmMain::tcCatsChange()
 {
-    FillAppList(FCatalogue.CurApp);
+    ShowAppList(FCatalogue.CurApp);
 }
 
 void TfrmMain::lvAppsClick()
 {
     const int row = lvApps->SelectedRow();
     if (row >= 0)
-        FCatalogue.CurApp = lvApps->Model()->Item(row).Texts.value(0);
+        FCatalogue.CurApp = FCatalogue.App(row).AppName;
     else
-        FillAppList(FCatalogue.CurApp);
+        SelectByName(FCatalogue.CurApp);
 }
 
 void TfrmMain::lvAppsDblClick()
@@ -937,15 +935,14 @@ void TfrmMain::lvAppsSelectItem()
     // empty space clears the selection only until lvAppsClick brings the current entry back.
     const int row = lvApps->SelectedRow();
     if (row >= 0)
-        FCatalogue.CurApp = lvApps->Model()->Item(row).Texts.value(0);
+        FCatalogue.CurApp = FCatalogue.App(row).AppName;
     UpdateSelectionCommands();
 }
 
 void TfrmMain::lvAppsMouseMove(int row)
 {
     statusBar()->showMessage(
-        row >= 0 ? lvApps->Model()->Item(row).Texts.value(TAppListModel::DescriptionColumn)
-                 : QString());
+        row >= 0 ? FCatalogue.App(row).Description : QString());
 }
 
 void TfrmMain::actLargeIconsExecute()
@@ -1034,11 +1031,9 @@ void TfrmMain::SetLanguageClick(QObject* sender, const TLangCodeString& language
     FLanguages->LoadLanguageNames(CurrentLangCode());
     FLanguages->SetSelectedLanguageCode(CurrentLangCode());
     SetTitle();
-    const int index = FCategories.Rename(oldDefault, DefaultCategory());
-    if (index >= 0)
-        tcCats->setTabText(index, TCategoryTabs::Caption(DefaultCategory()));
-    // The default category is searched by its name in the new language.
-    FSearchTexts.clear();
+    // The default category is shown and searched by its name in the new language.
+    lvApps->Model()->CategoryNamesChanged();
+    FCatalogue.RenameDefaultCategory(oldDefault, DefaultCategory());
     if (lvApps->Filter()->IsSearching())
         ApplySearch(false);
     if (!writeError.isEmpty())
@@ -1051,7 +1046,9 @@ void TfrmMain::actSettingsExecute()
         return;
     const int index = GetCurrentIndex();
     if (index >= 0)
-        FCatalogue.Apps[size_t(index)]->CodePage = FCatalogue.BasicSettings.Codepage;
+        FCatalogue.Change(index, [this](TDosBoxApp& app) {
+            app.CodePage = FCatalogue.BasicSettings.Codepage;
+        });
     UpdateAutoStart();
 }
 
@@ -1068,14 +1065,11 @@ void TfrmMain::actNewProgramExecute()
 {
     if (!FAppSettingsDialog)
         return;
-    auto app = std::make_unique<TDosBoxApp>(FCatalogue.BasicSettings.ConfFile, FDefaults.get(),
+    auto app = std::make_unique<TDosBoxApp>(FCatalogue.BasicSettings.ConfFile,
                                             FCatalogue.BasicSettings.Codepage);
     if (!FAppSettingsDialog->Execute(TabTexts(), *app, DefaultCategory()))
         return;
-    SetCurrentTab(IncCategory(CategoryOf(*app)));
-    const QString name = app->AppName;
-    FCatalogue.Apps.push_back(std::move(app));
-    ShowAppList(name);
+    ShowEntry(FCatalogue.Add(std::move(app)));
     SaveCatalogue();
 }
 
@@ -1084,19 +1078,16 @@ void TfrmMain::actEditProgramExecute()
     const int index = GetCurrentIndex();
     if (index < 0 || !FAppSettingsDialog)
         return;
-    TDosBoxApp& app = *FCatalogue.Apps[size_t(index)];
-    const QString oldCategory = CategoryOf(app);
-    const QString oldName = app.AppName;
-    if (!FAppSettingsDialog->Execute(TabTexts(), app, DefaultCategory()))
+    TDosBoxApp edited(FCatalogue.App(index));
+    const QString oldName = edited.AppName;
+    if (!FAppSettingsDialog->Execute(TabTexts(), edited, DefaultCategory()))
         return;
-    const QString newCategory = CategoryOf(app);
-    if (!SameText(oldCategory, newCategory)) {
-        DecCategory(oldCategory);
-        SetCurrentTab(IncCategory(newCategory));
-    }
-    ShowAppList(app.AppName);
+    FCatalogue.Assign(index, edited);
+    ShowEntry(index);
+    const TDosBoxApp& app = FCatalogue.App(index);
     if (SaveCatalogue())
-        UpdateEntryLauncher(IniName(), oldName, app);
+        UpdateEntryLauncher(IniName(), oldName, app,
+                            LauncherIcon(FPictures->Of(app.IconFile).LargestImage()));
 }
 
 void TfrmMain::actDuplicateExecute()
@@ -1104,16 +1095,14 @@ void TfrmMain::actDuplicateExecute()
     const int index = GetCurrentIndex();
     if (index < 0 || !FAppSettingsDialog)
         return;
-    auto copy = std::make_unique<TDosBoxApp>(FCatalogue.BasicSettings.ConfFile, FDefaults.get(),
+    auto copy = std::make_unique<TDosBoxApp>(FCatalogue.BasicSettings.ConfFile,
                                              FCatalogue.BasicSettings.Codepage);
-    copy->Assign(*FCatalogue.Apps[size_t(index)]);
-    copy->AppName = DuplicateName(copy->AppName, FCatalogue.Apps);
+    copy->Assign(FCatalogue.App(index));
+    copy->AppName = DuplicateName(copy->AppName, FCatalogue.Apps());
     if (!FAppSettingsDialog->Execute(TabTexts(), *copy, DefaultCategory()))
         return;
-    SetCurrentTab(IncCategory(CategoryOf(*copy)));
-    const QString name = copy->AppName;
-    FCatalogue.Apps.push_back(std::move(copy));
-    ShowAppList(name);
+    // A new entry: the catalogue gives it an id of its own.
+    ShowEntry(FCatalogue.Add(std::move(copy)));
     SaveCatalogue();
 }
 
@@ -1122,18 +1111,15 @@ void TfrmMain::actRemProgramExecute()
     const int index = GetCurrentIndex();
     if (index < 0)
         return;
-    const QString caption = FCatalogue.Apps[size_t(index)]->AppName;
+    const QString caption = FCatalogue.App(index).AppName;
     if (!ConfirmDialog(CenterPos,
                        TryFormat(tr("Remove application \"%s\" from the list?"), {caption})))
         return;
-    const int tabsBefore = tcCats->count();
-    DecCategory(CategoryOf(*FCatalogue.Apps[size_t(index)]));
-    if (tcCats->count() < tabsBefore && tcCats->count() > 0)
-        SetCurrentTab(0);
-    FCatalogue.Apps.erase(FCatalogue.Apps.begin() + index);
+    // A tab that goes with its last entry gives way to the first tab.
+    FCatalogue.Remove(index);
     ShowAppList(QString());
     if (SaveCatalogue())
-        RemoveEntryLauncher(IniName(), caption, FCatalogue.Apps);
+        RemoveEntryLauncher(IniName(), caption, FCatalogue.Apps());
 }
 
 void TfrmMain::actShowManExecute()
@@ -1141,7 +1127,7 @@ void TfrmMain::actShowManExecute()
     const int index = GetCurrentIndex();
     if (index < 0)
         return;
-    const TDosBoxApp& app = *FCatalogue.Apps[size_t(index)];
+    const TDosBoxApp& app = FCatalogue.App(index);
     if (app.ManFile.isEmpty() || !QFileInfo(app.ManFile).isFile()) {
         ErrorDialog(CenterPos, TryFormat(tr("Manual not found (%s)!"), {app.AppName}));
         return;
@@ -1178,7 +1164,7 @@ void TfrmMain::actRunExecute()
     if (index < 0)
         return;
     TLauncher launcher(FUi, FStarter);
-    if (launcher.Run(*FCatalogue.Apps[size_t(index)], FCatalogue.BasicSettings))
+    if (launcher.Run(FCatalogue, index))
         close();
 }
 
@@ -1188,7 +1174,7 @@ void TfrmMain::actMapperExecute()
     if (index < 0)
         return;
     TLauncher launcher(FUi, FStarter);
-    launcher.StartMapper(*FCatalogue.Apps[size_t(index)], FCatalogue.BasicSettings);
+    launcher.StartMapper(FCatalogue, index);
 }
 
 void TfrmMain::actDosBoxExecute()
@@ -1204,8 +1190,10 @@ void TfrmMain::actDesktopLauncherExecute()
     const int index = GetCurrentIndex();
     if (index < 0)
         return;
-    const TDosBoxApp& app = *FCatalogue.Apps[size_t(index)];
-    const QString file = CreateEntryLauncher(app, IniName());
+    const TDosBoxApp& app = FCatalogue.App(index);
+    const QString file =
+        CreateEntryLauncher(app, LauncherIcon(FPictures->Of(app.IconFile).LargestImage()),
+                            IniName());
     InfoDialog(CenterPos, QString(),
                tr("\"%1\" is now in the desktop's menu. Launcher:\n%2")
                    .arg(app.AppName, QDir::toNativeSeparators(file)));
@@ -1213,17 +1201,17 @@ void TfrmMain::actDesktopLauncherExecute()
 
 void TfrmMain::RunAppByName(const QString& name)
 {
-    const int index = FindAppByName(FCatalogue.Apps, name);
+    const int index = FindAppByName(FCatalogue.Apps(), name);
     if (index < 0)
         return;
     TLauncher launcher(FUi, FStarter);
-    if (launcher.Run(*FCatalogue.Apps[size_t(index)], FCatalogue.BasicSettings))
+    if (launcher.Run(FCatalogue, index))
         close();
 }
 
 void TfrmMain::RefreshFromDisk()
 {
-    if (FLoaded && !FClosed && !QApplication::activeModalWidget() && FWatch.ChangedOnDisk())
+    if (FLoaded && !FClosed && !QApplication::activeModalWidget() && FCatalogue.ChangedOnDisk())
         ReloadCatalogue();
 }
 
@@ -1258,25 +1246,14 @@ void TfrmMain::ReloadCatalogue()
 {
     // The window's own state stays: its current entry and tab, its placement and view.
     const QString current = FCatalogue.CurApp;
-    const QString tab =
-        tcCats->currentIndex() >= 0 ? FCategories.Name(tcCats->currentIndex()) : QString();
+    const QString tab = tcCats->currentIndex() >= 0 ? CurrentTab() : QString();
     const TWindowPlacement placement = FCatalogue.Placement;
     FCatalogue.Folders = FStartFolders;
-    LoadSettings(FCatalogue, FDefaults.get());
-    FWatch.Remember(IniName());
+    LoadSettings(FCatalogue);
     FCatalogue.CurApp = current;
     FCatalogue.Placement = placement;
-    {
-        const QScopedValueRollback<bool> changing(FChangingTabs, true);
-        FCategories = TCategoryTabs();
-        while (tcCats->count() > 0)
-            tcCats->removeTab(0);
-        TCategoryMemo categories;
-        for (const auto& app : FCatalogue.Apps)
-            IncCategory(categories.Of(*app));
-    }
     if (tcCats->count() > 0)
-        SetCurrentTab(qMax(0, FCategories.IndexOf(tab)));
+        SetCurrentTab(qMax(0, FTabNames.indexOf(tab)));
     ShowAppList(current);
 }
 
@@ -1296,7 +1273,7 @@ void TfrmMain::edSearchChange()
 int TfrmMain::MatchCount(int index) const
 {
     if (FTabMatches.empty())
-        return FCategories.EntryCount(index);
+        return TabCount(index);
     return index >= 0 && size_t(index) < FTabMatches.size() ? FTabMatches[size_t(index)] : 0;
 }
 
@@ -1306,37 +1283,24 @@ void TfrmMain::ApplySearch(bool moveToMatches)
     if (query.IsEmpty()) {
         if (!lvApps->Filter()->IsSearching())
             return;
-        FTabMatches.clear();
-        lvApps->Filter()->SetMatches({}, false);
+        lvApps->Filter()->SetQuery(query);
         UpdateTabCaptions();
         lvApps->ScrollToSelection();
         UpdateSelectionCommands();
         return;
     }
-    PrepareSearch();
-    const size_t count = FCatalogue.Apps.size();
-    std::vector<bool> matches(count, false);
-    FTabMatches.assign(size_t(FCategories.Count()), 0);
-    for (size_t i = 0; i < count; ++i) {
-        if (!query.Matches(FSearchTexts[i]))
-            continue;
-        matches[i] = true;
-        const int tab = FSearchTabs[i];
-        if (tab >= 0 && size_t(tab) < FTabMatches.size())
-            ++FTabMatches[size_t(tab)];
-    }
-    lvApps->Filter()->SetMatches(std::move(matches), true);
+    lvApps->Filter()->SetQuery(query);
     UpdateTabCaptions();
     if (moveToMatches && tcCats->count() > 0 && MatchCount(tcCats->currentIndex()) == 0) {
         for (int tab = 0; tab < tcCats->count(); ++tab)
             if (MatchCount(tab) > 0) {
                 SetCurrentTab(tab);
-                FillAppList(FCatalogue.CurApp);
+                ShowAppList(FCatalogue.CurApp);
                 break;
             }
     }
-    if (lvApps->SelectedRow() < 0 && lvApps->Filter()->rowCount() > 0)
-        lvApps->SelectRow(lvApps->Filter()->mapToSource(lvApps->Filter()->index(0, 0)).row());
+    if (lvApps->SelectedRow() < 0)
+        SelectFirstShown();
     else
         lvApps->ScrollToSelection();
     UpdateSelectionCommands();
@@ -1344,10 +1308,28 @@ void TfrmMain::ApplySearch(bool moveToMatches)
 
 void TfrmMain::UpdateTabCaptions()
 {
+    const TAppListFilter* filter = lvApps->Filter();
+    FTabMatches.clear();
+    if (filter->IsSearching()) {
+        // The entries a search finds, per tab: one look at every entry's search text.
+        const TAppListModel* model = lvApps->Model();
+        FTabMatches.assign(size_t(tcCats->count()), 0);
+        QHash<QString, int> tabs;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (!filter->Query().Matches(model->SearchText(row)))
+                continue;
+            const QString& name = model->Tab(row);
+            auto tab = tabs.constFind(name);
+            if (tab == tabs.cend())
+                tab = tabs.insert(name, FCatalogue.Categories().IndexOf(name));
+            if (*tab >= 0 && size_t(*tab) < FTabMatches.size())
+                ++FTabMatches[size_t(*tab)];
+        }
+    }
     const bool searching = !FTabMatches.empty();
     const QColor dimmed = palette().color(QPalette::Disabled, QPalette::WindowText);
     for (int tab = 0; tab < tcCats->count(); ++tab) {
-        QString caption = TCategoryTabs::Caption(FCategories.Name(tab));
+        QString caption = TCategoryTabs::Caption(FTabNames.value(tab));
         if (searching)
             caption += QStringLiteral(" (%1)").arg(MatchCount(tab));
         tcCats->setTabText(tab, caption);
@@ -1437,10 +1419,8 @@ void FillFromGuess(TDosBoxApp& app, const TGameGuess& guess)
     app.IsoImage = true;
     app.MountCd = !images.isEmpty();
     app.ManFile = guess.Manual;
-    if (!guess.Icon.isEmpty()) {
+    if (!guess.Icon.isEmpty())
         app.IconFile = guess.Icon;
-        app.LoadIcons(guess.Icon);
-    }
 }
 
 } // namespace
@@ -1508,13 +1488,12 @@ void TfrmMain::AddFromFiles(const QStringList& paths)
                    TryFormat(tr("The folder \"%s\" holds more files than Tarvik looks through. "
                                 "Please check what the entry dialog shows."),
                              {guess.Folder}));
-    auto app = std::make_unique<TDosBoxApp>(FCatalogue.BasicSettings.ConfFile, FDefaults.get(),
+    auto app = std::make_unique<TDosBoxApp>(FCatalogue.BasicSettings.ConfFile,
                                             FCatalogue.BasicSettings.Codepage);
     FillFromGuess(*app, guess);
     // Dropped on a category's tab: the game joins that category.
-    if (tcCats->currentIndex() >= 0
-        && !TCategoryTabs::IsDefaultName(FCategories.Name(tcCats->currentIndex())))
-        app->Category = FCategories.Name(tcCats->currentIndex());
+    if (tcCats->currentIndex() >= 0 && !TCategoryTabs::IsDefaultName(CurrentTab()))
+        app->Category = CurrentTab();
     if (!FAppSettingsDialog->Execute(TabTexts(), *app, DefaultCategory()))
         return;
     AddNewEntry(std::move(app));
@@ -1522,10 +1501,7 @@ void TfrmMain::AddFromFiles(const QStringList& paths)
 
 void TfrmMain::AddNewEntry(std::unique_ptr<TDosBoxApp> app)
 {
-    SetCurrentTab(IncCategory(CategoryOf(*app)));
-    const QString name = app->AppName;
-    FCatalogue.Apps.push_back(std::move(app));
-    ShowAppList(name);
+    ShowEntry(FCatalogue.Add(std::move(app)));
     SaveCatalogue();
 }
 
@@ -1533,10 +1509,9 @@ void TfrmMain::actImportFolderExecute()
 {
     TImportFolderDialog dialog(this);
     QStringList known;
-    for (const auto& app : FCatalogue.Apps)
+    for (const auto& app : FCatalogue.Apps())
         known << app->AppPath;
-    const QString category =
-        tcCats->currentIndex() >= 0 ? FCategories.Name(tcCats->currentIndex()) : DefaultCategory();
+    const QString category = CurrentTab();
     if (!dialog.Execute(FCatalogue.BasicSettings.RootPath, TabTexts(), category, known))
         return;
     const std::vector<TGameGuess> games = dialog.Chosen();
@@ -1544,22 +1519,20 @@ void TfrmMain::actImportFolderExecute()
         return;
     const QString chosen = dialog.Category();
     const QString stored = TCategoryTabs::IsDefaultName(chosen) ? QString() : chosen;
-    QString first;
+    int first = -1;
     for (const TGameGuess& game : games) {
         auto app = std::make_unique<TDosBoxApp>(FCatalogue.BasicSettings.ConfFile,
-                                                FDefaults.get(), FCatalogue.BasicSettings.Codepage);
+                                                FCatalogue.BasicSettings.Codepage);
         FillFromGuess(*app, game);
         // Names stay unique, as the entry dialog keeps them.
-        if (FindAppByName(FCatalogue.Apps, app->AppName) >= 0)
-            app->AppName = DuplicateName(app->AppName, FCatalogue.Apps);
+        if (FindAppByName(FCatalogue.Apps(), app->AppName) >= 0)
+            app->AppName = DuplicateName(app->AppName, FCatalogue.Apps());
         app->Category = stored;
-        if (first.isEmpty())
-            first = app->AppName;
-        IncCategory(CategoryOf(*app));
-        FCatalogue.Apps.push_back(std::move(app));
+        const int added = FCatalogue.Add(std::move(app));
+        if (first < 0)
+            first = added;
     }
-    SetCurrentTab(FCategories.IndexOf(stored.isEmpty() ? DefaultCategory() : stored));
-    ShowAppList(first);
+    ShowEntry(first);
     SaveCatalogue();
 }
 
@@ -1568,7 +1541,7 @@ void TfrmMain::actOpenFolderExecute()
     const int index = GetCurrentIndex();
     if (index < 0)
         return;
-    const QString folder = FCatalogue.Apps[size_t(index)]->AppPath;
+    const QString folder = FCatalogue.App(index).AppPath;
     if (folder.isEmpty() || !DirectoryExists(folder)) {
         ErrorDialog(CenterPos, TryFormat(tr("Folder not found (%s)!"),
                                          {QDir::toNativeSeparators(folder)}));
@@ -1582,23 +1555,8 @@ void TfrmMain::actOpenFolderExecute()
 
 void TfrmMain::PrepareSearch()
 {
-    const size_t count = FCatalogue.Apps.size();
-    if (FSearchTexts.size() == count)
-        return;
-    FSearchTexts.clear();
-    FSearchTabs.clear();
-    FSearchTexts.reserve(count);
-    FSearchTabs.reserve(count);
-    // A catalogue has few categories: each one is looked up once.
-    QHash<QString, std::pair<QString, int>> categories;
-    for (const auto& app : FCatalogue.Apps) {
-        auto known = categories.constFind(app->Category);
-        if (known == categories.constEnd()) {
-            const QString category = CategoryOf(*app);
-            known = categories.insert(app->Category,
-                                      {category, FCategories.IndexOf(category)});
-        }
-        FSearchTexts.push_back(EntrySearchText(*app, known->first));
-        FSearchTabs.push_back(known->second);
-    }
+    // Made once per entry and kept until the entry changes.
+    const TAppListModel* model = lvApps->Model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        model->SearchText(row);
 }

@@ -1,11 +1,10 @@
 #pragma once
 // The main window: the catalogue with its category tabs and list, and every command.
 #include "catalogue/CatalogueFile.h"
-#include "catalogue/CatalogueWatch.h"
 #include "launcher/Launcher.h"
 #include "mainwindow/AppListView.h"
-#include "mainwindow/CategoryTabs.h"
 #include "support/LangUtils.h"
+#include "ui/EntryPictures.h"
 #include "ui/LanguageMenu.h"
 #include "ui/Retranslate.h"
 
@@ -58,10 +57,6 @@ public:
     int ViewStyle() const;
     // Catalogue index of the selected item, -1 when none is selected.
     int GetCurrentIndex() const;
-    // One more, one less entry of a category: its tab appears with the first entry and goes
-    // with the last. IncCategory returns the category's tab.
-    int IncCategory(const QString& category);
-    void DecCategory(const QString& category);
     // The tab texts (category names) in tab order, and the count of each.
     QStringList TabTexts() const;
     int TabCount(int index) const;
@@ -75,12 +70,12 @@ public:
 
     // --- state ---
     TCatalogue& Catalogue() { return FCatalogue; }
-    TAppList& Apps() { return FCatalogue.Apps; }
+    const TAppList& Apps() const { return FCatalogue.Apps(); }
     TBasicSettings& BasicSettings() { return FCatalogue.BasicSettings; }
     const TProgramFolders& Folders() const { return FCatalogue.Folders; }
     const QString& IniName() const { return FCatalogue.Folders.IniName; }
     const QString& CurApp() const { return FCatalogue.CurApp; }
-    const TDefaultPictures& DefaultPictures() const { return *FDefaults; }
+    TEntryPictures& Pictures() { return *FPictures; }
     const QString& ProgVersName() const { return FProgVersName; }
     const QString& ProgVersDate() const { return FProgVersDate; }
     TWebBrowserWin* HtManWin() const;
@@ -96,46 +91,6 @@ public:
     bool ShellOpen(const QString& fileName);
     // Replaces the desktop's opener when set (tests record what would be opened).
     std::function<bool(const QString&)> OnShellOpen;
-
-    // Controls and actions, named as the commands' handlers refer to them.
-    QToolBar* tbMain = nullptr;
-    QTabBar* tcCats = nullptr;
-    // The search box in the toolbar: filters the list while the user types.
-    QLineEdit* edSearch = nullptr;
-    TAppListView* lvApps = nullptr;
-    QMenu* pmApps = nullptr;
-    QMenu* itmGlobal = nullptr;
-    QMenu* itmLanguage = nullptr;
-    QMenu* itmApplication = nullptr;
-    QMenu* itmView = nullptr;
-    QMenu* itmAction = nullptr;
-    QMenu* itmHelp = nullptr;
-    QAction* actExit = nullptr;
-    QAction* actSettings = nullptr;
-    QAction* actInfo = nullptr;
-    QAction* actHelpFile = nullptr;
-    QAction* actNewProgram = nullptr;
-    QAction* actEditProgram = nullptr;
-    QAction* actDuplicate = nullptr;
-    QAction* actRemProgram = nullptr;
-    QAction* actLargeIcons = nullptr;
-    QAction* actSmallIcons = nullptr;
-    QAction* actList = nullptr;
-    QAction* actDetails = nullptr;
-    QAction* actRun = nullptr;
-    QAction* actShowMan = nullptr;
-    QAction* actDosBox = nullptr;
-    QAction* actConvertText = nullptr;
-    QAction* actMapper = nullptr;
-    QAction* actDesktopLauncher = nullptr;
-    QAction* actFind = nullptr;
-    QAction* actSortByName = nullptr;
-    QAction* actCatalogueOrder = nullptr;
-    QAction* actOpenFolder = nullptr;
-    QAction* actImportFolder = nullptr;
-    // Ctrl+PgDn / Ctrl+Tab and Ctrl+PgUp / Ctrl+Shift+Tab anywhere in the window.
-    QAction* actNextTab = nullptr;
-    QAction* actPrevTab = nullptr;
 
     // --- the catalogue file and second starts ---
     // Reads the catalogue again when another program changed the file since the window read
@@ -216,6 +171,47 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // Controls and actions, named as the commands' handlers refer to them; each has its name
+    // as object name.
+    QToolBar* tbMain = nullptr;
+    QTabBar* tcCats = nullptr;
+    // The search box in the toolbar: filters the list while the user types.
+    QLineEdit* edSearch = nullptr;
+    TAppListView* lvApps = nullptr;
+    QMenu* pmApps = nullptr;
+    QMenu* itmGlobal = nullptr;
+    QMenu* itmLanguage = nullptr;
+    QMenu* itmApplication = nullptr;
+    QMenu* itmView = nullptr;
+    QMenu* itmAction = nullptr;
+    QMenu* itmHelp = nullptr;
+    QAction* actExit = nullptr;
+    QAction* actSettings = nullptr;
+    QAction* actInfo = nullptr;
+    QAction* actHelpFile = nullptr;
+    QAction* actNewProgram = nullptr;
+    QAction* actEditProgram = nullptr;
+    QAction* actDuplicate = nullptr;
+    QAction* actRemProgram = nullptr;
+    QAction* actLargeIcons = nullptr;
+    QAction* actSmallIcons = nullptr;
+    QAction* actList = nullptr;
+    QAction* actDetails = nullptr;
+    QAction* actRun = nullptr;
+    QAction* actShowMan = nullptr;
+    QAction* actDosBox = nullptr;
+    QAction* actConvertText = nullptr;
+    QAction* actMapper = nullptr;
+    QAction* actDesktopLauncher = nullptr;
+    QAction* actFind = nullptr;
+    QAction* actSortByName = nullptr;
+    QAction* actCatalogueOrder = nullptr;
+    QAction* actOpenFolder = nullptr;
+    QAction* actImportFolder = nullptr;
+    // Ctrl+PgDn / Ctrl+Tab and Ctrl+PgUp / Ctrl+Shift+Tab anywhere in the window.
+    QAction* actNextTab = nullptr;
+    QAction* actPrevTab = nullptr;
+
     void CreateActions();
     void CreateMenus();
     void LoadCatalogue();
@@ -237,15 +233,25 @@ private:
     // The window's placement and view style into the catalogue.
     void StorePlacement();
     void SetCurrentTab(int index);
+    // The tab bar follows the catalogue's categories; the current tab stays while it exists.
+    void SyncTabs();
+    // The current tab's category, the default one without tabs.
+    QString CurrentTab() const;
+    // After an entry was added, changed or moved: the tab of the entry at index becomes the
+    // current one and the entry the selected one.
+    void ShowEntry(int index);
     void StepTab(int step);
     void UpdateSelectionCommands();
-    // The list of the current tab; ShowAppList also takes note that the catalogue changed.
-    void FillAppList(const QString& name);
-    // Marks the entries the search text finds, hides the others, counts them per tab;
+    // Selects the entry of this name on the current tab (the first one when there is none).
+    void SelectByName(const QString& name);
+    // Nothing selected (the entry is hidden by the search): the first entry shown is.
+    void SelectFirstShown();
+    // Shows the entries the search text finds, hides the others, counts them per tab;
     // moveToMatches: a tab without matches gives way to the first one with matches.
     void ApplySearch(bool moveToMatches);
+    // Counts the search's matches per tab and shows them in the tab captions.
     void UpdateTabCaptions();
-    // Makes the entries' search texts when the catalogue changed since they were made.
+    // Makes every entry's search text ahead of the first key.
     void PrepareSearch();
     // The View menu's sort items follow the list's order.
     void UpdateSortChecks();
@@ -256,24 +262,19 @@ private:
     TCatalogue FCatalogue;
     // The folders as found at start: reading the catalogue completes them.
     TProgramFolders FStartFolders;
-    // The catalogue file as the window last read or wrote it.
-    TCatalogueWatch FWatch;
     // Asks the catalogue's DOSBox installations their variant in the background, so that Run
     // finds the answers kept and never waits for a program that is slow to answer.
     void WarmProbeCache();
     QThread* FProbeThread = nullptr;
-    std::unique_ptr<TDefaultPictures> FDefaults;
-    TCategoryTabs FCategories; // mirrored into tcCats
+    std::unique_ptr<TEntryPictures> FPictures;
     QString FProgVersName;
     QString FProgVersDate;
     QPointer<TWebBrowserWin> FHtManWin;
     TLanguageList* FLanguages = nullptr;
     QActionGroup* FViewGroup = nullptr;
     QActionGroup* FSortGroup = nullptr;
-    // Per catalogue entry: its folded search text and its tab; empty until a search needs them
-    // after the catalogue changed.
-    std::vector<QString> FSearchTexts;
-    std::vector<int> FSearchTabs;
+    // The category of each tab of tcCats (its caption doubles a "&").
+    QStringList FTabNames;
     // Per tab: the entries the search finds; empty without a search.
     std::vector<int> FTabMatches;
     TMessageDialogUi FUi;

@@ -1,10 +1,11 @@
 #pragma once
 // The operating-system layer: everything the program needs from the system that is not plain
 // Qt. One header, one implementation per system (posix/, win/), a file per facility there.
-// The program's own names for these facilities (GetShellFolder, CreateShellLink,
-// RecycleDirectory …) are in ShellUtils.h beside this file.
+// The program's own names for these facilities (GetProgramPaths, CreateShellLink,
+// RecycleDirectory …, GetDriveList) are in ShellUtils.h and Drives.h beside this file.
 #include <QByteArray>
 #include <QLocale>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 
@@ -14,9 +15,15 @@ namespace Platform {
 
 // --- Folders ---
 
-// Path of a special folder (documents 5, start-up 7, roaming application data 26, program
-// files 38) without trailing delimiter; empty when the system has none.
-QString ShellFolder(int id);
+// Path of a standard folder without trailing delimiter, read anew on every call; empty when
+// the system has none. GenericConfigLocation is the roaming application-data folder.
+QString StandardFolder(QStandardPaths::StandardLocation location);
+// The folder of the programs the desktop starts at log-in (~/.config/autostart on Linux),
+// without trailing delimiter.
+QString AutostartFolder();
+// The folder into which programs are installed by hand ("/opt" on Linux), without trailing
+// delimiter.
+QString ProgramFilesFolder();
 // The local application-data folder (on Linux the home folder), without trailing delimiter.
 QString LocalAppDataFolder();
 // The subfolder of the local application-data folder in which DOSBox keeps its configuration,
@@ -42,6 +49,12 @@ bool ReadShortcut(const QString& linkFile, QString& target, QString& arguments,
 
 // --- Desktop launchers ---
 
+// A launcher's icon as the window side paints it (ui/LauncherIcon.h): a square PNG, Size
+// pixels wide, Size one of LauncherIconSizes(). An empty Png: none of its own.
+struct TLauncherIcon {
+    QByteArray Png;
+    int Size = 0;
+};
 // A launcher in the desktop's menu that starts program with arguments.
 struct TDesktopLauncher {
     QString Id;            // the launcher's file name without extension: letters, digits, "-"
@@ -49,8 +62,7 @@ struct TDesktopLauncher {
     QString Comment;       // empty: none
     QString Program;
     QStringList Arguments;
-    QByteArray IconPng;    // empty: none of its own; else a square PNG, IconSize pixels wide,
-    int IconSize = 0;      // one of LauncherIconSizes() (ui/LauncherIcon.h paints it)
+    TLauncherIcon Icon;
 };
 // The sizes a launcher's icon may have, smallest first (on Linux those of the hicolor icon
 // theme's application folders).
@@ -102,9 +114,7 @@ bool HasConsoleWindow();
 
 // --- Keyboard language ---
 
-// Windows primary-language number of the user's keyboard / system locale (7 German, 9 English …).
-int KeyboardPrimaryLanguage();
-// Windows primary-language number of a language; 0 when there is none.
-int WindowsPrimaryLanguage(QLocale::Language language);
+// The language of the user's keyboard (on Linux the system locale's language).
+QLocale::Language KeyboardLanguage();
 
 } // namespace Platform

@@ -7,16 +7,6 @@
 
 class QWidget;
 
-// Special folder numbers used by the program.
-enum TShellFolderId : int {
-    sfDocuments = 5,
-    sfStartup = 7,
-    sfRoamingAppData = 26,
-    sfProgramFiles = 38,
-};
-
-// File-system path of a special folder without trailing delimiter; empty when there is none.
-QString GetShellFolder(int id);
 // Application-data folder, documents folder, program-files folder, each ending with a delimiter.
 // The first is GetAppDataPath(AppSubFolder(), create) of the path utilities.
 QStringList GetProgramPaths(bool create);

@@ -1,7 +1,5 @@
 #include "ui/LauncherIcon.h"
 
-#include "platform/Platform.h"
-
 #include <QBuffer>
 #include <QPainter>
 
@@ -32,16 +30,18 @@ QImage ThemeIcon(const QImage& picture, int& size)
 
 } // namespace
 
-QByteArray LauncherIconPng(const QImage& picture, int& size)
+Platform::TLauncherIcon LauncherIcon(const QImage& picture)
 {
-    size = 0;
+    Platform::TLauncherIcon result;
     if (picture.isNull())
-        return {};
+        return result;
+    int size = 0;
     const QImage icon = ThemeIcon(picture, size);
-    QByteArray png;
-    QBuffer buffer(&png);
+    QBuffer buffer(&result.Png);
     buffer.open(QIODevice::WriteOnly);
-    if (!icon.save(&buffer, "PNG"))
-        return {};
-    return png;
+    if (icon.save(&buffer, "PNG"))
+        result.Size = size;
+    else
+        result.Png.clear();
+    return result;
 }

@@ -1,80 +1,17 @@
-// Catalogue entries: defaults from a DOSBox configuration, copying, and the icon pair.
+// Catalogue entries: defaults from a DOSBox configuration, copying, program paths, the root.
 #include "catalogue/AppSettings.h"
 #include "catalogue/CatalogueFile.h"
 #include "support/FileCopy.h"
 
 #include "TestEnv.h"
-#include "WindowTests.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QImage>
-#include <QPainter>
 #include <QTemporaryDir>
-#include <QtEndian>
+#include <QUuid>
 #include <QtTest>
 
-Q_DECLARE_METATYPE(TImgType)
-
 namespace {
-
-// An icon file with one uncompressed 32-bit image per entry, as Windows writes them.
-QByteArray MakeIcoFile(const QList<QImage>& images)
-{
-    QByteArray data;
-    QByteArray dir;
-    QByteArray bodies;
-    auto put16 = [](QByteArray& b, quint16 v) { b.append(char(v & 0xFF)).append(char(v >> 8)); };
-    auto put32 = [&](QByteArray& b, quint32 v) { put16(b, quint16(v & 0xFFFF)); put16(b, quint16(v >> 16)); };
-    const int headerSize = 6 + 16 * int(images.size());
-    for (const QImage& source : images) {
-        const QImage img = source.convertToFormat(QImage::Format_ARGB32);
-        const int w = img.width();
-        const int h = img.height();
-        QByteArray body;
-        put32(body, 40);
-        put32(body, quint32(w));
-        put32(body, quint32(h * 2));
-        put16(body, 1);
-        put16(body, 32);
-        for (int i = 0; i < 6; ++i)
-            put32(body, 0);
-        for (int y = h - 1; y >= 0; --y)
-            for (int x = 0; x < w; ++x) {
-                const QRgb p = img.pixel(x, y);
-                body.append(char(qBlue(p))).append(char(qGreen(p))).append(char(qRed(p))).append(char(qAlpha(p)));
-            }
-        const int maskRow = ((w + 31) / 32) * 4;
-        body.append(QByteArray(maskRow * h, '\0'));
-        dir.append(char(w)).append(char(h)).append('\0').append('\0');
-        put16(dir, 1);
-        put16(dir, 32);
-        put32(dir, quint32(body.size()));
-        put32(dir, quint32(headerSize + bodies.size()));
-        bodies.append(body);
-    }
-    put16(data, 0);
-    put16(data, 1);
-    put16(data, quint16(images.size()));
-    return data + dir + bodies;
-}
-
-QImage Solid(int size, QColor colour)
-{
-    QImage img(size, size, QImage::Format_ARGB32);
-    img.fill(colour);
-    return img;
-}
-
-QByteArray Encode(const QImage& img, const char* format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, format);
-    return bytes;
-}
 
 QString ConfText(const QString& fullscreen, const QString& memsize, const QString& cycles,
                  const QString& mapper = {})
@@ -101,7 +38,6 @@ class TestAppSettings : public QObject {
 
 private:
     QTemporaryDir FDir;
-    std::unique_ptr<TDefaultPictures> FDefaults;
 
     QString Path(const QString& name) const { return FDir.filePath(name); }
     QString WriteConf(const QString& name, const QString& text)
@@ -115,8 +51,6 @@ private slots:
     void initTestCase()
     {
         QVERIFY(FDir.isValid());
-        FDefaults = std::make_unique<TDefaultPictures>(TestEnv::SolidIcon(32, Qt::green),
-                                                       TestEnv::SolidIcon(16, Qt::yellow));
     }
 
     void createTakesDefaultsFromConfiguration()
@@ -124,7 +58,7 @@ private slots:
         TestEnv::WriteFile(Path("cfg1/mapper.map"), "x");
         const QString conf = WriteConf("cfg1/dosbox.conf",
                                        ConfText("true", "32", "max", "mapper.map"));
-        TDosBoxApp app(conf, FDefaults.get(), 850);
+        TDosBoxApp app(conf, 850);
         QCOMPARE(app.ConfigFile(), conf);
         QVERIFY(app.FullScreen);
         QCOMPARE(app.MemSize, 32);
@@ -136,8 +70,7 @@ private slots:
         QCOMPARE(app.CdDrv, QLatin1Char('D'));
         QVERIFY(app.MountCd && app.IsoImage && app.AutoEnd);
         QVERIFY(!app.AutoClose && !app.AppConfig);
-        QCOMPARE(app.ImgIndex, -1);
-        QVERIFY(app.Icons.IsDefault());
+        QVERIFY(app.Id.isNull());
     }
 
     void configValues_data()
@@ -165,7 +98,7 @@ private slots:
         QFETCH(QString, cycles);
         const QString conf = WriteConf(QStringLiteral("values/%1.conf").arg(QTest::currentDataTag()),
                                        ConfText(fullscreen, memsize, cycles));
-        TDosBoxApp app(conf, FDefaults.get(), 437);
+        TDosBoxApp app(conf, 437);
         QTEST(app.FullScreen, "expFull");
         QTEST(app.MemSize, "expMem");
         QTEST(app.Speed, "expSpeed");
@@ -173,7 +106,7 @@ private slots:
 
     void missingConfigurationGivesDefaults()
     {
-        TDosBoxApp app(Path("nowhere/dosbox.conf"), FDefaults.get(), 437);
+        TDosBoxApp app(Path("nowhere/dosbox.conf"), 437);
         QVERIFY(!app.FullScreen);
         QCOMPARE(app.MemSize, 16);
         QCOMPARE(app.Speed, CyclesAuto);
@@ -186,7 +119,7 @@ private slots:
         const QString global = WriteConf("global/dosbox.conf", ConfText("false", "16", "auto"));
         TestEnv::WriteFile(Path("global/only-global.map"), "g");
         TestEnv::WriteFile(Path("local/here.map"), "l");
-        TDosBoxApp app(global, FDefaults.get(), 437);
+        TDosBoxApp app(global, 437);
 
         app.LoadConfig(WriteConf("local/a.conf", ConfText("false", "16", "auto", "here.map")));
         QCOMPARE(app.AppMapper, Path("local/here.map"));
@@ -210,20 +143,19 @@ private slots:
         QCOMPARE(copy.AppMapper, Path("global/only-global.map"));
     }
 
-    void assignCopiesSettingsButNotConfigFile()
+    void assignCopiesSettingsButNotConfigFileOrId()
     {
-        TDosBoxApp source(WriteConf("s.conf", ConfText("false", "16", "auto")), FDefaults.get(), 437);
+        TDosBoxApp source(WriteConf("s.conf", ConfText("false", "16", "auto")), 437);
         source.AppName = QStringLiteral("Doom");
         source.MemSize = 48;
         source.HardDrv = QLatin1Char('E');
         source.Speed = 25000;
         source.MixerChannels = QStringLiteral("SB 60:75");
-        source.ImgIndex = 7;
-        TestEnv::WriteFile(Path("pic.png"), Encode(Solid(48, Qt::red), "png"));
-        source.LoadIcons(Path("pic.png"));
+        source.IconFile = Path("pic.png");
+        source.Id = QUuid::createUuid();
 
         const QString otherConf = WriteConf("t.conf", ConfText("false", "16", "auto"));
-        TDosBoxApp target(otherConf, FDefaults.get(), 850);
+        TDosBoxApp target(otherConf, 850);
         target.Assign(source);
         QCOMPARE(target.ConfigFile(), otherConf);
         QCOMPARE(target.AppName, source.AppName);
@@ -232,131 +164,26 @@ private slots:
         QCOMPARE(target.Speed, 25000);
         QCOMPARE(target.MixerChannels, source.MixerChannels);
         QCOMPARE(target.CodePage, 437);
-        QCOMPARE(target.ImgIndex, 7);
-        QCOMPARE(target.Icons.ImgType(), TImgType::imPng);
-        QCOMPARE(target.Icons.Bitmap().size(), QSize(48, 48));
+        QCOMPARE(target.IconFile, source.IconFile);
+        // An id is the entry's own: assigning keeps it, a copy made from an entry has it.
+        QVERIFY(target.Id.isNull());
+        QCOMPARE(TDosBoxApp(source).Id, source.Id);
     }
 
     void copyConfig()
     {
         const QString conf = WriteConf("copy/global.conf", ConfText("true", "32", "max"));
-        TDosBoxApp app(conf, FDefaults.get(), 437);
+        TDosBoxApp app(conf, 437);
         app.CopyConfig(Path("copy/dosbox.conf"));
         QCOMPARE(TestEnv::ReadFile(Path("copy/dosbox.conf")), TestEnv::ReadFile(conf));
 
-        TDosBoxApp orphan(Path("copy/missing.conf"), FDefaults.get(), 437);
+        TDosBoxApp orphan(Path("copy/missing.conf"), 437);
         try {
             orphan.CopyConfig(Path("copy/x.conf"));
             QFAIL("copying a missing configuration must fail");
         } catch (const EFileError& e) {
             QCOMPARE(e.Message(), QStringLiteral("File not found: \"%1\"").arg(Path("copy/missing.conf")));
         }
-    }
-
-    void iconKinds_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<TImgType>("kind");
-        QTest::addColumn<QSize>("largeSize");
-        QTest::addColumn<bool>("isDefault");
-        QTest::newRow("png 48") << "GAME.PNG" << Encode(Solid(48, Qt::red), "png") << TImgType::imPng << QSize(48, 48) << false;
-        QTest::newRow("bmp") << "pic.bmp" << Encode(Solid(20, Qt::blue), "bmp") << TImgType::imBmp << QSize(20, 20) << false;
-        QTest::newRow("ico") << "game.ico" << MakeIcoFile({Solid(32, Qt::red)}) << TImgType::imIco << QSize() << false;
-        QTest::newRow("broken png") << "bad.png" << QByteArray("not a picture at all") << TImgType::imIco << QSize() << true;
-        QTest::newRow("broken ico") << "bad.ico" << QByteArray("\0\0\1\0\xFF\xFF garbage", 14) << TImgType::imIco << QSize() << true;
-        QTest::newRow("bmp named png") << "odd.png" << Encode(Solid(20, Qt::blue), "bmp") << TImgType::imIco << QSize() << true;
-        QTest::newRow("empty file") << "empty.bmp" << QByteArray() << TImgType::imIco << QSize() << true;
-    }
-
-    void iconKinds()
-    {
-        QFETCH(QString, name);
-        QFETCH(QByteArray, content);
-        QFETCH(TImgType, kind);
-        QFETCH(QSize, largeSize);
-        QFETCH(bool, isDefault);
-        const QString file = Path(QStringLiteral("icons/") + name);
-        QVERIFY(TestEnv::WriteFile(file, content));
-        TAppIcons icons(TImgType::imNone, FDefaults.get());
-        icons.LoadFromFile(file);
-        QCOMPARE(icons.ImgType(), kind);
-        QCOMPARE(icons.IsDefault(), isDefault);
-        QCOMPARE(icons.Small().size(), QSize(16, 16));
-        if (largeSize.isValid())
-            QCOMPARE(icons.Bitmap().size(), largeSize);
-        QCOMPARE(icons.LargeImage().size(), QSize(32, 32));
-    }
-
-    void missingIconFileGivesDefaults()
-    {
-        TDosBoxApp app(QString(), FDefaults.get(), 437);
-        app.LoadIcons(QString());
-        QVERIFY(app.Icons.IsDefault());
-        TestEnv::WriteFile(Path("gone.png"), Encode(Solid(16, Qt::red), "png"));
-        app.LoadIcons(Path("gone.png"));
-        QVERIFY(!app.Icons.IsDefault());
-        QFile::remove(Path("gone.png"));
-        app.LoadIcons(Path("gone.png"));
-        QVERIFY(app.Icons.IsDefault());
-        QCOMPARE(app.Icons.ImgType(), TImgType::imIco);
-    }
-
-    void smallIsDrawnFromTheLargeIconImage()
-    {
-        const QString file = Path("two.ico");
-        TestEnv::WriteFile(file, MakeIcoFile({Solid(32, Qt::red), Solid(16, Qt::blue)}));
-        TAppIcons icons(TImgType::imIco, FDefaults.get());
-        icons.LoadFromFile(file);
-        QCOMPARE(icons.ImgType(), TImgType::imIco);
-        QCOMPARE(icons.Icon().availableSizes().size(), 2);
-        const QImage small = icons.Small().toImage();
-        QCOMPARE(small.size(), QSize(16, 16));
-        QCOMPARE(QColor(small.pixel(8, 8)), QColor(Qt::red));
-    }
-
-    void bitmapTransparentColourIsBottomLeftPixel()
-    {
-        QImage img(32, 32, QImage::Format_RGB32);
-        img.fill(Qt::magenta);
-        QPainter(&img).fillRect(8, 8, 16, 16, Qt::darkGreen);
-        const QString file = Path("masked.bmp");
-        TestEnv::WriteFile(file, Encode(img, "bmp"));
-        TAppIcons icons(TImgType::imNone, FDefaults.get());
-        icons.LoadFromFile(file);
-        QCOMPARE(icons.ImgType(), TImgType::imBmp);
-        const QImage small = icons.Small().toImage();
-        QCOMPARE(qAlpha(small.pixel(0, 0)), 0);
-        QCOMPARE(qAlpha(small.pixel(8, 8)), 255);
-        QCOMPARE(qAlpha(icons.LargeImage().toImage().pixel(31, 0)), 0);
-    }
-
-    void otherFilesAskTheDesktop()
-    {
-        // A name with an unknown extension goes to the desktop's file-type icons; whatever
-        // the theme offers, the result is a usable pair of kind icon.
-        const QString file = Path("icon.ico.bak");
-        TestEnv::WriteFile(file, MakeIcoFile({Solid(32, Qt::red)}));
-        QCOMPARE(ImgTypeFromExt(file), TImgType::imNone);
-        TAppIcons icons(TImgType::imNone, FDefaults.get());
-        icons.LoadFromFile(file);
-        QCOMPARE(icons.ImgType(), TImgType::imIco);
-        QCOMPARE(icons.Small().size(), QSize(16, 16));
-    }
-
-    void defaultPicturesAreShared()
-    {
-        std::vector<std::unique_ptr<TDosBoxApp>> apps;
-        for (int i = 0; i < 100; ++i) {
-            apps.push_back(std::make_unique<TDosBoxApp>(QString(), FDefaults.get(), 437));
-            apps.back()->LoadIcons(QString());
-        }
-        for (const auto& app : apps) {
-            QCOMPARE(app->Icons.Small().cacheKey(), FDefaults->SmallBitmap().cacheKey());
-            QCOMPARE(app->Icons.Icon().cacheKey(), FDefaults->Large().cacheKey());
-        }
-        TDosBoxApp copy(*apps.front());
-        QCOMPARE(copy.Icons.Small().cacheKey(), FDefaults->SmallBitmap().cacheKey());
     }
 
     // DOS reads "/" as a switch: a program in a subfolder is kept as GAME\PLAY.EXE, and both
@@ -418,12 +245,12 @@ private slots:
         for (const QString& stored : {root, QString()}) {
             QVERIFY(TestEnv::WriteFile(catalogue.Folders.IniName,
                                        "[Config]\r\nRootPath=" + stored.toUtf8() + "\r\n"));
-            LoadSettings(catalogue, FDefaults.get());
+            LoadSettings(catalogue);
             const QString fallback = documentsThere ? documents : sandbox.home();
             QCOMPARE(catalogue.BasicSettings.RootPath, stored.isEmpty() ? fallback : expected);
         }
     }
 };
 
-QTEST_MAIN(TestAppSettings)
+QTEST_GUILESS_MAIN(TestAppSettings)
 #include "tst_appsettings.moc"

@@ -2,11 +2,12 @@
 // read without loading the catalogue, and noticing a catalogue changed on disk.
 #include "catalogue/CatalogueEntries.h"
 #include "catalogue/CatalogueFile.h"
-#include "catalogue/CatalogueWatch.h"
 
 #include "TestEnv.h"
 
 #include <QtTest>
+
+#include <cstdio>
 
 using namespace TestEnv;
 
@@ -151,40 +152,56 @@ void TestCatalogueEntries::watchNoticesChanges()
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("watched.ini"));
-    TCatalogueWatch watch;
-    QVERIFY(!watch.ChangedOnDisk()); // nothing remembered
+    // Catalogue files that name their DOSBox, so that reading them looks for none.
+    const auto text = [](const char* left) {
+        return QByteArray("[Config]\r\nDosBoxPath=/nowhere/\r\nLeft=") + left + "\r\n";
+    };
+    TCatalogue catalogue;
+    QVERIFY(!catalogue.ChangedOnDisk()); // nothing read yet
+    catalogue.Folders.IniName = file;
 
     // Made after Tarvik found none.
-    watch.Remember(file);
-    QVERIFY(!watch.ChangedOnDisk());
-    QVERIFY(WriteFile(file, "one"));
-    QVERIFY(watch.ChangedOnDisk());
+    LoadSettings(catalogue);
+    QVERIFY(!catalogue.ChangedOnDisk());
+    QVERIFY(WriteFile(file, text("1")));
+    QVERIFY(catalogue.ChangedOnDisk());
 
     // Another size.
-    watch.Remember(file);
-    QVERIFY(!watch.ChangedOnDisk());
-    QVERIFY(WriteFile(file, "three"));
-    QVERIFY(watch.ChangedOnDisk());
+    LoadSettings(catalogue);
+    QVERIFY(!catalogue.ChangedOnDisk());
+    QVERIFY(WriteFile(file, text("12")));
+    QVERIFY(catalogue.ChangedOnDisk());
 
     // The same size, another time of modification.
-    watch.Remember(file);
+    LoadSettings(catalogue);
     QFile handle(file);
     QVERIFY(handle.open(QIODevice::ReadWrite));
     QVERIFY(handle.setFileTime(QFileInfo(file).lastModified().addSecs(-60),
                                QFileDevice::FileModificationTime));
     handle.close();
-    QVERIFY(watch.ChangedOnDisk());
+    QVERIFY(catalogue.ChangedOnDisk());
+
+    // Replaced by a file of the same size and the same time: another file all the same.
+    LoadSettings(catalogue);
+    const QString other = dir.filePath(QStringLiteral("other.ini"));
+    QVERIFY(WriteFile(other, text("34")));
+    QFile copy(other);
+    QVERIFY(copy.open(QIODevice::ReadWrite));
+    QVERIFY(copy.setFileTime(QFileInfo(file).lastModified(), QFileDevice::FileModificationTime));
+    copy.close();
+    QVERIFY(::rename(QFile::encodeName(other).constData(), QFile::encodeName(file).constData()) == 0);
+    QVERIFY(catalogue.ChangedOnDisk());
+
+    // Written by Tarvik: its own version.
+    SaveSettings(catalogue);
+    QVERIFY(!catalogue.ChangedOnDisk());
 
     // Removed: nothing newer to reload, Tarvik's catalogue is to be written again; made anew
     // by someone else, it is a change again.
-    watch.Remember(file);
     QVERIFY(QFile::remove(file));
-    QVERIFY(!watch.ChangedOnDisk());
-    QVERIFY(WriteFile(file, "four!"));
-    QVERIFY(watch.ChangedOnDisk());
-
-    watch.Clear();
-    QVERIFY(!watch.ChangedOnDisk());
+    QVERIFY(!catalogue.ChangedOnDisk());
+    QVERIFY(WriteFile(file, text("5")));
+    QVERIFY(catalogue.ChangedOnDisk());
     QVERIFY(DiskChangeQuestion(file).contains(file));
 }
 

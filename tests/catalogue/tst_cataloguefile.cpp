@@ -1,16 +1,19 @@
 // The catalogue file: first-run defaults, every key on loading and saving, and bad input.
 #include "catalogue/CatalogueFile.h"
+#include "catalogue/CodePageDefaults.h"
 #include "support/IniDocument.h"
 #include "support/PathUtils.h"
 
 #include "TestEnv.h"
-#include "WindowTests.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
+#include <QUuid>
 #include <QtTest>
 
 #include <functional>
@@ -48,6 +51,24 @@ QString Utf16Text(const QByteArray& file)
                               (file.size() - 2) / 2);
 }
 
+// A catalogue file without its entries' Id lines: files written before entries had ids hold
+// what remains.
+QByteArray WithoutIds(const QByteArray& file)
+{
+    static const QRegularExpression idLine(QStringLiteral("(?<=\r\n)Id=\\{[0-9a-f-]{36}\\}\r\n"));
+    return Utf16File(Utf16Text(file).remove(idLine));
+}
+
+// The Id of each entry section of a catalogue file, in file order.
+QStringList StoredIds(const QString& fileName)
+{
+    const auto ini = TUnicodeIniFile::CreateForRead(fileName);
+    QStringList ids;
+    for (const QString& section : FindEntrySections(*ini).Sections)
+        ids << ini->ReadString(section, QStringLiteral("Id"), QString());
+    return ids;
+}
+
 // The sound catalogue with one piece of its text replaced.
 QByteArray ThreeGamesWith(const QString& from, const QString& to)
 {
@@ -72,10 +93,18 @@ QByteArray Noise(qsizetype size, quint32 seed)
     return noise;
 }
 
+std::unique_ptr<TDosBoxApp> NewEntry(const QString& name, const QString& path = {})
+{
+    auto app = std::make_unique<TDosBoxApp>(QString(), 437);
+    app->AppName = name;
+    app->AppPath = path;
+    return app;
+}
+
 QStringList Names(const TCatalogue& cat)
 {
     QStringList names;
-    for (const auto& app : cat.Apps)
+    for (const auto& app : cat.Apps())
         names.append(app->AppName);
     return names;
 }
@@ -95,7 +124,7 @@ class TestCatalogueFile : public QObject {
 
 private:
     std::unique_ptr<TestEnv::TSandboxHome> FHome;
-    std::unique_ptr<TDefaultPictures> FDefaults;
+    std::vector<std::unique_ptr<TCatalogue>> FCatalogues;
     QByteArray FSavedPath;
 
     TProgramFolders Folders() const
@@ -118,15 +147,17 @@ private:
         qputenv("PATH", QFile::encodeName(bin));
     }
 
-    TCatalogue Load(const TProgramFolders& folders)
+    // Catalogues read in a test live until its end.
+    TCatalogue& Load(const TProgramFolders& folders)
     {
-        TCatalogue cat;
+        FCatalogues.push_back(std::make_unique<TCatalogue>());
+        TCatalogue& cat = *FCatalogues.back();
         cat.Folders = folders;
-        LoadSettings(cat, FDefaults.get());
+        LoadSettings(cat);
         return cat;
     }
 
-    TCatalogue LoadText(const QString& text)
+    TCatalogue& LoadText(const QString& text)
     {
         const TProgramFolders folders = Folders();
         TestEnv::WriteFile(folders.IniName, Utf16File(text));
@@ -137,8 +168,6 @@ private slots:
     void initTestCase()
     {
         FSavedPath = qgetenv("PATH");
-        FDefaults = std::make_unique<TDefaultPictures>(TestEnv::SolidIcon(32, Qt::green),
-                                                       TestEnv::SolidIcon(16, Qt::yellow));
     }
 
     void init()
@@ -150,6 +179,7 @@ private slots:
 
     void cleanup()
     {
+        FCatalogues.clear();
         FHome.reset();
         qputenv("PATH", FSavedPath);
     }
@@ -159,7 +189,7 @@ private slots:
         HideSystemDosBox();
         const TProgramFolders folders = Folders();
         QVERIFY(TestEnv::WriteExecutable(folders.ProgPath + QStringLiteral("DOSBox-0.74-3/dosbox"), "#!/bin/sh\nexit 0\n"));
-        const TCatalogue cat = Load(folders);
+        const TCatalogue& cat = Load(folders);
         const QString loc = FHome->home() + QStringLiteral(".dosbox/");
         QCOMPARE(cat.BasicSettings.DosBoxPath, folders.ProgPath + QStringLiteral("DOSBox-0.74-3/"));
         QCOMPARE(cat.Folders.LocPath, loc);
@@ -172,7 +202,7 @@ private slots:
         QVERIFY(!cat.BasicSettings.HideCon && !cat.BasicSettings.AutoStart);
         QCOMPARE(cat.Placement.Left, 50);
         QCOMPARE(cat.Placement.Width, DefaultWindowWidth);
-        QVERIFY(cat.Apps.empty());
+        QVERIFY(cat.Apps().empty());
         QVERIFY(cat.CurApp.isEmpty());
         QVERIFY(!QFile::exists(folders.IniName)); // loading never writes
 
@@ -191,7 +221,7 @@ private slots:
     void firstRunWithoutDosBox()
     {
         HideSystemDosBox();
-        const TCatalogue cat = Load(Folders());
+        const TCatalogue& cat = Load(Folders());
         QVERIFY(cat.BasicSettings.DosBoxPath.isEmpty());
         QVERIFY(cat.BasicSettings.ConfFile.isEmpty());
         QVERIFY(cat.BasicSettings.LangFile.isEmpty());
@@ -205,12 +235,13 @@ private slots:
         // in the home folder, or the one it reports itself.
         QVERIFY2(QFile::exists(QStringLiteral("/usr/bin/dosbox")), "dosbox must be installed");
         qputenv("PATH", "/usr/bin:/bin");
-        TCatalogue cat = Load(Folders());
+        TCatalogue& cat = Load(Folders());
         QCOMPARE(cat.BasicSettings.DosBoxPath, QStringLiteral("/usr/bin/"));
         QCOMPARE(cat.BasicSettings.ConfFile, FHome->home() + QStringLiteral(".dosbox/dosbox-0.74-3.conf"));
 
         TestEnv::WriteFile(FHome->home() + QStringLiteral(".dosbox/dosbox-0.74-9.conf"), "[sdl]\n");
-        cat = Load(Folders());
+        cat.Folders = Folders();
+        LoadSettings(cat);
         QCOMPARE(cat.BasicSettings.ConfFile, FHome->home() + QStringLiteral(".dosbox/dosbox-0.74-9.conf"));
         QCOMPARE(cat.BasicSettings.MapperFile, FHome->home() + QStringLiteral(".dosbox/mapper-0.74-9.map"));
     }
@@ -226,7 +257,7 @@ private slots:
             bin + QStringLiteral("dosbox"),
             "#!/bin/sh\necho \"$@\" >> '" + asked.toUtf8()
                 + "'\necho 'DOSBox version 0.74-3, copyright 2002-2019 DOSBox Team.'\n"));
-        TCatalogue cat = LoadText(QStringLiteral(
+        TCatalogue& cat = LoadText(QStringLiteral(
             "[Config]\r\nDosBoxPath=") + bin + QStringLiteral("\r\nConfFile=/x/dosbox.conf\r\n"
             "MapperFile=/x/m.map\r\n"));
         QCOMPARE(cat.BasicSettings.DosBoxPath, bin);
@@ -234,7 +265,8 @@ private slots:
         QVERIFY(!QFile::exists(asked));
 
         QVERIFY(QFile::remove(cat.Folders.IniName));
-        cat = Load(Folders());
+        cat.Folders = Folders();
+        LoadSettings(cat);
         QCOMPARE(cat.BasicSettings.DosBoxPath, bin);
         QCOMPARE(cat.BasicSettings.ConfFile,
                  FHome->home() + QStringLiteral(".dosbox/dosbox-0.74-3.conf"));
@@ -244,7 +276,7 @@ private slots:
     void storedFilesDroppedWithoutDosBoxFolder()
     {
         HideSystemDosBox();
-        TCatalogue cat = LoadText(QStringLiteral(
+        TCatalogue& cat = LoadText(QStringLiteral(
             "[Config]\r\nDosBoxPath=/nowhere/dosbox/\r\nConfFile=/x/dosbox.conf\r\n"
             "LangFile=/x/l.lang\r\nMapperFile=/x/m.map\r\nRootPath=/no/such/folder/\r\n"));
         QCOMPARE(cat.BasicSettings.DosBoxPath, QStringLiteral("/nowhere/dosbox/"));
@@ -271,12 +303,12 @@ private slots:
             "[App002]\r\nAppName=Second\r\nCommands=C:;\"CD \\\"\r\nMixer=# SB 60:75 ##1 #\r\n"
             "FullScreen=0\r\nMemSize=8\r\nCycles=5000\r\nHardDrive=\r\n"
             "[App003]\r\nAppName=Third\r\n")));
-        const TCatalogue cat = Load(folders);
+        const TCatalogue& cat = Load(folders);
         QCOMPARE(cat.CurApp, QStringLiteral("Second"));
-        QCOMPARE(int(cat.Apps.size()), 3);
+        QCOMPARE(int(cat.Apps().size()), 3);
         QCOMPARE(cat.LoadMessage, QString());
 
-        const TDosBoxApp& first = *cat.Apps[0];
+        const TDosBoxApp& first = *cat.Apps()[0];
         QCOMPARE(first.HardDrv, QLatin1Char('e'));
         QCOMPARE(first.Commands, QStringLiteral("E:;\"CD \\\""));
         QCOMPARE(first.CodePage, 0);
@@ -285,7 +317,7 @@ private slots:
         QCOMPARE(first.MemSize, 32);
         QCOMPARE(first.Speed, CyclesMax);
 
-        const TDosBoxApp& second = *cat.Apps[1];
+        const TDosBoxApp& second = *cat.Apps()[1];
         QCOMPARE(second.Commands, QStringLiteral("C:;\"CD \\\""));
         QCOMPARE(second.MixerChannels, QStringLiteral(" SB 60:75 #1 "));
         QCOMPARE(second.HardDrv, QLatin1Char('C'));
@@ -295,12 +327,12 @@ private slots:
         QCOMPARE(second.CodePage, cat.BasicSettings.Codepage);
 
         // A section with a name alone gives an entry with every other default.
-        const TDosBoxApp& third = *cat.Apps[2];
+        const TDosBoxApp& third = *cat.Apps()[2];
         QCOMPARE(third.AppName, QStringLiteral("Third"));
         QVERIFY(third.AppPath.isEmpty());
         QCOMPARE(third.Commands, QStringLiteral("C:;\"CD \\\""));
         QVERIFY(third.MountCd && third.IsoImage && third.AutoEnd);
-        QVERIFY(third.Icons.IsDefault());
+        QVERIFY(third.IconFile.isEmpty());
         QCOMPARE(cat.BasicSettings.Codepage, DetectCodePage());
     }
 
@@ -319,13 +351,13 @@ private slots:
     {
         QFETCH(qint32, number);
         QFETCH(QString, stored);
-        TCatalogue cat = Load(Folders());
-        auto app = std::make_unique<TDosBoxApp>(QString(), FDefaults.get(), 850);
+        TCatalogue& cat = Load(Folders());
+        auto app = std::make_unique<TDosBoxApp>(QString(), 850);
         app->AppName = QStringLiteral("Numbers");
         app->CodePage = number;
         app->MemSize = number;
         app->Speed = number;
-        cat.Apps.push_back(std::move(app));
+        cat.Add(std::move(app));
         SaveSettings(cat);
         const auto ini = TUnicodeIniFile::CreateForRead(cat.Folders.IniName);
         for (const char* key : {"Codepage", "MemSize", "Cycles"})
@@ -335,7 +367,7 @@ private slots:
     void saveAndLoadRoundTrip()
     {
         HideSystemDosBox();
-        TCatalogue cat = Load(Folders());
+        TCatalogue& cat = Load(Folders());
         cat.Placement = {10, 20, 300, 400};
         cat.BasicSettings.KeyLayout = QStringLiteral("gr");
         cat.BasicSettings.Codepage = 858;
@@ -343,7 +375,7 @@ private slots:
         cat.BasicSettings.AutoStart = true;
         cat.BasicSettings.TextEditor = QStringLiteral("/usr/bin/true");
         cat.CurApp = QStringLiteral("Ünïcødé 游戏");
-        auto app = std::make_unique<TDosBoxApp>(QString(), FDefaults.get(), 850);
+        auto app = std::make_unique<TDosBoxApp>(QString(), 850);
         app->AppName = cat.CurApp;
         app->Category = QStringLiteral("Рольові");
         app->AppPath = QStringLiteral("/games/x y/");
@@ -367,7 +399,7 @@ private slots:
         app->Speed = 1000000;
         TestEnv::WriteFile(FHome->home() + QStringLiteral("own.map"), "m");
         app->AppMapper = FHome->home() + QStringLiteral("own.map");
-        cat.Apps.push_back(std::move(app));
+        cat.Add(std::move(app));
         SaveSettings(cat);
 
         const QByteArray bytes = TestEnv::ReadFile(cat.Folders.IniName);
@@ -375,7 +407,7 @@ private slots:
         QVERIFY(QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2)
                     .startsWith(QStringLiteral("[Unicode]\r\nEncoding=UTF-16LE\r\n\r\n[Config]\r\nLeft=10\r\n")));
 
-        const TCatalogue back = Load(cat.Folders);
+        const TCatalogue& back = Load(cat.Folders);
         QCOMPARE(back.Placement.Left, 10);
         QCOMPARE(back.Placement.Top, 20);
         QCOMPARE(back.Placement.Height, 300);
@@ -385,9 +417,9 @@ private slots:
         QVERIFY(back.BasicSettings.HideCon && back.BasicSettings.AutoStart);
         QCOMPARE(back.BasicSettings.TextEditor, QStringLiteral("/usr/bin/true"));
         QCOMPARE(back.CurApp, cat.CurApp);
-        QCOMPARE(int(back.Apps.size()), 1);
-        const TDosBoxApp& a = *cat.Apps[0];
-        const TDosBoxApp& b = *back.Apps[0];
+        QCOMPARE(int(back.Apps().size()), 1);
+        const TDosBoxApp& a = *cat.Apps()[0];
+        const TDosBoxApp& b = *back.Apps()[0];
         QCOMPARE(b.AppName, a.AppName);
         QCOMPARE(b.Category, a.Category);
         QCOMPARE(b.AppPath, a.AppPath);
@@ -411,7 +443,8 @@ private slots:
         QCOMPARE(b.AutoClose, a.AutoClose);
         QCOMPARE(b.MemSize, a.MemSize);
         QCOMPARE(b.Speed, a.Speed);
-        QVERIFY(b.Icons.IsDefault());
+        QVERIFY(!b.Id.isNull());
+        QCOMPARE(b.Id, a.Id);
     }
 
     void dosBoxInstallationsRoundTrip()
@@ -420,21 +453,21 @@ private slots:
         // back as saved; an entry naming one that is gone loads as it was (the launcher falls
         // back and says so); a catalogue without them writes none of their keys.
         HideSystemDosBox();
-        TCatalogue cat = LoadText(QStringLiteral(
+        TCatalogue& cat = LoadText(QStringLiteral(
             "[Config]\r\nAppCount=2\r\n[App001]\r\nAppName=Own\r\nDosBox=/opt/x/dosbox-x\r\n"
             "[App002]\r\nAppName=Gone\r\nDosBox=/no/such/dosbox\r\n"));
-        QCOMPARE(cat.Apps.size(), size_t(2));
-        QCOMPARE(cat.Apps[1]->DosBox, QStringLiteral("/no/such/dosbox"));
+        QCOMPARE(cat.Apps().size(), size_t(2));
+        QCOMPARE(cat.Apps()[1]->DosBox, QStringLiteral("/no/such/dosbox"));
         cat.BasicSettings.DosBoxList = {QStringLiteral("/usr/bin/dosbox"), QStringLiteral("/opt/x/dosbox-x")};
         cat.BasicSettings.DosBox = QStringLiteral("/opt/x/dosbox-x");
         SaveSettings(cat);
-        const TCatalogue back = Load(cat.Folders);
+        const TCatalogue& back = Load(cat.Folders);
         QCOMPARE(back.BasicSettings.DosBoxList, cat.BasicSettings.DosBoxList);
         QCOMPARE(back.BasicSettings.DosBox, cat.BasicSettings.DosBox);
-        QCOMPARE(back.Apps[0]->DosBox, QStringLiteral("/opt/x/dosbox-x"));
-        QCOMPARE(back.Apps[1]->DosBox, QStringLiteral("/no/such/dosbox"));
+        QCOMPARE(back.Apps()[0]->DosBox, QStringLiteral("/opt/x/dosbox-x"));
+        QCOMPARE(back.Apps()[1]->DosBox, QStringLiteral("/no/such/dosbox"));
 
-        TCatalogue plain = LoadText(QStringLiteral("[Config]\r\nAppCount=1\r\n[App001]\r\nAppName=A\r\n"));
+        TCatalogue& plain = LoadText(QStringLiteral("[Config]\r\nAppCount=1\r\n[App001]\r\nAppName=A\r\n"));
         SaveSettings(plain);
         const auto ini = TUnicodeIniFile::CreateForRead(plain.Folders.IniName);
         QVERIFY(!ini->ValueExists(QStringLiteral("Config"), QStringLiteral("DosBox")));
@@ -445,13 +478,12 @@ private slots:
     void removedEntriesTakeTheirSectionsAlong()
     {
         HideSystemDosBox();
-        TCatalogue cat = LoadText(QStringLiteral(
+        TCatalogue& cat = LoadText(QStringLiteral(
             "[HtmlManual]\r\nLeft=5\r\n[Unicode]\r\nEncoding=UTF-8\r\n[Config]\r\nLeft=1\r\n"
             "[App4]\r\nAppName=not an entry\r\n[App0004]\r\nAppName=nor this\r\n"
             "[Apps]\r\nAppName=nor this\r\n"));
         for (int i = 1; i <= 5; ++i) {
-            cat.Apps.push_back(std::make_unique<TDosBoxApp>(QString(), FDefaults.get(), 437));
-            cat.Apps.back()->AppName = QStringLiteral("Game %1").arg(i);
+            cat.Add(NewEntry(QStringLiteral("Game %1").arg(i)));
         }
         SaveSettings(cat);
         {
@@ -460,8 +492,8 @@ private slots:
             ini->WriteString("App005", "Extra", "of Game 5");
             ini->Close();
         }
-        cat.Apps.erase(cat.Apps.begin() + 1);
-        cat.Apps.erase(cat.Apps.begin() + 2);
+        cat.Remove(1);
+        cat.Remove(2);
         SaveSettings(cat);
 
         auto ini = TUnicodeIniFile::CreateForRead(cat.Folders.IniName);
@@ -479,12 +511,11 @@ private slots:
         QCOMPARE(ini->ReadString("App0004", "AppName", {}), QStringLiteral("nor this"));
 
         // A new entry gets a section of its own: nothing of a removed entry turns up in it.
-        TCatalogue back = Load(cat.Folders);
+        TCatalogue& back = Load(cat.Folders);
         QCOMPARE(Names(back), (QStringList{"Game 1", "Game 3", "Game 5"}));
         QCOMPARE(back.LoadMessage, QString());
         for (const char* name : {"Game 6", "Game 7"}) {
-            back.Apps.push_back(std::make_unique<TDosBoxApp>(QString(), FDefaults.get(), 437));
-            back.Apps.back()->AppName = QLatin1String(name);
+            back.Add(NewEntry(QLatin1String(name)));
         }
         SaveSettings(back);
         ini = TUnicodeIniFile::CreateForRead(cat.Folders.IniName);
@@ -502,25 +533,36 @@ private slots:
         const TProgramFolders folders = Folders();
         TestEnv::WriteFile(folders.IniName,
                            TestEnv::ReadFile(QStringLiteral(TARVIK_FIXTURES "/catalogue/foreign-keys.ini")));
-        TCatalogue cat = Load(folders);
+        TCatalogue& cat = Load(folders);
         QCOMPARE(cat.LoadMessage, QString());
         QCOMPARE(Names(cat), (QStringList{"Zwölf Türme", "Second", "Third"}));
         SaveSettings(cat);
-        QCOMPARE(TestEnv::ReadFile(folders.IniName),
+        QCOMPARE(WithoutIds(TestEnv::ReadFile(folders.IniName)),
                  TestEnv::ReadFile(QStringLiteral(TARVIK_FIXTURES "/catalogue/foreign-keys.saved.ini")));
+        // Each entry got an id of its own, in the written form.
+        const QStringList ids = StoredIds(folders.IniName);
+        QCOMPARE(ids.size(), 3);
+        QCOMPARE(QSet<QString>(ids.begin(), ids.end()).size(), 3);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(ids[i], cat.App(i).Id.toString(QUuid::WithBraces));
 
         // Edited without loading again: the first entry removed, one renamed, one added.
-        cat.Apps.erase(cat.Apps.begin());
-        cat.Apps[0]->AppName = QStringLiteral("Second, renamed");
-        auto added = std::make_unique<TDosBoxApp>(QString(), FDefaults.get(), 437);
+        cat.Remove(0);
+        cat.Change(0, [](TDosBoxApp& app) { app.AppName = QStringLiteral("Second, renamed"); });
+        auto added = std::make_unique<TDosBoxApp>(QString(), 437);
         added->AppName = QStringLiteral("New game");
         added->AppPath = QStringLiteral("/games/new/");
-        cat.Apps.push_back(std::move(added));
+        cat.Add(std::move(added));
         cat.Placement.Left = 200;
         cat.CurApp = QStringLiteral("New game");
         SaveSettings(cat);
-        QCOMPARE(TestEnv::ReadFile(folders.IniName),
+        QCOMPARE(WithoutIds(TestEnv::ReadFile(folders.IniName)),
                  TestEnv::ReadFile(QStringLiteral(TARVIK_FIXTURES "/catalogue/foreign-keys.edited.ini")));
+        // The entries that stayed keep their ids, renamed and moved up or not; the new one has
+        // one no other had.
+        const QStringList edited = StoredIds(folders.IniName);
+        QCOMPARE(edited.mid(0, 2), ids.mid(1, 2));
+        QVERIFY(!ids.contains(edited.value(2)) && !edited.value(2).isEmpty());
     }
 
     // Saving skips entries whose section already holds them as the program writes them; a
@@ -556,7 +598,7 @@ private slots:
         QVERIFY2(at >= 0 && at < written.indexOf(QStringLiteral("[App002]")), qPrintable(canonical));
 
         TestEnv::WriteFile(folders.IniName, Utf16File(QString(written).replace(at, canonical.size(), stored)));
-        TCatalogue cat = Load(folders);
+        TCatalogue& cat = Load(folders);
         QCOMPARE(cat.LoadMessage, QString());
         SaveSettings(cat);
         QCOMPARE(Utf16Text(TestEnv::ReadFile(folders.IniName)),
@@ -565,6 +607,52 @@ private slots:
         SaveSettings(cat);
         QCOMPARE(Utf16Text(TestEnv::ReadFile(folders.IniName)),
                  QString(written).replace(at, canonical.size(), saved));
+    }
+
+    // Every entry has an id of its own: one read without an id gets one, a hand-made copy of
+    // a section gets a new one, and the next save keeps them; renaming, moving and editing
+    // keep an id, a duplicate gets a new one.
+    void entryIds()
+    {
+        HideSystemDosBox();
+        const TProgramFolders folders = Folders();
+        TestEnv::WriteFile(folders.IniName, ThreeGames());
+        SaveSettings(Load(folders)); // in the form the program writes, with ids
+        const QStringList first = StoredIds(folders.IniName);
+        QCOMPARE(first.size(), 3);
+        const QString id = first[0];
+        // By hand: the second entry copied the first one's id (in capitals), the third lost its.
+        QString text = Utf16Text(TestEnv::ReadFile(folders.IniName));
+        text.replace("Id=" + first[1], "Id=" + id.toUpper()).remove("Id=" + first[2] + "\r\n");
+        TestEnv::WriteFile(folders.IniName, Utf16File(text));
+        TCatalogue& cat = Load(folders);
+        QCOMPARE(cat.LoadMessage, QString());
+        QCOMPARE(cat.App(0).Id, QUuid::fromString(id));
+        QVERIFY(!cat.App(1).Id.isNull() && cat.App(1).Id != cat.App(0).Id);
+        QVERIFY(!cat.App(2).Id.isNull() && cat.App(2).Id != cat.App(1).Id);
+        // Only the entries whose sections lack their ids are written.
+        QVERIFY(!cat.App(0).Changed() && cat.App(1).Changed() && cat.App(2).Changed());
+        SaveSettings(cat);
+        const QStringList ids = StoredIds(folders.IniName);
+        QCOMPARE(ids, (QStringList{id, cat.App(1).Id.toString(QUuid::WithBraces),
+                                   cat.App(2).Id.toString(QUuid::WithBraces)}));
+        const QByteArray saved = TestEnv::ReadFile(folders.IniName);
+        TCatalogue& again = Load(folders);
+        QVERIFY(!again.HasChangedEntries());
+        SaveSettings(again);
+        QCOMPARE(TestEnv::ReadFile(folders.IniName), saved);
+
+        again.Change(1, [](TDosBoxApp& app) { app.AppName = QStringLiteral("Renamed"); });
+        again.Move(2, 0);
+        const int copy = again.Duplicate(1, QStringLiteral("Copy"));
+        QCOMPARE(again.App(copy).AppName, QStringLiteral("Copy"));
+        QVERIFY(!ids.contains(again.App(copy).Id.toString(QUuid::WithBraces)));
+        QCOMPARE(again.IndexOf(QUuid::fromString(ids[1])), 2);
+        QCOMPARE(again.App(2).AppName, QStringLiteral("Renamed"));
+        SaveSettings(again);
+        QCOMPARE(StoredIds(folders.IniName),
+                 (QStringList{ids[2], ids[0], ids[1],
+                              again.App(copy).Id.toString(QUuid::WithBraces)}));
     }
 
     // A catalogue nothing changed is not written again (the file stays the very same file);
@@ -582,7 +670,7 @@ private slots:
         const QByteArray written = TestEnv::ReadFile(folders.IniName);
         const auto before = inode();
 
-        TCatalogue cat = Load(folders);
+        TCatalogue& cat = Load(folders);
         SaveSettings(cat);
         SaveSettings(cat);
         QCOMPARE(inode(), before);
@@ -642,9 +730,9 @@ private slots:
             number(&TDosBoxApp::CodePage, "Codepage"), number(&TDosBoxApp::MemSize, "MemSize"),
             number(&TDosBoxApp::Speed, "Cycles")};
         for (const TChange& change : changes) {
-            TCatalogue cat = Load(folders);
+            TCatalogue& cat = Load(folders);
             for (int round = 1; round <= 2; ++round) {
-                change.Apply(*cat.Apps[1], round);
+                cat.Change(1, [&](TDosBoxApp& app) { change.Apply(app, round); });
                 SaveSettings(cat);
                 const auto ini = TUnicodeIniFile::CreateForRead(folders.IniName);
                 QCOMPARE(ini->ReadString(QStringLiteral("App002"), QLatin1String(change.Key), QString()),
@@ -673,14 +761,14 @@ private slots:
         const QByteArray saved =
             TestEnv::ReadFile(QStringLiteral(TARVIK_FIXTURES "/catalogue/foreign-keys.saved.ini"));
         TestEnv::WriteFile(folders.IniName, saved);
-        TCatalogue cat = Load(folders);
+        TCatalogue& cat = Load(folders);
         QString text = Utf16Text(saved);
         QVERIFY(text.contains(from));
         const QByteArray changed = Utf16File(text.replace(from, to));
         QString reason;
         QVERIFY2(TryWriteFileAtomic(folders.IniName, changed, &reason), qPrintable(reason));
         SaveSettings(cat);
-        QCOMPARE(TestEnv::ReadFile(folders.IniName), changed);
+        QCOMPARE(WithoutIds(TestEnv::ReadFile(folders.IniName)), changed);
     }
 
     // The manual window's placement is read with the catalogue (a key without a number has no
@@ -708,7 +796,7 @@ private slots:
         QString text = QStringLiteral("[Config]\r\nAppCount=0\r\n");
         if (!section.isEmpty())
             text += QStringLiteral("[HtmlManual]\r\n") + section;
-        TCatalogue cat = LoadText(text);
+        TCatalogue& cat = LoadText(text);
         const TManualPlacement& manual = cat.Manual;
         QStringList got;
         for (const std::optional<qint32>& value :
@@ -718,8 +806,7 @@ private slots:
         QVERIFY(!manual.Write);
 
         // Saved as read, with an entry added: the section stays as it was.
-        cat.Apps.push_back(std::make_unique<TDosBoxApp>(QString(), FDefaults.get(), 437));
-        cat.Apps.back()->AppName = QStringLiteral("Game");
+        cat.Add(NewEntry(QStringLiteral("Game")));
         SaveSettings(cat);
         const auto sectionLines = [&] {
             return TUnicodeIniFile::CreateForRead(cat.Folders.IniName)
@@ -743,18 +830,18 @@ private slots:
         TestEnv::WriteFile(folders.IniName,
                            "; my games\r\n[config]\r\n  appcount = 1 \r\nLastApp=M\xFCller\r\n"
                            "[app001]\r\nappname = M\xFCller\r\nMemSize=0x20\r\n");
-        TCatalogue cat = Load(folders);
+        TCatalogue& cat = Load(folders);
         QCOMPARE(cat.CurApp, QStringLiteral("Müller"));
-        QCOMPARE(int(cat.Apps.size()), 1);
-        QCOMPARE(cat.Apps[0]->AppName, QStringLiteral("Müller"));
-        QCOMPARE(cat.Apps[0]->MemSize, 32);
+        QCOMPARE(int(cat.Apps().size()), 1);
+        QCOMPARE(cat.Apps()[0]->AppName, QStringLiteral("Müller"));
+        QCOMPARE(cat.Apps()[0]->MemSize, 32);
         QCOMPARE(cat.LoadMessage, QString()); // hand-written is not damaged
         SaveSettings(cat);
         const QByteArray bytes = TestEnv::ReadFile(folders.IniName);
         QVERIFY(bytes.startsWith("\xFF\xFE"));
         const auto ini = TUnicodeIniFile::CreateForRead(folders.IniName);
         QCOMPARE(ini->ReadSections().last(), QStringLiteral("Unicode"));
-        QCOMPARE(Load(folders).Apps[0]->AppName, QStringLiteral("Müller"));
+        QCOMPARE(Load(folders).Apps()[0]->AppName, QStringLiteral("Müller"));
     }
 
     void catalogueInProgramFolderIsReadButNotWritten()
@@ -764,7 +851,7 @@ private slots:
         folders.IniName = folders.AppDataPath + ProgramName() + QStringLiteral(".ini");
         const QString portable = ProgramPath() + ProgramName() + QStringLiteral(".ini");
         QVERIFY(TestEnv::WriteFile(portable, Utf16File(QStringLiteral("[Config]\r\nLastApp=Portable\r\n"))));
-        TCatalogue cat = Load(folders);
+        TCatalogue& cat = Load(folders);
         QFile::remove(portable);
         QCOMPARE(cat.CurApp, QStringLiteral("Portable"));
         SaveSettings(cat);
@@ -868,7 +955,7 @@ private slots:
         const QString copy = folders.IniName + QStringLiteral(".damaged");
         TestEnv::WriteFile(folders.IniName, content);
 
-        TCatalogue cat = Load(folders);
+        TCatalogue& cat = Load(folders);
         QCOMPARE(Names(cat), names);
         if (damage.isEmpty()) {
             QCOMPARE(cat.LoadMessage, QString());
@@ -884,7 +971,7 @@ private slots:
         }
 
         SaveSettings(cat);
-        const TCatalogue again = Load(folders);
+        TCatalogue& again = Load(folders);
         QCOMPARE(again.LoadMessage, QString());
         // A name keeps what could be read; characters a file cannot hold are blanks.
         QStringList written = names;
@@ -910,20 +997,18 @@ private slots:
         HideSystemDosBox();
         const TProgramFolders folders = Folders();
         TestEnv::WriteFile(folders.IniName, ThreeGamesWith("AppCount=3", "AppCount=-1"));
-        TCatalogue cat = Load(folders);
+        TCatalogue& cat = Load(folders);
         QVERIFY(!cat.LoadMessage.isEmpty());
-        cat.Apps.push_back(std::make_unique<TDosBoxApp>(QString(), FDefaults.get(), 437));
-        cat.Apps.back()->AppName = QStringLiteral("New game");
-        cat.Apps.back()->AppPath = QStringLiteral("/games/new/");
+        cat.Add(NewEntry(QStringLiteral("New game"), QStringLiteral("/games/new/")));
         SaveSettings(cat);
 
-        const TCatalogue back = Load(folders);
+        const TCatalogue& back = Load(folders);
         QCOMPARE(Names(back), Games + QStringList{"New game"});
         QStringList paths;
-        for (const auto& app : back.Apps)
+        for (const auto& app : back.Apps())
             paths.append(app->AppPath);
         QCOMPARE(paths, (QStringList{"/games/one/", "/games/two/", "/games/three/", "/games/new/"}));
-        QCOMPARE(back.Apps[1]->AppFile, QStringLiteral("TWO.EXE"));
+        QCOMPARE(back.Apps()[1]->AppFile, QStringLiteral("TWO.EXE"));
     }
 
     // Copies kept earlier stay as they are; a file that cannot be read is reported.
@@ -935,7 +1020,7 @@ private slots:
         TestEnv::WriteFile(copy, "an earlier copy");
         const QByteArray damaged = ThreeGamesWith("AppCount=3", "AppCount=-1");
         TestEnv::WriteFile(folders.IniName, damaged);
-        TCatalogue cat = Load(folders);
+        TCatalogue& cat = Load(folders);
         QVERIFY(cat.LoadMessage.endsWith(
             QStringLiteral("The file as it was is kept as \"%1-2\".").arg(copy)));
         QCOMPARE(TestEnv::ReadFile(copy), QByteArray("an earlier copy"));
@@ -944,8 +1029,9 @@ private slots:
         // A folder where the file should be cannot be read as one.
         QVERIFY(QFile::remove(folders.IniName));
         QVERIFY(QDir().mkpath(folders.IniName));
-        cat = Load(folders);
-        QVERIFY(cat.Apps.empty());
+        cat.Folders = folders;
+        LoadSettings(cat);
+        QVERIFY(cat.Apps().empty());
         QVERIFY2(cat.LoadMessage.startsWith(
                      QStringLiteral("The catalogue \"%1\" cannot be read: ").arg(folders.IniName)),
                  qPrintable(cat.LoadMessage));
@@ -1027,19 +1113,19 @@ private slots:
         QFETCH(QByteArray, content);
         const TProgramFolders folders = Folders();
         TestEnv::WriteFile(folders.IniName, content);
-        TCatalogue cat = Load(folders);
-        QVERIFY(int(cat.Apps.size()) <= 1);
+        TCatalogue& cat = Load(folders);
+        QVERIFY(int(cat.Apps().size()) <= 1);
         QVERIFY(!cat.LoadMessage.isEmpty());
         SaveSettings(cat);
-        const TCatalogue again = Load(folders);
-        QCOMPARE(int(again.Apps.size()), int(cat.Apps.size()));
+        TCatalogue& again = Load(folders);
+        QCOMPARE(int(again.Apps().size()), int(cat.Apps().size()));
         QCOMPARE(again.LoadMessage, QString());
     }
 
     void writeErrorKeepsPreviousFile()
     {
         HideSystemDosBox();
-        TCatalogue cat = LoadText(QStringLiteral("[Config]\r\nLastApp=Old\r\n"));
+        TCatalogue& cat = LoadText(QStringLiteral("[Config]\r\nLastApp=Old\r\n"));
         const QByteArray before = TestEnv::ReadFile(cat.Folders.IniName);
         // A folder where the file should go makes every write fail, also for root.
         cat.Folders.IniName = FHome->home() + QStringLiteral("blocked/tarvik.ini");
@@ -1074,27 +1160,6 @@ private slots:
     {
         QFETCH(QStringList, params);
         QTEST(GetIniName(params, QStringLiteral("/data/app/")), "expected");
-    }
-
-    void detectCodePageTable_data()
-    {
-        QTest::addColumn<int>("language");
-        QTest::addColumn<int>("codePage");
-        QTest::newRow("Bulgarian") << 2 << 866;
-        QTest::newRow("Russian") << 25 << 866;
-        QTest::newRow("Polish") << 21 << 852;
-        QTest::newRow("German") << 7 << 858;
-        QTest::newRow("Dutch") << 19 << 858;
-        QTest::newRow("Greek") << 8 << 869;
-        QTest::newRow("Norwegian") << 20 << 865;
-        QTest::newRow("Swedish") << 29 << 850;
-        QTest::newRow("English") << 9 << 437;
-    }
-
-    void detectCodePageTable()
-    {
-        QFETCH(int, language);
-        QTEST(CodePageForLanguage(language), "codePage");
     }
 
     void hashWrapping_data()
@@ -1139,5 +1204,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCatalogueFile)
+QTEST_GUILESS_MAIN(TestCatalogueFile)
 #include "tst_cataloguefile.moc"

@@ -4,7 +4,6 @@
 #include "catalogue/EntrySearch.h"
 
 #include "TestEnv.h"
-#include "WindowTests.h"
 
 #include <QtTest>
 
@@ -65,8 +64,7 @@ void TestEntrySearch::matches()
 {
     QFETCH(QString, query);
     QFETCH(bool, found);
-    const TDefaultPictures pictures(TestEnv::SolidIcon(32), TestEnv::SolidIcon(16));
-    TDosBoxApp app(QString(), &pictures, 437);
+    TDosBoxApp app(QString(), 437);
     app.AppName = QStringLiteral("Die Siedler II");
     app.Description = QStringLiteral("Wirtschaftssimulation für zwei Spieler");
     app.AppPath = QStringLiteral("/games/BlueByte/SETTLERS/");
@@ -76,5 +74,5 @@ void TestEntrySearch::matches()
     QCOMPARE(TSearchQuery(query).IsEmpty(), query.trimmed().isEmpty());
 }
 
-QTEST_MAIN(TestEntrySearch)
+QTEST_GUILESS_MAIN(TestEntrySearch)
 #include "tst_entrysearch.moc"

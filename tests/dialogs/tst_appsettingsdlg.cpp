@@ -8,10 +8,10 @@
 #include "dialogs/AppSettingsDlg.h"
 #include "dialogs/SelectFromListDlg.h"
 #include "dosbox/DosBoxInstall.h"
+#include "platform/Drives.h"
 #include "support/LangUtils.h"
 #include "support/PathUtils.h"
 #include "support/StringUtils.h"
-#include "support/WinDevUtils.h"
 #include "dialogs/ShellDirDlg.h"
 
 #include <QCheckBox>
@@ -174,7 +174,7 @@ private:
                      const QByteArray& cycles);
 
     std::unique_ptr<TestEnv::TSandboxHome> FHome;
-    std::unique_ptr<TDefaultPictures> FDefaults;
+    std::unique_ptr<TEntryPictures> FPictures;
     QString FBase;     // the sandbox, with a trailing delimiter
     QString FAppPath;  // an application's folder, with a trailing delimiter
     QString FOutFile;  // what the recording editor writes
@@ -186,8 +186,8 @@ private:
 
 void TestAppSettingsDlg::initTestCase()
 {
-    FDefaults = std::make_unique<TDefaultPictures>(TestEnv::SolidIcon(32, Qt::green),
-                                                   TestEnv::SolidIcon(16, Qt::yellow));
+    FPictures = std::make_unique<TEntryPictures>(TestEnv::SolidIcon(32, Qt::green),
+                                                 TestEnv::SolidIcon(16, Qt::yellow));
 }
 
 void TestAppSettingsDlg::init()
@@ -208,6 +208,7 @@ void TestAppSettingsDlg::init()
     FListEditor = std::make_unique<TSelectFromListDialog>();
     FDialog = std::make_unique<TAppSettingsDialog>(&FSettings, FDirDialog.get(),
                                                    FListEditor.get());
+    FDialog->SetPictures(FPictures.get());
 }
 
 void TestAppSettingsDlg::cleanup()
@@ -230,7 +231,7 @@ void TestAppSettingsDlg::WriteConfig(const QString& file, const QByteArray& full
 
 std::unique_ptr<TDosBoxApp> TestAppSettingsDlg::NewApp() const
 {
-    auto app = std::make_unique<TDosBoxApp>(FSettings.ConfFile, FDefaults.get(), 437);
+    auto app = std::make_unique<TDosBoxApp>(FSettings.ConfFile, 437);
     app->AppName = QStringLiteral("Keen");
     app->AppPath = FAppPath;
     return app;
@@ -396,9 +397,9 @@ void TestAppSettingsDlg::okStoresTheFields()
     QCOMPARE(app->Speed, 1000000);
     QVERIFY(!app->AppConfig);
     QCOMPARE(app->CodePage, 850);
-    // A typed icon file is stored; the picture changes only when it is loaded again.
+    // A typed icon file is stored; there is no picture to read in it.
     QCOMPARE(app->IconFile, FBase + QStringLiteral("typed.ico"));
-    QVERIFY(app->Icons.IsDefault());
+    QVERIFY(FPictures->Of(app->IconFile).IsDefault());
     QCOMPARE(app->ConfigFile(), FSettings.ConfFile);
 }
 
@@ -803,7 +804,6 @@ void TestAppSettingsDlg::iconPicker()
     QCOMPARE(seen.Filters, QStringList({"Image (*.ico *.bmp *.png)", "Executables (*.exe *.dll)",
                                         "All (*)"}));
     QCOMPARE(seen.Folder, FAppPath);
-    QVERIFY(app->Icons.IsDefault());
     QCOMPARE(app->IconFile, QString());
 
     QVERIFY(Run(*app, [&](QWidget* window) {
@@ -813,8 +813,8 @@ void TestAppSettingsDlg::iconPicker()
         Click(window, "btbOK");
     }));
     QCOMPARE(app->IconFile, png);
-    QCOMPARE(app->Icons.ImgType(), TImgType::imPng);
-    QCOMPARE(app->Icons.Small().size(), QSize(16, 16));
+    QCOMPARE(FPictures->Of(app->IconFile).ImgType(), TImgType::imPng);
+    QCOMPARE(FPictures->Of(app->IconFile).Small().size(), QSize(16, 16));
 
     // With an icon file the picker starts in its folder.
     QVERIFY(!Run(*app, [&](QWidget* window) {

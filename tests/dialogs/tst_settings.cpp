@@ -151,20 +151,29 @@ bool TestSettings::Run(TBasicSettings& settings, const std::function<void(QWidge
 
 void TestSettings::keyLayoutForLanguage_data()
 {
-    QTest::addColumn<int>("language");
+    QTest::addColumn<QLocale::Language>("language");
     QTest::addColumn<QString>("layout");
-    const QList<QPair<int, const char*>> table = {
-        {2, "BG"},  {5, "CZ243"}, {7, "GR"},  {8, "GK"},  {10, "SP"}, {11, "SU"},
-        {12, "FR"}, {14, "HU"},   {16, "IT"}, {19, "NL"}, {20, "NO"}, {21, "PL"},
-        {25, "RU"}, {26, "HR"},   {27, "SK"}, {29, "SV"}, {9, ""},    {22, ""},
-        {0, ""}};
+    const QList<QPair<QLocale::Language, const char*>> table = {
+        {QLocale::Bulgarian, "BG"},      {QLocale::Czech, "CZ243"},
+        {QLocale::German, "GR"},         {QLocale::Greek, "GK"},
+        {QLocale::Spanish, "SP"},        {QLocale::Finnish, "SU"},
+        {QLocale::French, "FR"},         {QLocale::Hungarian, "HU"},
+        {QLocale::Italian, "IT"},        {QLocale::Dutch, "NL"},
+        {QLocale::NorwegianBokmal, "NO"}, {QLocale::NorwegianNynorsk, "NO"},
+        {QLocale::Polish, "PL"},         {QLocale::Russian, "RU"},
+        {QLocale::Croatian, "HR"},       {QLocale::Serbian, "HR"},
+        {QLocale::Bosnian, "HR"},        {QLocale::Slovak, "SK"},
+        {QLocale::Swedish, "SV"},        {QLocale::English, ""},
+        {QLocale::Portuguese, ""},       {QLocale::Ukrainian, ""},
+        {QLocale::C, ""},                {QLocale::AnyLanguage, ""}};
     for (const auto& [language, layout] : table)
-        QTest::addRow("%d", language) << language << QString::fromLatin1(layout);
+        QTest::newRow(qPrintable(QLocale::languageToString(language)))
+            << language << QString::fromLatin1(layout);
 }
 
 void TestSettings::keyLayoutForLanguage()
 {
-    QFETCH(int, language);
+    QFETCH(QLocale::Language, language);
     QFETCH(QString, layout);
     QCOMPARE(KeyLayoutForLanguage(language), layout);
 }

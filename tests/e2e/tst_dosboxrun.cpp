@@ -14,6 +14,7 @@
 
 #include "LauncherDoubles.h"
 #include "ModalHelper.h"
+#include "CatalogueWindows.h"
 #include "TestEnv.h"
 #include "WindowTests.h"
 
@@ -124,7 +125,6 @@ private:
     std::unique_ptr<TSandboxHome> FHome;
     std::unique_ptr<TEnvVar> FVideo;
     std::unique_ptr<TEnvVar> FAudio;
-    std::unique_ptr<TDefaultPictures> FPictures;
     QTemporaryDir FDir;
     QString FRoot; // with "/"
     TBasicSettings FSettings;
@@ -140,7 +140,6 @@ void TDosBoxRunTest::initTestCase()
     // Inherited by the detached DOSBox processes: no window, no sound device.
     FVideo = std::make_unique<TEnvVar>("SDL_VIDEODRIVER", QStringLiteral("dummy"));
     FAudio = std::make_unique<TEnvVar>("SDL_AUDIODRIVER", QStringLiteral("dummy"));
-    FPictures = std::make_unique<TDefaultPictures>(TestEnv::SolidIcon(32), TestEnv::SolidIcon(16));
 
     // DOSBox writes its own default configuration into the sandbox home; sound and MIDI
     // output are switched off there.
@@ -164,7 +163,7 @@ void TDosBoxRunTest::initTestCase()
     // The global settings as the program finds them on a first run.
     TCatalogue catalogue;
     catalogue.Folders = GetProgramFolders({});
-    LoadSettings(catalogue, FPictures.get());
+    LoadSettings(catalogue);
     FSettings = catalogue.BasicSettings;
     QCOMPARE(FSettings.DosBoxPath + QStringLiteral("dosbox"), dosbox);
     QCOMPARE(FSettings.ConfFile, confFile);
@@ -183,7 +182,7 @@ void TDosBoxRunTest::cleanupTestCase()
 std::unique_ptr<TDosBoxApp> TDosBoxRunTest::MakeApp(const QString& folderName,
                                                      const QByteArray& batch)
 {
-    auto app = std::make_unique<TDosBoxApp>(FSettings.ConfFile, FPictures.get(), 437);
+    auto app = std::make_unique<TDosBoxApp>(FSettings.ConfFile, 437);
     app->AppName = folderName;
     app->AppPath = FRoot + folderName + QLatin1Char('/');
     app->AppFile = QStringLiteral("RUN.BAT");
@@ -290,13 +289,13 @@ void TDosBoxRunTest::programInSubfolder()
     saved.Folders = GetProgramFolders({});
     saved.Folders.IniName = app->AppPath + QStringLiteral("catalogue.ini");
     saved.BasicSettings = FSettings;
-    saved.Apps.push_back(std::make_unique<TDosBoxApp>(*app));
+    saved.Add(std::make_unique<TDosBoxApp>(*app));
     SaveSettings(saved);
     TCatalogue loaded;
     loaded.Folders = saved.Folders;
-    LoadSettings(loaded, FPictures.get());
-    QCOMPARE(loaded.Apps.size(), size_t(1));
-    TDosBoxApp& stored = *loaded.Apps.front();
+    LoadSettings(loaded);
+    QCOMPARE(loaded.Count(), 1);
+    TDosBoxApp stored(loaded.App(0));
     QCOMPARE(stored.AppFile, QStringLiteral("SUB\\RUN.BAT"));
 
     const qint64 pid = Run(stored);
@@ -416,7 +415,7 @@ void TDosBoxRunTest::firstRunCreatesDosBoxConfig()
     TSandboxHome fresh;
     TCatalogue catalogue;
     catalogue.Folders = GetProgramFolders({});
-    LoadSettings(catalogue, FPictures.get());
+    LoadSettings(catalogue);
     TBasicSettings settings = catalogue.BasicSettings;
     const QString dosboxFolder = fresh.home() + QStringLiteral(".dosbox/");
     QVERIFY(!QFile::exists(dosboxFolder));
@@ -465,7 +464,7 @@ void TDosBoxRunTest::firstRunFromTheMainWindow()
         catalogue.BasicSettings.DosBoxPath = FSettings.DosBoxPath;
         catalogue.BasicSettings.RootPath = FRoot;
         catalogue.CurApp = app->AppName;
-        catalogue.Apps.push_back(std::make_unique<TDosBoxApp>(*app));
+        catalogue.Add(std::make_unique<TDosBoxApp>(*app));
         SaveSettings(catalogue);
     }
     const QString created = fresh.home() + QStringLiteral(".dosbox/dosbox-0.74-3.conf");
@@ -486,8 +485,8 @@ void TDosBoxRunTest::firstRunFromTheMainWindow()
         }
     });
     watcher.start(100);
-    QVERIFY(main->actRun->isEnabled());
-    main->actRun->trigger();
+    QVERIFY(Ui(main).actRun->isEnabled());
+    Ui(main).actRun->trigger();
     watcher.stop();
     QCOMPARE(shown, QStringList());
 

@@ -82,7 +82,6 @@ private:
     QString FRoot;
     QString FIni;
     TCatalogue FCatalogue;
-    std::unique_ptr<TDefaultPictures> FPictures;
 };
 
 void TestProgram::initTestCase()
@@ -92,7 +91,6 @@ void TestProgram::initTestCase()
     QVERIFY(FHome->isValid());
     FRoot = FHome->home() + QStringLiteral("games/");
     FIni = FRoot + QStringLiteral("catalogue.ini");
-    FPictures = std::make_unique<TDefaultPictures>(SolidIcon(32), SolidIcon(16));
 
     // DOSBox's own configuration in the sandbox, without sound.
     const QString dosbox = QStandardPaths::findExecutable(QStringLiteral("dosbox"));
@@ -138,18 +136,17 @@ QProcessEnvironment TestProgram::Environment(bool display) const
 
 QString TestProgram::AddEntry(const QString& name)
 {
-    auto app = std::make_unique<TDosBoxApp>(FCatalogue.BasicSettings.ConfFile, FPictures.get(),
-                                            437);
+    auto app = std::make_unique<TDosBoxApp>(FCatalogue.BasicSettings.ConfFile, 437);
     app->AppName = name;
     app->AppPath =
-        FRoot + QStringLiteral("entry%1/").arg(FCatalogue.Apps.size() + 1);
+        FRoot + QStringLiteral("entry%1/").arg(FCatalogue.Count() + 1);
     app->AppFile = QStringLiteral("RUN.BAT");
     app->MountCd = false;
     app->AutoEnd = true;
     WriteFile(app->AppPath + app->AppFile,
               DosText({"@ECHO OFF", "ECHO ran> C:\\OUT.TMP", "REN C:\\OUT.TMP OUT.TXT"}));
     const QString out = app->AppPath + QStringLiteral("OUT.TXT");
-    FCatalogue.Apps.push_back(std::move(app));
+    FCatalogue.Add(std::move(app));
     return out;
 }
 
@@ -219,7 +216,8 @@ void TestProgram::answersWithoutDisplay()
     QFETCH(int, exit);
     QFETCH(QString, out);
     QFETCH(QString, errStart);
-    FCatalogue.Apps.clear();
+    while (FCatalogue.Count() > 0)
+        FCatalogue.Remove(FCatalogue.Count() - 1);
     AddEntry(QStringLiteral("Spiel 1"));
     AddEntry(QStringLiteral("Doom"));
     WriteCatalogue();
@@ -240,7 +238,8 @@ void TestProgram::answersWithoutDisplay()
 
 void TestProgram::runStartsDosBoxWithoutWindow()
 {
-    FCatalogue.Apps.clear();
+    while (FCatalogue.Count() > 0)
+        FCatalogue.Remove(FCatalogue.Count() - 1);
     AddEntry(QStringLiteral("Doom"));
     const QString out = AddEntry(QString::fromUtf8("Spiel \"1\" 100% Größe"));
     WriteCatalogue();
@@ -254,7 +253,8 @@ void TestProgram::runStartsDosBoxWithoutWindow()
 
 void TestProgram::secondStartHandsOver()
 {
-    FCatalogue.Apps.clear();
+    while (FCatalogue.Count() > 0)
+        FCatalogue.Remove(FCatalogue.Count() - 1);
     const QString out = AddEntry(QStringLiteral("Commander Keen"));
     WriteCatalogue();
 
@@ -285,7 +285,8 @@ void TestProgram::secondStartHandsOver()
 
 void TestProgram::startAfterCrash()
 {
-    FCatalogue.Apps.clear();
+    while (FCatalogue.Count() > 0)
+        FCatalogue.Remove(FCatalogue.Count() - 1);
     const QString out = AddEntry(QStringLiteral("Prince"));
     WriteCatalogue();
 
@@ -310,13 +311,15 @@ void TestProgram::desktopLauncherRunsTheEntry()
 {
     // A name with quotes, "%", "$", a backquote, a backslash and non-ASCII letters.
     const QString name = QString::fromUtf8("Das \"Spiel\" 100% $HOME `x` C:\\ Größe");
-    FCatalogue.Apps.clear();
+    while (FCatalogue.Count() > 0)
+        FCatalogue.Remove(FCatalogue.Count() - 1);
     AddEntry(QStringLiteral("Das Spiel"));
     const QString out = AddEntry(name);
     WriteCatalogue();
 
     const QString file =
-        Platform::WriteDesktopLauncher(EntryLauncher(*FCatalogue.Apps.back(), FIni, Program));
+        Platform::WriteDesktopLauncher(EntryLauncher(FCatalogue.App(FCatalogue.Count() - 1),
+                                                     Platform::TLauncherIcon(), FIni, Program));
     GDesktopAppInfo* info =
         g_desktop_app_info_new_from_filename(QFile::encodeName(file).constData());
     QVERIFY(info);

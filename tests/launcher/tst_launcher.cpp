@@ -2,17 +2,15 @@
 // arguments and working folders handed to the starter, the questions and errors, DOSBox's own
 // configuration created where it is missing, and the failures that must stop a start.
 #include "launcher/Launcher.h"
-#include "launcher/WinExecute.h"
+#include "launcher/ProcessStart.h"
 #include "support/FileCopy.h"
 #include "support/PathUtils.h"
 
 #include "LauncherDoubles.h"
 #include "TestEnv.h"
-#include "WindowTests.h"
 
 #include <QDir>
 #include <QFile>
-#include <QPixmap>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -79,7 +77,6 @@ private:
     // DOSBox cannot create its configuration: its home folder lies below a file.
     void BlockDosBoxHome();
 
-    std::unique_ptr<TDefaultPictures> FPictures;
     std::unique_ptr<TSandboxHome> FHome;
     std::unique_ptr<QTemporaryDir> FDir;
     QString FRoot;    // with "/"
@@ -97,7 +94,6 @@ private:
 
 void TLauncherTest::initTestCase()
 {
-    FPictures = std::make_unique<TDefaultPictures>(TestEnv::SolidIcon(32), TestEnv::SolidIcon(16));
 }
 
 void TLauncherTest::init()
@@ -145,7 +141,7 @@ void TLauncherTest::cleanup()
 // A plain entry: C: mounted, the default commands, DOOM.EXE, 16 MB, automatic cycles.
 std::unique_ptr<TDosBoxApp> TLauncherTest::MakeApp() const
 {
-    auto app = std::make_unique<TDosBoxApp>(FConfFile, FPictures.get(), 437);
+    auto app = std::make_unique<TDosBoxApp>(FConfFile, 437);
     app->AppName = QStringLiteral("Doom");
     app->AppPath = FAppPath;
     app->HardDrv = QLatin1Char('C');
@@ -1020,5 +1016,5 @@ void TLauncherTest::plainStart()
     QVERIFY(!QFile::exists(FAppPath + QStringLiteral("tarvik.conf")));
 }
 
-QTEST_MAIN(TLauncherTest)
+QTEST_GUILESS_MAIN(TLauncherTest)
 #include "tst_launcher.moc"

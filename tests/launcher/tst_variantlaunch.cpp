@@ -7,7 +7,6 @@
 #include "DosBoxStandIn.h"
 #include "LauncherDoubles.h"
 #include "TestEnv.h"
-#include "WindowTests.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -51,7 +50,6 @@ private:
     QString MakeStandIn(const QString& kind);
 
     std::unique_ptr<TSandboxHome> FHome;
-    std::unique_ptr<TDefaultPictures> FPictures;
     std::unique_ptr<TDosBoxApp> FApp;
     TBasicSettings FSettings;
     QString FAppPath;
@@ -61,7 +59,6 @@ private:
 void TstVariantLaunch::init()
 {
     FHome = std::make_unique<TSandboxHome>();
-    FPictures = std::make_unique<TDefaultPictures>(SolidIcon(32), SolidIcon(16));
     FBin = FHome->home() + QStringLiteral("bin/");
     FAppPath = FHome->home() + QStringLiteral("games/Doom/");
     QVERIFY(QDir().mkpath(FAppPath));
@@ -80,7 +77,7 @@ void TstVariantLaunch::init()
     FSettings.KeyLayout = QStringLiteral("GR");
     FSettings.HideCon = true;
 
-    FApp = std::make_unique<TDosBoxApp>(FSettings.ConfFile, FPictures.get(), 437);
+    FApp = std::make_unique<TDosBoxApp>(FSettings.ConfFile, 437);
     FApp->AppName = QStringLiteral("Doom");
     FApp->AppPath = FAppPath;
     FApp->AppFile = QStringLiteral("DOOM.EXE");

@@ -72,7 +72,7 @@ public:
         catalogue.CurApp = lastApp;
         catalogue.Placement = Placement;
         for (size_t i = 0; i < entries.size(); ++i) {
-            auto app = std::make_unique<TDosBoxApp>(ConfFile, &Pictures(), 437);
+            auto app = std::make_unique<TDosBoxApp>(ConfFile, 437);
             app->AppName = entries[i].Name;
             app->Category = entries[i].Category;
             app->Description = entries[i].Description;
@@ -80,7 +80,7 @@ public:
             app->AppFile = QStringLiteral("%1.EXE").arg(i);
             app->MountCd = false;
             WriteFile(app->AppPath + app->AppFile, "MZ");
-            catalogue.Apps.push_back(std::move(app));
+            catalogue.Add(std::move(app));
         }
         SaveSettings(catalogue);
     }
@@ -92,16 +92,19 @@ public:
         return Main;
     }
 
-    TCatalogue ReadBack() const
+    // Catalogues read back live until the fixture ends.
+    const TCatalogue& ReadBack() const
     {
-        return ReadCatalogue(Ini, &Pictures());
+        Read.push_back(ReadCatalogue(Ini));
+        return *Read.back();
     }
+    mutable std::vector<std::unique_ptr<TCatalogue>> Read;
 
     // The names in the order the current view shows them.
     QStringList Shown() const
     {
         QStringList names;
-        const QAbstractItemModel* model = Main->lvApps->CurrentView()->model();
+        const QAbstractItemModel* model = Ui(Main).lvApps->CurrentView()->model();
         for (int row = 0; row < model->rowCount(); ++row)
             names << model->index(row, 0).data().toString();
         return names;
@@ -110,8 +113,8 @@ public:
     QStringList TabTexts() const
     {
         QStringList texts;
-        for (int i = 0; i < Main->tcCats->count(); ++i)
-            texts << Main->tcCats->tabText(i);
+        for (int i = 0; i < Ui(Main).tcCats->count(); ++i)
+            texts << Ui(Main).tcCats->tabText(i);
         return texts;
     }
 
@@ -119,12 +122,6 @@ public:
     {
         const int index = Main->GetCurrentIndex();
         return index < 0 ? QString() : Main->Apps()[size_t(index)]->AppName;
-    }
-
-    static const TDefaultPictures& Pictures()
-    {
-        static const TDefaultPictures pictures(SolidIcon(32), SolidIcon(16));
-        return pictures;
     }
 
     QString Root;
@@ -190,51 +187,51 @@ void TestFindAndAdd::searchAsYouType()
     QCOMPARE(fx.TabTexts(), QStringList({"Action", "Adventure", "Miscellaneous"}));
 
     // Typed without the accent: the current tab has no match and gives way to the one that has.
-    QTest::keyClicks(main->edSearch, QStringLiteral("CAFE"));
-    QCOMPARE(main->tcCats->currentIndex(), 1);
+    QTest::keyClicks(Ui(main).edSearch, QStringLiteral("CAFE"));
+    QCOMPARE(Ui(main).tcCats->currentIndex(), 1);
     QCOMPARE(fx.Shown(), QStringList{"Café Noir"});
     QCOMPARE(fx.Selected(), QStringLiteral("Café Noir"));
     QCOMPARE(fx.TabTexts(), QStringList({"Action (0)", "Adventure (1)", "Miscellaneous (0)"}));
     const QColor dimmed = main->palette().color(QPalette::Disabled, QPalette::WindowText);
-    QCOMPARE(main->tcCats->tabTextColor(0), dimmed);
-    QVERIFY(main->tcCats->tabTextColor(1) != dimmed);
+    QCOMPARE(Ui(main).tcCats->tabTextColor(0), dimmed);
+    QVERIFY(Ui(main).tcCats->tabTextColor(1) != dimmed);
 
     // The description and the category are searched as well; a tab with matches stays.
-    main->edSearch->setText(QStringLiteral("mon"));
-    QCOMPARE(main->tcCats->currentIndex(), 1);
+    Ui(main).edSearch->setText(QStringLiteral("mon"));
+    QCOMPARE(Ui(main).tcCats->currentIndex(), 1);
     QCOMPARE(fx.Shown(), QStringList{"Monkey Island"});
     QCOMPARE(fx.TabTexts(), QStringList({"Action (1)", "Adventure (1)", "Miscellaneous (0)"}));
-    main->tcCats->setCurrentIndex(0);
+    Ui(main).tcCats->setCurrentIndex(0);
     QCOMPARE(fx.Shown(), QStringList{"Doom"});
-    main->edSearch->setText(QStringLiteral("adventure"));
+    Ui(main).edSearch->setText(QStringLiteral("adventure"));
     QCOMPARE(fx.TabTexts(), QStringList({"Action (0)", "Adventure (2)", "Miscellaneous (0)"}));
     QCOMPARE(fx.Shown(), QStringList({"Monkey Island", "Café Noir"}));
 
     // No match anywhere: the tab stays, empty, and no command works on a hidden entry.
-    main->edSearch->setText(QStringLiteral("zzz"));
+    Ui(main).edSearch->setText(QStringLiteral("zzz"));
     QVERIFY(fx.Shown().isEmpty());
     QCOMPARE(main->GetCurrentIndex(), -1);
-    QVERIFY(!main->actRun->isEnabled());
+    QVERIFY(!Ui(main).actRun->isEnabled());
 
     // A change of the catalogue while searching counts again.
-    main->edSearch->setText(QStringLiteral("lemm"));
-    QCOMPARE(main->tcCats->currentIndex(), 2);
+    Ui(main).edSearch->setText(QStringLiteral("lemm"));
+    QCOMPARE(Ui(main).tcCats->currentIndex(), 2);
     {
         TNextModal edit([](QWidget* window) {
             Find<QLineEdit>(window, "edAppName")->setText(QStringLiteral("Lemmings 2"));
             Find<QComboBox>(window, "cbCategory")->setEditText(QStringLiteral("Adventure"));
             Find<QPushButton>(window, "btbOK")->click();
         });
-        main->actEditProgram->trigger();
+        Ui(main).actEditProgram->trigger();
         QVERIFY(edit.wait());
     }
     QCOMPARE(fx.TabTexts(), QStringList({"Action (0)", "Adventure (1)"}));
     QCOMPARE(fx.Shown(), QStringList{"Lemmings 2"});
 
     // The search ends: every entry is back, the tabs show their names only.
-    main->edSearch->clear();
+    Ui(main).edSearch->clear();
     QCOMPARE(fx.TabTexts(), QStringList({"Action", "Adventure"}));
-    QCOMPARE(main->tcCats->tabTextColor(0), QColor());
+    QCOMPARE(Ui(main).tcCats->tabTextColor(0), QColor());
     QCOMPARE(fx.Shown(), QStringList({"Monkey Island", "Café Noir", "Lemmings 2"}));
     QCOMPARE(fx.Selected(), QStringLiteral("Lemmings 2"));
 }
@@ -248,46 +245,46 @@ void TestFindAndAdd::searchKeys()
                       QStringLiteral("Doom"));
     TfrmMain* main = fx.Open();
     QVERIFY(QTest::qWaitForWindowActive(main));
-    QWidget* list = main->lvApps->CurrentView();
+    QWidget* list = Ui(main).lvApps->CurrentView();
 
     // Ctrl+F and "/" bring the focus to the search box; there "/" is text.
     for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_F), QKeySequence(Qt::Key_Slash)}) {
         list->setFocus();
         QTRY_VERIFY(list->hasFocus());
         QTest::keySequence(list, keys);
-        QTRY_VERIFY(main->edSearch->hasFocus());
-        QCOMPARE(main->edSearch->text(), QString());
+        QTRY_VERIFY(Ui(main).edSearch->hasFocus());
+        QCOMPARE(Ui(main).edSearch->text(), QString());
     }
-    QTest::keyClicks(main->edSearch, QStringLiteral("/"));
-    QCOMPARE(main->edSearch->text(), QStringLiteral("/"));
-    main->edSearch->clear();
+    QTest::keyClicks(Ui(main).edSearch, QStringLiteral("/"));
+    QCOMPARE(Ui(main).edSearch->text(), QStringLiteral("/"));
+    Ui(main).edSearch->clear();
 
     // Up and Down move through the matches while the box keeps the focus.
-    QTest::keyClicks(main->edSearch, QStringLiteral("monk"));
+    QTest::keyClicks(Ui(main).edSearch, QStringLiteral("monk"));
     QCOMPARE(fx.Shown(), QStringList({"Monkey Island", "Monkey Island 2"}));
     QCOMPARE(fx.Selected(), QStringLiteral("Monkey Island"));
-    QTest::keyClick(main->edSearch, Qt::Key_Down);
+    QTest::keyClick(Ui(main).edSearch, Qt::Key_Down);
     QCOMPARE(fx.Selected(), QStringLiteral("Monkey Island 2"));
-    QTest::keyClick(main->edSearch, Qt::Key_Up);
+    QTest::keyClick(Ui(main).edSearch, Qt::Key_Up);
     QCOMPARE(fx.Selected(), QStringLiteral("Monkey Island"));
-    QTest::keyClick(main->edSearch, Qt::Key_Down);
-    QVERIFY(main->edSearch->hasFocus());
+    QTest::keyClick(Ui(main).edSearch, Qt::Key_Down);
+    QVERIFY(Ui(main).edSearch->hasFocus());
 
     // Delete edits the search text and removes no entry.
-    QTest::keyClick(main->edSearch, Qt::Key_Home);
-    QTest::keyClick(main->edSearch, Qt::Key_Delete);
-    QCOMPARE(main->edSearch->text(), QStringLiteral("onk"));
+    QTest::keyClick(Ui(main).edSearch, Qt::Key_Home);
+    QTest::keyClick(Ui(main).edSearch, Qt::Key_Delete);
+    QCOMPARE(Ui(main).edSearch->text(), QStringLiteral("onk"));
     QCOMPARE(main->Apps().size(), size_t(4));
 
     // Enter runs the selected match.
-    QTest::keyClick(main->edSearch, Qt::Key_Return);
+    QTest::keyClick(Ui(main).edSearch, Qt::Key_Return);
     QTRY_VERIFY2(ReadFile(fx.ArgsFile).contains(QString(fx.Root + "2/tarvik.conf").toUtf8()),
                  ReadFile(fx.ArgsFile).constData());
 
     // Escape ends the search and returns to the list, the match still selected.
-    QTest::keyClick(main->edSearch, Qt::Key_Escape);
-    QCOMPARE(main->edSearch->text(), QString());
-    QTRY_VERIFY(main->lvApps->CurrentView()->hasFocus());
+    QTest::keyClick(Ui(main).edSearch, Qt::Key_Escape);
+    QCOMPARE(Ui(main).edSearch->text(), QString());
+    QTRY_VERIFY(Ui(main).lvApps->CurrentView()->hasFocus());
     QCOMPARE(fx.Shown().size(), 4);
     QCOMPARE(fx.Selected(), QStringLiteral("Monkey Island 2"));
 }
@@ -297,7 +294,7 @@ void TestFindAndAdd::searchBeforeTheFirstEntry()
     TFixture fx;
     fx.WriteCatalogue({});
     TfrmMain* main = fx.Open();
-    main->edSearch->setText(QStringLiteral("xcom"));
+    Ui(main).edSearch->setText(QStringLiteral("xcom"));
     // An entry added while a search is typed is counted and shown when it matches.
     for (const char* name : {"Xcom", "Doom"}) {
         TNextModal add([name](QWidget* window) {
@@ -305,7 +302,7 @@ void TestFindAndAdd::searchBeforeTheFirstEntry()
             Find<QLineEdit>(window, "edExeFile")->setText(QStringLiteral("GAME.EXE"));
             Find<QPushButton>(window, "btbOK")->click();
         });
-        main->actNewProgram->trigger();
+        Ui(main).actNewProgram->trigger();
         QVERIFY(add.wait());
     }
     QCOMPARE(fx.TabTexts(), QStringList{"Miscellaneous (1)"});
@@ -321,9 +318,9 @@ void TestFindAndAdd::sortingIsKept()
     TfrmMain* main = fx.Open();
     const QStringList catalogue{"Game 10", "alpha", "Game 9", "Zork"};
     QCOMPARE(fx.Shown(), catalogue);
-    QVERIFY(main->actCatalogueOrder->isChecked());
+    QVERIFY(Ui(main).actCatalogueOrder->isChecked());
 
-    auto* view = qobject_cast<QTreeView*>(main->lvApps->CurrentView());
+    auto* view = qobject_cast<QTreeView*>(Ui(main).lvApps->CurrentView());
     QVERIFY(view);
     QHeaderView* header = view->header();
     const auto clickColumn = [&header](int column) {
@@ -343,35 +340,35 @@ void TestFindAndAdd::sortingIsKept()
         {"name header again", [&] { clickColumn(0); }, {"Zork", "Game 10", "Game 9", "alpha"}, true, false},
         // Equal descriptions keep their catalogue order.
         {"description header", [&] { clickColumn(6); }, {"Game 9", "Game 10", "Zork", "alpha"}, false, false},
-        {"catalogue order", [&] { main->actCatalogueOrder->trigger(); }, catalogue, false, true},
-        {"sort by name", [&] { main->actSortByName->trigger(); }, {"alpha", "Game 9", "Game 10", "Zork"}, true, false},
+        {"catalogue order", [&] { Ui(main).actCatalogueOrder->trigger(); }, catalogue, false, true},
+        {"sort by name", [&] { Ui(main).actSortByName->trigger(); }, {"alpha", "Game 9", "Game 10", "Zork"}, true, false},
     };
     for (const TStep& step : steps) {
         step.Act();
         QVERIFY2(fx.Shown() == step.Shown, qPrintable(QString::fromLatin1(step.What) + ": " + fx.Shown().join(", ")));
-        QCOMPARE(main->actSortByName->isChecked(), step.ByName);
-        QCOMPARE(main->actCatalogueOrder->isChecked(), step.Catalogue);
+        QCOMPARE(Ui(main).actSortByName->isChecked(), step.ByName);
+        QCOMPARE(Ui(main).actCatalogueOrder->isChecked(), step.Catalogue);
     }
     // Searching keeps the order; the selection follows the entry, not the row.
-    main->lvApps->SelectRow(3); // Zork in catalogue order
+    Ui(main).lvApps->SelectRow(3); // Zork in catalogue order
     QCOMPARE(fx.Selected(), QStringLiteral("Zork"));
-    main->edSearch->setText(QStringLiteral("game"));
+    Ui(main).edSearch->setText(QStringLiteral("game"));
     QCOMPARE(fx.Shown(), QStringList({"Game 9", "Game 10"}));
-    main->edSearch->clear();
+    Ui(main).edSearch->clear();
 
     // The order is kept across starts; the file keeps the catalogue's own order.
     QVERIFY(main->close());
-    const TCatalogue saved = fx.ReadBack();
+    const TCatalogue& saved = fx.ReadBack();
     QStringList names;
-    for (const auto& app : saved.Apps)
+    for (const auto& app : saved.Apps())
         names << app->AppName;
     QCOMPARE(names, catalogue);
     QCOMPARE(saved.Placement.SortColumn, 0);
     QVERIFY(!saved.Placement.SortDescending);
     main = fx.Open();
     QCOMPARE(fx.Shown(), QStringList({"alpha", "Game 9", "Game 10", "Zork"}));
-    QVERIFY(main->actSortByName->isChecked());
-    view = qobject_cast<QTreeView*>(main->lvApps->CurrentView());
+    QVERIFY(Ui(main).actSortByName->isChecked());
+    view = qobject_cast<QTreeView*>(Ui(main).lvApps->CurrentView());
     QCOMPARE(view->header()->sortIndicatorSection(), 0);
     // A descending order by another column comes back as well.
     header = view->header();
@@ -382,7 +379,7 @@ void TestFindAndAdd::sortingIsKept()
     QCOMPARE(fx.ReadBack().Placement.SortColumn, 6);
     main = fx.Open();
     QCOMPARE(fx.Shown(), QStringList({"alpha", "Game 10", "Zork", "Game 9"}));
-    QVERIFY(!main->actSortByName->isChecked() && !main->actCatalogueOrder->isChecked());
+    QVERIFY(!Ui(main).actSortByName->isChecked() && !Ui(main).actCatalogueOrder->isChecked());
 }
 
 void TestFindAndAdd::dropGameFolder()
@@ -409,9 +406,9 @@ void TestFindAndAdd::dropGameFolder()
     });
     QVERIFY(Drop(main, {game}));
     QVERIFY(check.wait());
-    const TCatalogue saved = fx.ReadBack();
-    QCOMPARE(saved.Apps.size(), size_t(2));
-    const TDosBoxApp& app = *saved.Apps[1];
+    const TCatalogue& saved = fx.ReadBack();
+    QCOMPARE(saved.Apps().size(), size_t(2));
+    const TDosBoxApp& app = *saved.Apps()[1];
     QCOMPARE(app.AppName, QStringLiteral("Space Quest 3"));
     QCOMPARE(app.AppPath, game);
     QCOMPARE(app.AppFile, QStringLiteral("SQ3.EXE"));
@@ -486,9 +483,9 @@ void TestFindAndAdd::importFolder()
     fx.WriteCatalogue({{"Zork", "Classics"}, {"Doom", "Action"}});
     // The first entry's folder is the zork folder: it is catalogued already.
     {
-        TCatalogue catalogue = fx.ReadBack();
-        catalogue.Apps[0]->AppPath = games + QStringLiteral("zork/");
-        SaveSettings(catalogue);
+        auto catalogue = ReadCatalogue(fx.Ini);
+        catalogue->Change(0, [&](TDosBoxApp& app) { app.AppPath = games + QStringLiteral("zork/"); });
+        SaveSettings(*catalogue);
     }
     TfrmMain* main = fx.Open();
     TNextModal import([&](QWidget* window) {
@@ -516,18 +513,18 @@ void TestFindAndAdd::importFolder()
         Find<QComboBox>(window, "cbCategory")->setEditText(QStringLiteral("Adventure"));
         Find<QPushButton>(window, "btOK")->click();
     });
-    main->actImportFolder->trigger();
+    Ui(main).actImportFolder->trigger();
     QVERIFY(import.wait());
-    const TCatalogue saved = fx.ReadBack();
-    QCOMPARE(saved.Apps.size(), size_t(3));
-    const TDosBoxApp& app = *saved.Apps[2];
+    const TCatalogue& saved = fx.ReadBack();
+    QCOMPARE(saved.Apps().size(), size_t(3));
+    const TDosBoxApp& app = *saved.Apps()[2];
     QCOMPARE(app.AppName, QStringLiteral("The Secret of Monkey Island"));
     QCOMPARE(app.Category, QStringLiteral("Adventure"));
     QCOMPARE(app.AppPath, games + QStringLiteral("monkey_island/"));
     QCOMPARE(app.AppFile, QStringLiteral("MONKEY.EXE"));
     QCOMPARE(app.CdPath.trimmed(), games + QStringLiteral("monkey_island/MONKEY.ISO"));
     QCOMPARE(app.ManFile, games + QStringLiteral("monkey_island/manual.pdf"));
-    QCOMPARE(main->tcCats->tabText(main->tcCats->currentIndex()), QStringLiteral("Adventure"));
+    QCOMPARE(Ui(main).tcCats->tabText(Ui(main).tcCats->currentIndex()), QStringLiteral("Adventure"));
     QCOMPARE(fx.Selected(), QStringLiteral("The Secret of Monkey Island"));
 
     // A scan can be stopped, and cancelling adds nothing.
@@ -543,7 +540,7 @@ void TestFindAndAdd::importFolder()
         QVERIFY(Find<QTreeWidget>(window, "twGames")->topLevelItemCount() < 300);
         Find<QPushButton>(window, "btCancel")->click();
     });
-    main->actImportFolder->trigger();
+    Ui(main).actImportFolder->trigger();
     QVERIFY(stop.wait());
     QCOMPARE(main->Apps().size(), size_t(3));
 }
@@ -558,18 +555,18 @@ void TestFindAndAdd::openFolder()
         opened << file;
         return true;
     };
-    main->actOpenFolder->trigger();
+    Ui(main).actOpenFolder->trigger();
     QCOMPARE(opened, QStringList{fx.Root + QStringLiteral("0/")});
 
     QVERIFY(QDir(fx.Root + QStringLiteral("1")).removeRecursively());
-    main->lvApps->SelectRow(1);
+    Ui(main).lvApps->SelectRow(1);
     TNextModal error([&](QWidget* window) {
         auto* box = qobject_cast<QMessageBox*>(window);
         QVERIFY(box);
         QCOMPARE(box->text(), QStringLiteral("Folder not found (%1)!").arg(fx.Root + "1/"));
         ClickButton(window, QMessageBox::Ok);
     });
-    main->actOpenFolder->trigger();
+    Ui(main).actOpenFolder->trigger();
     QVERIFY(error.wait());
     QCOMPARE(opened.size(), 1);
 }

@@ -2,6 +2,7 @@
 // answers (--help, --version, --list, refused options), --run without the window, the running
 // window's answers to a second start, the desktop launcher commands, and a catalogue that
 // another Tarvik changes on disk.
+#include "catalogue/CatalogueEntries.h"
 #include "catalogue/CatalogueFile.h"
 #include "launcher/EntryLaunchers.h"
 #include "mainwindow/ProgramWindows.h"
@@ -36,12 +37,6 @@ struct TEntry {
     QString Description = {};
 };
 
-const TDefaultPictures& Pictures()
-{
-    static const TDefaultPictures pictures(SolidIcon(32, Qt::darkGreen), SolidIcon(16));
-    return pictures;
-}
-
 // A catalogue file with entries whose folders exist, a stand-in "dosbox" that records its
 // arguments, and the program's windows on them.
 class TFixture {
@@ -58,15 +53,16 @@ public:
     }
     ~TFixture() { Windows.reset(); }
 
-    TCatalogue Catalogue(const std::vector<TEntry>& entries) const
+    std::unique_ptr<TCatalogue> Catalogue(const std::vector<TEntry>& entries) const
     {
-        TCatalogue catalogue;
+        auto made = std::make_unique<TCatalogue>();
+        TCatalogue& catalogue = *made;
         catalogue.Folders.IniName = Ini;
         catalogue.BasicSettings.DosBoxPath = DosBoxDir;
         catalogue.BasicSettings.ConfFile = ConfFile;
         catalogue.BasicSettings.RootPath = Root;
         for (const TEntry& entry : entries) {
-            auto app = std::make_unique<TDosBoxApp>(ConfFile, &Pictures(), 437);
+            auto app = std::make_unique<TDosBoxApp>(ConfFile, 437);
             app->AppName = entry.Name;
             app->Category = entry.Category;
             app->Description = entry.Description;
@@ -75,19 +71,19 @@ public:
             app->AppFile = QStringLiteral("GAME.EXE");
             app->MountCd = false;
             WriteFile(app->AppPath + app->AppFile, "MZ");
-            catalogue.Apps.push_back(std::move(app));
+            catalogue.Add(std::move(app));
         }
-        return catalogue;
+        return made;
     }
 
     void WriteCatalogue(const std::vector<TEntry>& entries) const
     {
-        SaveSettings(Catalogue(entries));
+        SaveSettings(*Catalogue(entries));
     }
 
     QStringList FileNames() const
     {
-        return NamesOf(ReadCatalogue(Ini, &Pictures()).Apps);
+        return NamesOf(ReadCatalogue(Ini)->Apps());
     }
 
     static QStringList NamesOf(const TAppList& apps)
@@ -257,8 +253,8 @@ void TestStartCommands::runWithoutWindow()
     }
     QVERIFY2(ui.Messages.isEmpty(), qPrintable(ui.Messages.join('\n')));
     QCOMPARE(starter.Commands.size(), 1);
-    const TCatalogue expected = fx.Catalogue({{started}});
-    QCOMPARE(starter.WorkFolders.value(0), expected.Apps.front()->AppPath);
+    const auto expected = fx.Catalogue({{started}});
+    QCOMPARE(starter.WorkFolders.value(0), expected->App(0).AppPath);
     QCOMPARE(starter.Commands.value(0).Program, fx.DosBoxDir + QStringLiteral("dosbox"));
 }
 
@@ -283,7 +279,7 @@ void TestStartCommands::secondStartRequests()
     QVERIFY(AnswerInstanceRequest(*main, run).Ok);
     QTRY_VERIFY(QFile::exists(fx.ArgsFile));
     const QString args = QString::fromUtf8(ReadFile(fx.ArgsFile));
-    QVERIFY2(args.contains(fx.Catalogue({{"Doom"}}).Apps.front()->AppPath + "tarvik.conf"),
+    QVERIFY2(args.contains(fx.Catalogue({{"Doom"}})->App(0).AppPath + "tarvik.conf"),
              qPrintable(args));
 
     // An unknown name is refused with the message, which the window shows too.
@@ -309,14 +305,14 @@ void TestStartCommands::desktopLauncherFollowsTheEntry()
     main->ShowAppList(QStringLiteral("Commander Keen"));
 
     // In the Application menu and the context menu, for a selected entry only.
-    QVERIFY(main->itmApplication->actions().contains(main->actDesktopLauncher));
-    QVERIFY(main->pmApps->findChild<QAction*>(QStringLiteral("piDesktopLauncher")));
-    QVERIFY(main->actDesktopLauncher->isEnabled());
+    QVERIFY(Ui(main).itmApplication->actions().contains(Ui(main).actDesktopLauncher));
+    QVERIFY(Ui(main).pmApps->findChild<QAction*>(QStringLiteral("piDesktopLauncher")));
+    QVERIFY(Ui(main).actDesktopLauncher->isEnabled());
 
     const QString keenFile = Platform::DesktopLauncherFile(
         EntryLauncherId(fx.Ini, QStringLiteral("Commander Keen")));
     TNextModal info(QMessageBox::Ok);
-    main->actDesktopLauncher->trigger();
+    Ui(main).actDesktopLauncher->trigger();
     QVERIFY(info.wait());
     QVERIFY(QFile::exists(keenFile));
     QVERIFY(QString::fromUtf8(ReadFile(keenFile)).contains("Comment=Episode 1\n"));
@@ -326,7 +322,7 @@ void TestStartCommands::desktopLauncherFollowsTheEntry()
         window->findChild<QLineEdit*>(QStringLiteral("edAppName"))->setText("Keen 4");
         window->findChild<QPushButton*>(QStringLiteral("btbOK"))->click();
     });
-    main->actEditProgram->trigger();
+    Ui(main).actEditProgram->trigger();
     QVERIFY(edit.wait());
     const QString keen4File =
         Platform::DesktopLauncherFile(EntryLauncherId(fx.Ini, QStringLiteral("Keen 4")));
@@ -339,7 +335,7 @@ void TestStartCommands::desktopLauncherFollowsTheEntry()
     TNextModal editDoom([](QWidget* window) {
         window->findChild<QPushButton*>(QStringLiteral("btbOK"))->click();
     });
-    main->actEditProgram->trigger();
+    Ui(main).actEditProgram->trigger();
     QVERIFY(editDoom.wait());
     QVERIFY(!HasEntryLauncher(fx.Ini, QStringLiteral("Doom")));
 
@@ -349,7 +345,7 @@ void TestStartCommands::desktopLauncherFollowsTheEntry()
         QString::fromUtf8(ReadFile(keen4File)).section("Icon=", 1).section('\n', 0, 0);
     QVERIFY(QFile::exists(iconLine));
     TNextModal yes(QMessageBox::Yes);
-    main->actRemProgram->trigger();
+    Ui(main).actRemProgram->trigger();
     QVERIFY(yes.wait());
     QVERIFY(!QFile::exists(keen4File));
     QVERIFY(!QFile::exists(iconLine));
@@ -361,17 +357,17 @@ void TestStartCommands::commandsSeeTheFileAsItIsNow()
     fx.WriteCatalogue({{"One", "Cat A"}, {"Two", "Cat B"}});
     TfrmMain* main = fx.Open();
     QCOMPARE(main->TabTexts(), (QStringList{"Cat A", "Cat B"}));
-    main->tcCats->setCurrentIndex(1);
+    Ui(main).tcCats->setCurrentIndex(1);
     QCOMPARE(main->CurApp(), QStringLiteral("Two"));
 
     // Another program writes the file: the next command reads it first, and the window keeps
     // its current entry.
     fx.WriteCatalogue({{"One", "Cat A"}, {"Two", "Cat B"}, {"Three", "Cat C"}});
-    main->actLargeIcons->trigger();
+    Ui(main).actLargeIcons->trigger();
     QCOMPARE(TFixture::NamesOf(main->Apps()), (QStringList{"One", "Two", "Three"}));
     QCOMPARE(main->TabTexts(), (QStringList{"Cat A", "Cat B", "Cat C"}));
     QCOMPARE(main->CurApp(), QStringLiteral("Two"));
-    QCOMPARE(main->tcCats->currentIndex(), 1);
+    QCOMPARE(Ui(main).tcCats->currentIndex(), 1);
 }
 
 void TestStartCommands::twoTarviksLoseNoEdit()
@@ -384,15 +380,15 @@ void TestStartCommands::twoTarviksLoseNoEdit()
     const auto otherRemoves = [&fx](const QString& name) {
         TCatalogue other;
         other.Folders.IniName = fx.Ini;
-        LoadSettings(other, &Pictures());
-        std::erase_if(other.Apps, [&](const auto& app) { return app->AppName == name; });
+        LoadSettings(other);
+        other.Remove(FindAppByName(other.Apps(), name));
         SaveSettings(other);
     };
 
     otherRemoves(QStringLiteral("Two"));
     main->ShowAppList(QStringLiteral("One"));
     TNextModal yes(QMessageBox::Yes);
-    main->actRemProgram->trigger();
+    Ui(main).actRemProgram->trigger();
     QVERIFY(yes.wait());
     QCOMPARE(TFixture::NamesOf(main->Apps()), (QStringList{"Three", "Four"}));
     QCOMPARE(fx.FileNames(), (QStringList{"Three", "Four"}));
@@ -435,7 +431,7 @@ void TestStartCommands::changedFileIsNotOverwrittenBlindly()
         question = window->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text();
         ClickText(answer)(window);
     });
-    main->actRemProgram->trigger();
+    Ui(main).actRemProgram->trigger();
     QVERIFY(confirm.wait());
     QVERIFY(choose.wait());
     QVERIFY2(question.contains(QStringLiteral("was changed by another program")),

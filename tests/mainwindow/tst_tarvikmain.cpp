@@ -2,6 +2,7 @@
 // entry, the entry commands, the launcher commands, closing and saving, the start-up entry, the
 // language switch and the manual windows.
 #include "catalogue/CatalogueFile.h"
+#include "mainwindow/AppListFilter.h"
 #include "mainwindow/ProgramWindows.h"
 #include "mainwindow/TarvikMain.h"
 #include "dosbox/DosBoxInstall.h"
@@ -88,20 +89,18 @@ public:
         catalogue.CurApp = lastApp;
         catalogue.Placement = Placement;
         for (const TEntry& entry : entries) {
-            auto app = std::make_unique<TDosBoxApp>(ConfFile, &Pictures(), 437);
+            auto app = std::make_unique<TDosBoxApp>(ConfFile, 437);
             app->AppName = entry.Name;
             app->Category = entry.Category;
             app->Description = entry.Description;
             app->ManFile = entry.ManFile;
             app->AutoClose = entry.AutoClose;
-            if (!entry.IconFile.isEmpty())
-                app->LoadIcons(entry.IconFile);
             app->IconFile = entry.IconFile;
             app->AppPath = Root + entry.Name + QLatin1Char('/');
             app->AppFile = QStringLiteral("GAME.EXE");
             app->MountCd = false;
             WriteFile(app->AppPath + app->AppFile, "MZ");
-            catalogue.Apps.push_back(std::move(app));
+            catalogue.Add(std::move(app));
         }
         SaveSettings(catalogue);
     }
@@ -115,10 +114,13 @@ public:
     }
 
     // The catalogue file as the program reads it.
-    TCatalogue ReadBack() const
+    // Catalogues read back live until the fixture ends.
+    const TCatalogue& ReadBack() const
     {
-        return ReadCatalogue(Ini, &Pictures());
+        Read.push_back(ReadCatalogue(Ini));
+        return *Read.back();
     }
+    mutable std::vector<std::unique_ptr<TCatalogue>> Read;
 
     QStringList Names() const
     {
@@ -131,15 +133,18 @@ public:
     QStringList ShownNames() const
     {
         QStringList names;
-        for (int row = 0; row < Main->lvApps->Model()->rowCount(); ++row)
-            names << Main->lvApps->Model()->Item(row).Texts.value(0);
+        // The current tab's entries in catalogue order, whatever the search hides.
+        const TAppListView* list = Ui(Main).lvApps;
+        for (int i = 0; i < int(Main->Apps().size()); ++i)
+            if (list->Model()->Tab(i).compare(list->Filter()->Tab(), Qt::CaseInsensitive) == 0)
+                names << Main->Apps()[size_t(i)]->AppName;
         return names;
     }
 
     QList<int> TabCounts() const
     {
         QList<int> counts;
-        for (int i = 0; i < Main->tcCats->count(); ++i)
+        for (int i = 0; i < Ui(Main).tcCats->count(); ++i)
             counts << Main->TabCount(i);
         return counts;
     }
@@ -153,15 +158,9 @@ public:
 
     QPoint ItemCenter(int row) const
     {
-        QAbstractItemView* view = Main->lvApps->CurrentView();
+        QAbstractItemView* view = Ui(Main).lvApps->CurrentView();
         // The row as the view shows it: the list is in catalogue order in these tests.
         return view->visualRect(view->model()->index(row, 0)).center();
-    }
-
-    static const TDefaultPictures& Pictures()
-    {
-        static const TDefaultPictures pictures(SolidIcon(32), SolidIcon(16));
-        return pictures;
     }
 
     QTemporaryDir FDir;
@@ -282,9 +281,9 @@ void TestTarvikMain::firstRunWithoutDosBox()
     QCOMPARE(main->windowTitle(), QStringLiteral("Tarvik — Run DOSBox applications"));
     QCOMPARE(main->pos(), QPoint(50, 50));
     QCOMPARE(main->size(), QSize(DefaultWindowWidth, DefaultWindowHeight));
-    QCOMPARE(main->tcCats->count(), 0);
-    QVERIFY(!main->tcCats->isVisible());
-    QCOMPARE(main->lvApps->Model()->rowCount(), 0);
+    QCOMPARE(Ui(main).tcCats->count(), 0);
+    QVERIFY(!Ui(main).tcCats->isVisible());
+    QCOMPARE(Ui(main).lvApps->Model()->rowCount(), 0);
 }
 
 void TestTarvikMain::emptyCatalogue()
@@ -292,14 +291,14 @@ void TestTarvikMain::emptyCatalogue()
     TMainFixture fx;
     fx.WriteCatalogue({});
     TfrmMain* main = fx.Open();
-    QCOMPARE(main->tcCats->count(), 0);
-    QVERIFY(main->tcCats->isHidden());
-    QCOMPARE(main->lvApps->Model()->rowCount(), 0);
+    QCOMPARE(Ui(main).tcCats->count(), 0);
+    QVERIFY(Ui(main).tcCats->isHidden());
+    QCOMPARE(Ui(main).lvApps->Model()->rowCount(), 0);
     QCOMPARE(main->GetCurrentIndex(), -1);
-    for (QAction* action : {main->actRun, main->actEditProgram, main->actRemProgram,
-                            main->actShowMan, main->actMapper})
+    for (QAction* action : {Ui(main).actRun, Ui(main).actEditProgram, Ui(main).actRemProgram,
+                            Ui(main).actShowMan, Ui(main).actMapper})
         QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
-    QVERIFY(main->actNewProgram->isEnabled());
+    QVERIFY(Ui(main).actNewProgram->isEnabled());
     // Without a selection these commands do nothing: no dialog, no change, no file written.
     QFile::remove(fx.Ini);
     for (auto handler : {&TfrmMain::actEditProgramExecute, &TfrmMain::actDuplicateExecute,
@@ -328,26 +327,29 @@ void TestTarvikMain::tabsAndCurrentEntry()
     QCOMPARE(main->TabTexts(),
              QStringList({"Games", TfrmMain::DefaultCategory(), "Tools"}));
     QCOMPARE(fx.TabCounts(), QList<int>({2, 2, 3}));
-    QVERIFY(main->tcCats->isVisible());
-    QCOMPARE(main->tcCats->currentIndex(), 2);
+    QVERIFY(Ui(main).tcCats->isVisible());
+    QCOMPARE(Ui(main).tcCats->currentIndex(), 2);
     QCOMPARE(fx.ShownNames(), QStringList({"Eps", "Same", "same"}));
     // Two entries share the name: the first is selected.
     QCOMPARE(main->GetCurrentIndex(), 5);
     QCOMPARE(main->CurApp(), QStringLiteral("Same"));
-    QVERIFY(main->actRun->isEnabled());
-    // Both image lists hold one image per shown item, and the entries know their index.
-    QCOMPARE(main->lvApps->Model()->LargeImages().size(), 3);
-    QCOMPARE(main->lvApps->Model()->SmallImages().size(), 3);
-    QCOMPARE(main->lvApps->Model()->LargeImages()[0].size(), QSize(32, 32));
-    QCOMPARE(main->Apps()[6]->ImgIndex, 2);
+    QVERIFY(Ui(main).actRun->isEnabled());
+    // Every shown item has its picture in both sizes.
+    const TAppListFilter* shown = Ui(main).lvApps->Filter();
+    QCOMPARE(shown->rowCount(), 3);
+    for (int row = 0; row < shown->rowCount(); ++row) {
+        const QIcon icon = shown->index(row, 0).data(Qt::DecorationRole).value<QIcon>();
+        QVERIFY(icon.availableSizes().contains(QSize(32, 32)));
+        QVERIFY(icon.availableSizes().contains(QSize(16, 16)));
+    }
 
     // A tab without CurApp: its first entry is selected and becomes the current one; back
     // again, the first entry there too.
-    main->tcCats->setCurrentIndex(1);
+    Ui(main).tcCats->setCurrentIndex(1);
     QCOMPARE(fx.ShownNames(), QStringList({"Gamma", "Delta"}));
     QCOMPARE(fx.Selected(), QStringLiteral("Gamma"));
     QCOMPARE(main->CurApp(), QStringLiteral("Gamma"));
-    main->tcCats->setCurrentIndex(2);
+    Ui(main).tcCats->setCurrentIndex(2);
     QCOMPARE(fx.Selected(), QStringLiteral("Eps"));
     QCOMPARE(main->CurApp(), QStringLiteral("Eps"));
 }
@@ -359,18 +361,18 @@ void TestTarvikMain::clicksAndKeyboard()
                        {"Three", "", "third entry"}},
                       QStringLiteral("One"));
     TfrmMain* main = fx.Open();
-    QWidget* viewport = main->lvApps->CurrentView()->viewport();
+    QWidget* viewport = Ui(main).lvApps->CurrentView()->viewport();
     QTest::mouseClick(viewport, Qt::LeftButton, {}, fx.ItemCenter(1));
     QCOMPARE(main->CurApp(), QStringLiteral("Two"));
     // The keyboard moves the selection and the current entry with it.
-    QTest::keyClick(main->lvApps->CurrentView(), Qt::Key_Right);
+    QTest::keyClick(Ui(main).lvApps->CurrentView(), Qt::Key_Right);
     QCOMPARE(fx.Selected(), QStringLiteral("Three"));
     QCOMPARE(main->CurApp(), QStringLiteral("Three"));
     // A click on empty space brings the current entry's selection back.
     QTest::mouseClick(viewport, Qt::LeftButton, {},
                       QPoint(viewport->width() - 3, viewport->height() - 3));
     QCOMPARE(fx.Selected(), QStringLiteral("Three"));
-    QVERIFY(main->actRun->isEnabled());
+    QVERIFY(Ui(main).actRun->isEnabled());
     // The status bar shows the description of the entry under the pointer.
     QTest::mouseMove(viewport, fx.ItemCenter(2));
     QTRY_COMPARE(main->statusBar()->currentMessage(), QStringLiteral("third entry"));
@@ -398,42 +400,42 @@ void TestTarvikMain::entryCommands()
     // New with an empty category: the default category's tab is made and becomes current.
     {
         TNextModal answer(EditEntry(QStringLiteral("Newcomer"), QString()));
-        main->actNewProgram->trigger();
+        Ui(main).actNewProgram->trigger();
         QVERIFY(answer.wait());
     }
     QCOMPARE(main->TabTexts(), QStringList({"Games", "Tools", TfrmMain::DefaultCategory()}));
-    QCOMPARE(main->tcCats->currentIndex(), 2);
+    QCOMPARE(Ui(main).tcCats->currentIndex(), 2);
     QCOMPARE(fx.Selected(), QStringLiteral("Newcomer"));
     QCOMPARE(main->CurApp(), QStringLiteral("Newcomer"));
     QVERIFY(main->Apps()[2]->Category.isEmpty());
-    QCOMPARE(fx.ReadBack().Apps.size(), size_t(3));
+    QCOMPARE(fx.ReadBack().Apps().size(), size_t(3));
 
     // New cancelled: nothing changes.
     {
         TNextModal cancel(Qt::Key_Escape);
-        main->actNewProgram->trigger();
+        Ui(main).actNewProgram->trigger();
         QVERIFY(cancel.wait());
     }
     QCOMPARE(main->Apps().size(), size_t(3));
 
     // Edit moving the only entry of a category: its tab goes, the new one becomes current.
-    main->tcCats->setCurrentIndex(0);
+    Ui(main).tcCats->setCurrentIndex(0);
     QCOMPARE(fx.Selected(), QStringLiteral("Alpha"));
     {
         TNextModal answer(EditEntry(QString(), QStringLiteral("Tools")));
-        main->actEditProgram->trigger();
+        Ui(main).actEditProgram->trigger();
         QVERIFY(answer.wait());
     }
     QCOMPARE(main->TabTexts(), QStringList({"Tools", TfrmMain::DefaultCategory()}));
     QCOMPARE(fx.TabCounts(), QList<int>({2, 1}));
-    QCOMPARE(main->tcCats->currentIndex(), 0);
+    QCOMPARE(Ui(main).tcCats->currentIndex(), 0);
     QCOMPARE(fx.Selected(), QStringLiteral("Alpha"));
-    QCOMPARE(fx.ReadBack().Apps[0]->Category, QStringLiteral("Tools"));
+    QCOMPARE(fx.ReadBack().Apps()[0]->Category, QStringLiteral("Tools"));
 
     // Edit changing only the case of the category: the tabs stay.
     {
         TNextModal answer(EditEntry(QStringLiteral("Alpha2"), QStringLiteral("TOOLS")));
-        main->actEditProgram->trigger();
+        Ui(main).actEditProgram->trigger();
         QVERIFY(answer.wait());
     }
     QCOMPARE(main->TabTexts(), QStringList({"Tools", TfrmMain::DefaultCategory()}));
@@ -461,9 +463,9 @@ void TestTarvikMain::entryCommands()
     }
     QCOMPARE(main->TabTexts(), QStringList({"Tools", TfrmMain::DefaultCategory(), "Extra"}));
     QCOMPARE(fx.TabCounts(), QList<int>({3, 1, 1}));
-    QCOMPARE(main->tcCats->currentIndex(), 2);
+    QCOMPARE(Ui(main).tcCats->currentIndex(), 2);
     QCOMPARE(fx.Selected(), QStringLiteral("Copy"));
-    QCOMPARE(fx.ReadBack().Apps.size(), size_t(5));
+    QCOMPARE(fx.ReadBack().Apps().size(), size_t(5));
 }
 
 void TestTarvikMain::removeKeepsTabsConsistent()
@@ -481,32 +483,32 @@ void TestTarvikMain::removeKeepsTabsConsistent()
             QCOMPARE(box->defaultButton(), box->button(QMessageBox::Yes));
             ClickButton(window, QMessageBox::No);
         });
-        main->actRemProgram->trigger();
+        Ui(main).actRemProgram->trigger();
         QVERIFY(no.wait());
     }
     QCOMPARE(main->Apps().size(), size_t(3));
     // The last entry of a category: its tab goes and the first remaining one becomes current.
     {
         TNextModal yes(QMessageBox::Yes);
-        main->actRemProgram->trigger();
+        Ui(main).actRemProgram->trigger();
         QVERIFY(yes.wait());
     }
     QCOMPARE(main->TabTexts(), QStringList({"Tools"}));
     QCOMPARE(fx.Selected(), QStringLiteral("Beta"));
     QCOMPARE(main->CurApp(), QStringLiteral("Beta"));
-    TCatalogue saved = fx.ReadBack();
-    QCOMPARE(saved.Apps.size(), size_t(2));
-    QCOMPARE(saved.Apps[0]->AppName, QStringLiteral("Beta"));
+    const TCatalogue& saved = fx.ReadBack();
+    QCOMPARE(saved.Apps().size(), size_t(2));
+    QCOMPARE(saved.Apps()[0]->AppName, QStringLiteral("Beta"));
     // Removing one of two keeps the tab; removing the last of all hides the tab control.
     for (int i = 0; i < 2; ++i) {
         TNextModal yes(QMessageBox::Yes);
-        main->actRemProgram->trigger();
+        Ui(main).actRemProgram->trigger();
         QVERIFY(yes.wait());
     }
-    QCOMPARE(main->tcCats->count(), 0);
-    QVERIFY(main->tcCats->isHidden());
-    QVERIFY(!main->actRun->isEnabled());
-    QCOMPARE(fx.ReadBack().Apps.size(), size_t(0));
+    QCOMPARE(Ui(main).tcCats->count(), 0);
+    QVERIFY(Ui(main).tcCats->isHidden());
+    QVERIFY(!Ui(main).actRun->isEnabled());
+    QCOMPARE(fx.ReadBack().Apps().size(), size_t(0));
 }
 
 void TestTarvikMain::runThroughLauncher()
@@ -515,7 +517,7 @@ void TestTarvikMain::runThroughLauncher()
     fx.WriteCatalogue({{"First", ""}, {"Second", ""}}, QStringLiteral("First"));
     TfrmMain* main = fx.Open();
     // A double click makes the item current and runs it.
-    QWidget* viewport = main->lvApps->CurrentView()->viewport();
+    QWidget* viewport = Ui(main).lvApps->CurrentView()->viewport();
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, fx.ItemCenter(1));
     QCOMPARE(main->CurApp(), QStringLiteral("Second"));
     QTRY_VERIFY(QFileInfo::exists(fx.ArgsFile));
@@ -528,11 +530,11 @@ void TestTarvikMain::runThroughLauncher()
 
     // Plain DOSBox and the key mapper go through the same starter.
     QFile::remove(fx.ArgsFile);
-    main->actDosBox->trigger();
+    Ui(main).actDosBox->trigger();
     QTRY_VERIFY(QFileInfo::exists(fx.ArgsFile));
     QVERIFY(!ReadFile(fx.ArgsFile).contains("tarvik.conf"));
     QFile::remove(fx.ArgsFile);
-    main->actMapper->trigger();
+    Ui(main).actMapper->trigger();
     QTRY_VERIFY(QFileInfo::exists(fx.ArgsFile));
     QVERIFY(ReadFile(fx.ArgsFile).contains("-startmapper"));
 
@@ -556,7 +558,7 @@ void TestTarvikMain::autoCloseClosesAndSaves()
     fx.WriteCatalogue({{"Stay", ""}, {"Leave", "", "", "", true}}, QStringLiteral("Stay"));
     TfrmMain* main = fx.Open();
     QSignalSpy closed(main, &TfrmMain::FormClosed);
-    QWidget* viewport = main->lvApps->CurrentView()->viewport();
+    QWidget* viewport = Ui(main).lvApps->CurrentView()->viewport();
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, fx.ItemCenter(1));
     QTRY_VERIFY(QFileInfo::exists(fx.ArgsFile));
     QCOMPARE(closed.count(), 1);
@@ -591,11 +593,11 @@ void TestTarvikMain::runRealDosBox()
             Child<QGroupBox>(window, "gbCdDrive")->setChecked(false);
             Child<QPushButton>(window, "btbOK")->click();
         });
-        main->actNewProgram->trigger();
+        Ui(main).actNewProgram->trigger();
         QVERIFY(answer.wait());
     }
     QCOMPARE(fx.Selected(), QStringLiteral("Real"));
-    main->actRun->trigger();
+    Ui(main).actRun->trigger();
     const qint64 pid = main->ProcessStarter().LastProcessId();
     QVERIFY(pid > 0);
     const QString out = fx.Root + QStringLiteral("real game/OUT.TXT");
@@ -606,10 +608,10 @@ void TestTarvikMain::runRealDosBox()
     QVERIFY(written);
     QVERIFY(ReadFile(out).startsWith("done"));
     QVERIFY(main->close());
-    const TCatalogue saved = fx.ReadBack();
-    QCOMPARE(saved.Apps.size(), size_t(1));
-    QCOMPARE(saved.Apps[0]->AppName, QStringLiteral("Real"));
-    QCOMPARE(saved.Apps[0]->AppPath, appPath);
+    const TCatalogue& saved = fx.ReadBack();
+    QCOMPARE(saved.Apps().size(), size_t(1));
+    QCOMPARE(saved.Apps()[0]->AppName, QStringLiteral("Real"));
+    QCOMPARE(saved.Apps()[0]->AppPath, appPath);
 }
 
 void TestTarvikMain::closingSavesPlacement()
@@ -622,13 +624,13 @@ void TestTarvikMain::closingSavesPlacement()
     // Closing writes the file even when nothing else changed: the placement is new.
     QCOMPARE(fx.ReadBack().Placement.Left, DefaultWindowPos);
     QVERIFY(main->close());
-    const TCatalogue saved = fx.ReadBack();
+    const TCatalogue& saved = fx.ReadBack();
     QCOMPARE(saved.Placement.Left, 120);
     QCOMPARE(saved.Placement.Top, 80);
     QCOMPARE(saved.Placement.Width, 640);
     QCOMPARE(saved.Placement.Height, 420);
     QCOMPARE(saved.CurApp, QStringLiteral("Alpha"));
-    QCOMPARE(saved.Apps.size(), size_t(1));
+    QCOMPARE(saved.Apps().size(), size_t(1));
     // Opened again, the window takes that placement.
     fx.Windows.reset();
     main = fx.Open();
@@ -657,10 +659,10 @@ void TestTarvikMain::catalogueRemovedWhileOpen()
     // Removed behind Tarvik's back: the window keeps its entries and closing writes them again.
     QVERIFY(QFile::remove(fx.Ini));
     main->RefreshFromDisk();
-    QCOMPARE(main->lvApps->Model()->rowCount(), 2);
+    QCOMPARE(Ui(main).lvApps->Model()->rowCount(), 2);
     QVERIFY(main->close());
-    const TCatalogue saved = fx.ReadBack();
-    QCOMPARE(saved.Apps.size(), size_t(2));
+    const TCatalogue& saved = fx.ReadBack();
+    QCOMPARE(saved.Apps().size(), size_t(2));
     QCOMPARE(saved.CurApp, QStringLiteral("Beta"));
 }
 
@@ -732,12 +734,12 @@ void TestTarvikMain::languageSwitch()
         for (QAction* action : main->findChildren<QAction*>(Qt::FindDirectChildrenOnly))
             if (action->objectName().startsWith(QStringLiteral("act")))
                 texts << action->text() << action->statusTip();
-        for (QMenu* menu : {main->itmGlobal, main->itmLanguage, main->itmApplication,
-                            main->itmView, main->itmAction, main->itmHelp})
+        for (QMenu* menu : {Ui(main).itmGlobal, Ui(main).itmLanguage, Ui(main).itmApplication,
+                            Ui(main).itmView, Ui(main).itmAction, Ui(main).itmHelp})
             texts << menu->title();
         for (int i = 0; i < TAppListModel::ColumnCount; ++i)
-            texts << main->lvApps->Model()->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
-        texts << main->windowTitle() << main->tbMain->windowTitle()
+            texts << Ui(main).lvApps->Model()->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
+        texts << main->windowTitle() << Ui(main).tbMain->windowTitle()
               << TfrmMain::tr("Help file not found!") << TfrmMain::tr("Tarvik documentation")
               << TfrmMain::tr("Remove application \"%s\" from the list?")
               << TfrmMain::tr("Manual not found (%s)!") << TfrmMain::tr("Manual for ")
@@ -748,16 +750,16 @@ void TestTarvikMain::languageSwitch()
 
     // The language menu holds the languages; choosing German switches the whole window.
     QAction* german = nullptr;
-    for (QAction* item : main->itmLanguage->actions())
+    for (QAction* item : Ui(main).itmLanguage->actions())
         if (item->text() == QStringLiteral("German"))
             german = item;
     QVERIFY(german);
     german->trigger();
     QCOMPARE(CurrentLangCode(), QStringLiteral("de"));
     QCOMPARE(main->TabTexts(), QStringList({"Verschiedenes", "Tools"}));
-    QCOMPARE(main->tcCats->tabText(0), QStringLiteral("Verschiedenes"));
+    QCOMPARE(Ui(main).tcCats->tabText(0), QStringLiteral("Verschiedenes"));
     QCOMPARE(main->windowTitle(), QStringLiteral("Tarvik — DOSBox-Anwendungen starten"));
-    QCOMPARE(main->actRun->text(), QStringLiteral("&Starten"));
+    QCOMPARE(Ui(main).actRun->text(), QStringLiteral("&Starten"));
     const QStringList translated = shownTexts();
     QCOMPARE(translated.size(), english.size());
     // German shares only these words with English.
@@ -766,13 +768,13 @@ void TestTarvikMain::languageSwitch()
         QVERIFY2(translated[i] != english[i] || same.contains(english[i]), qPrintable(english[i]));
     QCOMPARE(TfrmMain::HelpFileName(), DataFolder() + QStringLiteral("help/tarvik-de.html"));
     QVERIFY(QFileInfo::exists(TfrmMain::HelpFileName()));
-    QCOMPARE(main->itmApplication->title(), QStringLiteral("&Anwendung"));
-    QCOMPARE(main->lvApps->Model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(),
+    QCOMPARE(Ui(main).itmApplication->title(), QStringLiteral("&Anwendung"));
+    QCOMPARE(Ui(main).lvApps->Model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(),
              QStringLiteral("Pfad"));
     QCOMPARE(fx.ShownNames(), QStringList({"Plain"}));
     // The entry without a category still belongs to the renamed tab, and it is saved empty.
-    main->tcCats->setCurrentIndex(1);
-    main->tcCats->setCurrentIndex(0);
+    Ui(main).tcCats->setCurrentIndex(1);
+    Ui(main).tcCats->setCurrentIndex(0);
     QCOMPARE(fx.ShownNames(), QStringList({"Plain"}));
     // The same language again changes nothing.
     const QString germanTitle = main->windowTitle();
@@ -783,7 +785,7 @@ void TestTarvikMain::languageSwitch()
     QCOMPARE(main->TabTexts(), QStringList({"Miscellaneous", "Tools"}));
     QCOMPARE(main->windowTitle(), englishTitle);
     QVERIFY(main->close());
-    QVERIFY(fx.ReadBack().Apps[0]->Category.isEmpty());
+    QVERIFY(fx.ReadBack().Apps()[0]->Category.isEmpty());
 }
 
 void TestTarvikMain::showManual_data()
@@ -810,7 +812,7 @@ void TestTarvikMain::showManual()
     fx.WriteCatalogue({{"Doc", "", "", manual}}, QStringLiteral("Doc"));
     TfrmMain* main = fx.Open();
     // An entry without a manual offers no command to show one.
-    QCOMPARE(main->actShowMan->isEnabled(), opens != QLatin1String("disabled"));
+    QCOMPARE(Ui(main).actShowMan->isEnabled(), opens != QLatin1String("disabled"));
     QStringList shellOpened;
     main->OnShellOpen = [&](const QString& file) {
         shellOpened << file;
@@ -824,10 +826,10 @@ void TestTarvikMain::showManual()
             QCOMPARE(box->text(), QStringLiteral("Manual not found (Doc)!"));
             ClickButton(window, QMessageBox::Ok);
         });
-        main->actShowMan->trigger();
+        Ui(main).actShowMan->trigger();
         QVERIFY(error.wait());
     } else {
-        main->actShowMan->trigger();
+        Ui(main).actShowMan->trigger();
     }
     QCOMPARE(main->HtManWin()->isVisible(), opens == QLatin1String("html"));
     QCOMPARE(viewer->isVisible(), opens == QLatin1String("text"));
@@ -850,16 +852,16 @@ void TestTarvikMain::htmlManualWindowKeepsItsPage()
                        {"B", "", "", fx.Root + QStringLiteral("b.HTM")}},
                       QStringLiteral("A"));
     TfrmMain* main = fx.Open();
-    main->actShowMan->trigger();
+    Ui(main).actShowMan->trigger();
     TWebBrowserWin* window = main->HtManWin();
     QVERIFY(window->isVisible());
     QVERIFY(window->View());
     const QUrl page = window->View()->source();
     QVERIFY2(page.toString().contains(QStringLiteral("a.htm")), qPrintable(page.toString()));
-    QWidget* viewport = main->lvApps->CurrentView()->viewport();
+    QWidget* viewport = Ui(main).lvApps->CurrentView()->viewport();
     QTest::mouseClick(viewport, Qt::LeftButton, {}, fx.ItemCenter(1));
     QCOMPARE(fx.Selected(), QStringLiteral("B"));
-    main->actShowMan->trigger();
+    Ui(main).actShowMan->trigger();
     QVERIFY(window->isVisible());
     QCOMPARE(window->View()->source(), page);
     window->move(70, 90);
@@ -897,7 +899,7 @@ void TestTarvikMain::settingsCommand()
             Child<QCheckBox>(window, "cbAutoStart")->setChecked(true);
             Child<QPushButton>(window, "OKBtn")->click();
         });
-        main->actSettings->trigger();
+        Ui(main).actSettings->trigger();
         QVERIFY(answer.wait());
     }
     QCOMPARE(chosen, 850);
@@ -908,7 +910,7 @@ void TestTarvikMain::settingsCommand()
     // Cancelled: nothing changes.
     {
         TNextModal cancel(Qt::Key_Escape);
-        main->actSettings->trigger();
+        Ui(main).actSettings->trigger();
         QVERIFY(cancel.wait());
     }
     QCOMPARE(main->BasicSettings().Codepage, 850);
@@ -918,7 +920,7 @@ void TestTarvikMain::settingsCommand()
             QCOMPARE(window->objectName(), QStringLiteral("TxtConvertDialog"));
             PressKey(window, Qt::Key_Escape);
         });
-        main->actConvertText->trigger();
+        Ui(main).actConvertText->trigger();
         QVERIFY(converter.wait());
     }
     // Not saved until the window closes.
@@ -935,36 +937,36 @@ void TestTarvikMain::viewStylesAndMenus()
     fx.WriteCatalogue({{"Alpha", ""}, {"Beta", ""}}, QStringLiteral("Beta"));
     TfrmMain* main = fx.Open();
     QCOMPARE(main->ViewStyle(), 0);
-    QVERIFY(main->actLargeIcons->isChecked());
+    QVERIFY(Ui(main).actLargeIcons->isChecked());
     main->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(main));
     const struct {
         Qt::Key Key;
         QAction* Action;
         int Style;
-    } views[] = {{Qt::Key_F6, main->actSmallIcons, 1},
-                 {Qt::Key_F7, main->actList, 2},
-                 {Qt::Key_F8, main->actDetails, 3},
-                 {Qt::Key_F5, main->actLargeIcons, 0}};
+    } views[] = {{Qt::Key_F6, Ui(main).actSmallIcons, 1},
+                 {Qt::Key_F7, Ui(main).actList, 2},
+                 {Qt::Key_F8, Ui(main).actDetails, 3},
+                 {Qt::Key_F5, Ui(main).actLargeIcons, 0}};
     for (const auto& view : views) {
         QTest::keyClick(main, view.Key);
         QCOMPARE(main->ViewStyle(), view.Style);
         QVERIFY(view.Action->isChecked());
-        QCOMPARE(main->lvApps->currentWidget(), main->lvApps->CurrentView());
+        QCOMPARE(Ui(main).lvApps->currentWidget(), Ui(main).lvApps->CurrentView());
         QCOMPARE(fx.Selected(), QStringLiteral("Beta"));
     }
-    main->actDetails->trigger();
-    QHeaderView* header = main->lvApps->DetailView()->header();
+    Ui(main).actDetails->trigger();
+    QHeaderView* header = Ui(main).lvApps->DetailView()->header();
     QCOMPARE(header->count(), 7);
     QStringList captions;
     for (int i = 0; i < 7; ++i)
-        captions << main->lvApps->Model()->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
+        captions << Ui(main).lvApps->Model()->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
     QCOMPARE(captions, QStringList({"Name", "Path", "Application", "Parameters", "ISO image",
                                     "Manual", "Description"}));
 
     // The context menu: captions without "&", every item with its image, following its action.
     QStringList items;
-    for (QAction* item : main->pmApps->actions()) {
+    for (QAction* item : Ui(main).pmApps->actions()) {
         items << (item->isSeparator() ? QStringLiteral("-") : item->text());
         if (item->isSeparator())
             continue;
@@ -976,22 +978,22 @@ void TestTarvikMain::viewStylesAndMenus()
     QCOMPARE(items, QStringList({"Run", "Edit", "Duplicate", "Remove", "Show manual",
                                  "Open folder", "-", "Adjust keymapper",
                                  "Create desktop launcher"}));
-    QVERIFY(main->pmApps->actions()[0]->isEnabled());
+    QVERIFY(Ui(main).pmApps->actions()[0]->isEnabled());
     // The menus and the toolbar.
     QStringList menus;
     for (QAction* menu : main->menuBar()->actions())
         menus << menu->text();
     QCOMPARE(menus, QStringList({"&Global", "A&pplication", "&View", "&Action", "&Help"}));
     QStringList toolbar;
-    for (QAction* action : main->tbMain->actions())
+    for (QAction* action : Ui(main).tbMain->actions())
         toolbar << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
     QCOMPARE(toolbar, QStringList({"actNewProgram", "actEditProgram", "actRemProgram", "-",
                                    "actShowMan", "actRun", "-", "actLargeIcons", "actSmallIcons",
                                    "actList", "actDetails", "-", "actDosBox", "actSettings",
                                    "actExit", "-", "actSearch"}));
-    QCOMPARE(main->actRun->toolTip(), QStringLiteral("Run selected DOS application"));
-    QCOMPARE(main->actExit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F4));
-    QCOMPARE(main->actShowMan->shortcut(), QKeySequence(Qt::Key_F1));
+    QCOMPARE(Ui(main).actRun->toolTip(), QStringLiteral("Run selected DOS application"));
+    QCOMPARE(Ui(main).actExit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F4));
+    QCOMPARE(Ui(main).actShowMan->shortcut(), QKeySequence(Qt::Key_F1));
 }
 
 void TestTarvikMain::aboutAndHelp()
@@ -1012,7 +1014,7 @@ void TestTarvikMain::aboutAndHelp()
             QVERIFY2(!box->text().contains(QLatin1Char('@')), qPrintable(box->text()));
             ClickButton(window, QMessageBox::Ok);
         });
-        main->actInfo->trigger();
+        Ui(main).actInfo->trigger();
         QVERIFY(about.wait());
     }
 
@@ -1032,7 +1034,7 @@ void TestTarvikMain::aboutAndHelp()
             QCOMPARE(box->text(), text);
             ClickButton(window, QMessageBox::Ok);
         });
-        main->actHelpFile->trigger();
+        Ui(main).actHelpFile->trigger();
         QVERIFY(error.wait());
     };
     expectError(QStringLiteral("Help file not found!"));
@@ -1040,7 +1042,7 @@ void TestTarvikMain::aboutAndHelp()
     // The desktop cannot show it (no web browser): the program's own HTML window does.
     const QString help = data.path() + QStringLiteral("/help/tarvik-en.html");
     QVERIFY(WriteFile(help, "<html><body><h1>User guide</h1></body></html>"));
-    main->actHelpFile->trigger();
+    Ui(main).actHelpFile->trigger();
     TWebBrowserWin* window = main->HtManWin();
     QVERIFY(window->isVisible());
     QVERIFY(!window->isModal());
@@ -1050,7 +1052,7 @@ void TestTarvikMain::aboutAndHelp()
     window->close();
     // With a program for it the desktop shows it.
     canOpen = true;
-    main->actHelpFile->trigger();
+    Ui(main).actHelpFile->trigger();
     QCOMPARE(opened, QStringList({help, help}));
     QVERIFY(!window->isVisible());
     SetDataFolder(BuildData);
@@ -1085,19 +1087,21 @@ void TestTarvikMain::iconsFromFiles()
     entries.push_back({QStringLiteral("Tool"), QStringLiteral("Tools")});
     fx.WriteCatalogue(entries, QStringLiteral("From PNG"));
     TfrmMain* main = fx.Open();
-    const TAppListModel* model = main->lvApps->Model();
+    const TAppListFilter* model = Ui(main).lvApps->Filter();
     QCOMPARE(model->rowCount(), 4);
+    const auto picture = [model](int row, int size) {
+        return model->index(row, 0).data(Qt::DecorationRole).value<QIcon>().pixmap(QSize(size, size)).toImage();
+    };
     for (int row = 0; row < 3; ++row) {
-        const QImage large = model->LargeImages()[row].toImage();
-        const QImage small = model->SmallImages()[row].toImage();
+        const QImage large = picture(row, 32);
+        const QImage small = picture(row, 16);
         QCOMPARE(large.size(), QSize(32, 32));
         QCOMPARE(small.size(), QSize(16, 16));
         QCOMPARE(large.pixelColor(16, 16), pictures[row].Colour);
         QCOMPARE(small.pixelColor(8, 8), pictures[row].Colour);
     }
     // The entry whose picture cannot be read shows the window's default pictures.
-    QCOMPARE(model->LargeImages()[3].toImage(),
-             main->DefaultPictures().Large().pixmap(QSize(32, 32)).toImage());
+    QCOMPARE(picture(3, 32), main->Pictures().Defaults().Large().pixmap(QSize(32, 32)).toImage());
 
     // Pictures of the window in every view, in English and German, for looking at.
     const QString shots = qEnvironmentVariable("TARVIK_SCREENSHOTS");
@@ -1136,9 +1140,9 @@ void TestTarvikMain::doubleClickOnEmptySpace()
     TfrmMain* main = fx.Open();
     main->SetViewStyle(style);
     QSignalSpy closed(main, &TfrmMain::FormClosed);
-    QWidget* viewport = main->lvApps->CurrentView()->viewport();
+    QWidget* viewport = Ui(main).lvApps->CurrentView()->viewport();
     const QPoint empty(viewport->width() - 3, viewport->height() - 3);
-    QVERIFY(!main->lvApps->CurrentView()->indexAt(empty).isValid());
+    QVERIFY(!Ui(main).lvApps->CurrentView()->indexAt(empty).isValid());
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, empty);
     QCOMPARE(main->ProcessStarter().LastProcessId(), qint64(0));
     QCOMPARE(closed.count(), 0);
@@ -1176,33 +1180,33 @@ void TestTarvikMain::tabEntryAndViewComeBack()
     TfrmMain* main = fx.Open();
     // A stored view style comes back; every style then as the user picks it.
     QCOMPARE(main->ViewStyle(), int(TAppListView::vsList));
-    QVERIFY(main->actList->isChecked());
-    QAction* const styles[] = {main->actLargeIcons, main->actSmallIcons, main->actList,
-                               main->actDetails};
+    QVERIFY(Ui(main).actList->isChecked());
+    QAction* const styles[] = {Ui(main).actLargeIcons, Ui(main).actSmallIcons, Ui(main).actList,
+                               Ui(main).actDetails};
     styles[style]->trigger();
     // A click on the tab, as the user switches.
-    QTest::mouseClick(main->tcCats, Qt::LeftButton, {}, main->tcCats->tabRect(tab).center());
-    QCOMPARE(main->tcCats->currentIndex(), tab);
+    QTest::mouseClick(Ui(main).tcCats, Qt::LeftButton, {}, Ui(main).tcCats->tabRect(tab).center());
+    QCOMPARE(Ui(main).tcCats->currentIndex(), tab);
     if (pick == QLatin1String("end"))
-        QTest::keyClick(main->lvApps->CurrentView(), Qt::Key_End);
+        QTest::keyClick(Ui(main).lvApps->CurrentView(), Qt::Key_End);
     else if (pick == QLatin1String("click1"))
-        QTest::mouseClick(main->lvApps->CurrentView()->viewport(), Qt::LeftButton, {},
+        QTest::mouseClick(Ui(main).lvApps->CurrentView()->viewport(), Qt::LeftButton, {},
                           fx.ItemCenter(1));
     QCOMPARE(fx.Selected(), entry);
     QVERIFY(main->close());
-    const TCatalogue saved = fx.ReadBack();
+    const TCatalogue& saved = fx.ReadBack();
     QCOMPARE(saved.CurApp, entry);
     QCOMPARE(saved.Placement.ViewStyle, style);
 
     fx.Windows.reset();
     main = fx.Open();
-    QCOMPARE(main->tcCats->currentIndex(), tab);
+    QCOMPARE(Ui(main).tcCats->currentIndex(), tab);
     QCOMPARE(fx.Selected(), entry);
     QCOMPARE(main->ViewStyle(), style);
-    QAction* const reopened[] = {main->actLargeIcons, main->actSmallIcons, main->actList,
-                                 main->actDetails};
+    QAction* const reopened[] = {Ui(main).actLargeIcons, Ui(main).actSmallIcons, Ui(main).actList,
+                                 Ui(main).actDetails};
     QVERIFY(reopened[style]->isChecked());
-    QCOMPARE(main->lvApps->currentWidget(), main->lvApps->CurrentView());
+    QCOMPARE(Ui(main).lvApps->currentWidget(), Ui(main).lvApps->CurrentView());
 }
 
 void TestTarvikMain::viewSwitchKeepsEntryInView()
@@ -1218,13 +1222,13 @@ void TestTarvikMain::viewSwitchKeepsEntryInView()
     TfrmMain* main = fx.Open();
     // At start too: the window opens with the entry of the last closing in view.
     const auto inView = [&] {
-        QAbstractItemView* view = main->lvApps->CurrentView();
+        QAbstractItemView* view = Ui(main).lvApps->CurrentView();
         const QModelIndex index = view->model()->index(589, 0);
         return view->viewport()->rect().intersects(view->visualRect(index));
     };
     QTRY_VERIFY(inView());
-    for (QAction* action : {main->actSmallIcons, main->actList, main->actDetails,
-                            main->actLargeIcons, main->actDetails, main->actList}) {
+    for (QAction* action : {Ui(main).actSmallIcons, Ui(main).actList, Ui(main).actDetails,
+                            Ui(main).actLargeIcons, Ui(main).actDetails, Ui(main).actList}) {
         action->trigger();
         QCOMPARE(fx.Selected(), QStringLiteral("Game 590"));
         QVERIFY2(inView(), qPrintable(action->objectName()));
@@ -1274,8 +1278,8 @@ void TestTarvikMain::defaultCategoryInEveryLanguage()
         main->SetLanguageClick(nullptr, QLatin1String(language));
         QCOMPARE(main->TabTexts(), QStringList({TfrmMain::DefaultCategory(), "Tools"}));
         QCOMPARE(fx.TabCounts(), QList<int>({3, 1}));
-        main->tcCats->setCurrentIndex(1);
-        main->tcCats->setCurrentIndex(0);
+        Ui(main).tcCats->setCurrentIndex(1);
+        Ui(main).tcCats->setCurrentIndex(0);
         QCOMPARE(fx.ShownNames(), defaults);
     }
     // Started in German, the same.
@@ -1288,9 +1292,9 @@ void TestTarvikMain::defaultCategoryInEveryLanguage()
     main->SetLanguageClick(nullptr, QStringLiteral("en"));
     // The stored names stay as they were.
     QVERIFY(main->close());
-    const TCatalogue saved = fx.ReadBack();
-    QCOMPARE(saved.Apps[1]->Category, QStringLiteral("Miscellaneous"));
-    QCOMPARE(saved.Apps[3]->Category, QStringLiteral("verschiedenes"));
+    const TCatalogue& saved = fx.ReadBack();
+    QCOMPARE(saved.Apps()[1]->Category, QStringLiteral("Miscellaneous"));
+    QCOMPARE(saved.Apps()[3]->Category, QStringLiteral("verschiedenes"));
 }
 
 void TestTarvikMain::languageSettingNotWritable()
@@ -1304,7 +1308,7 @@ void TestTarvikMain::languageSettingNotWritable()
     LanguageCfgFile() = blocker + QStringLiteral("/tarvik.cfg");
     StoreLanguage() = true;
     QAction* german = nullptr;
-    for (QAction* item : main->itmLanguage->actions())
+    for (QAction* item : Ui(main).itmLanguage->actions())
         if (item->text() == QStringLiteral("German"))
             german = item;
     QVERIFY(german);
@@ -1321,11 +1325,11 @@ void TestTarvikMain::languageSettingNotWritable()
     }
     // The windows speak the language the menu shows; the write error was reported.
     QVERIFY2(message.contains(LanguageCfgFile()), qPrintable(message));
-    QCOMPARE(main->actRun->text(), QStringLiteral("&Starten"));
+    QCOMPARE(Ui(main).actRun->text(), QStringLiteral("&Starten"));
     QCOMPARE(main->TabTexts(), QStringList({"Verschiedenes"}));
     QCOMPARE(fx.ShownNames(), QStringList({"Plain"}));
     QAction* checked = nullptr;
-    for (QAction* item : main->itmLanguage->actions())
+    for (QAction* item : Ui(main).itmLanguage->actions())
         if (item->isChecked())
             checked = item;
     QVERIFY(checked);
@@ -1333,7 +1337,7 @@ void TestTarvikMain::languageSettingNotWritable()
     StoreLanguage() = false;
     LanguageCfgFile() = oldFile;
     main->SetLanguageClick(nullptr, QStringLiteral("en"));
-    QCOMPARE(main->actRun->text(), QStringLiteral("&Run"));
+    QCOMPARE(Ui(main).actRun->text(), QStringLiteral("&Run"));
 }
 
 void TestTarvikMain::noToolbarVisibilityMenu()
@@ -1341,15 +1345,15 @@ void TestTarvikMain::noToolbarVisibilityMenu()
     TMainFixture fx;
     fx.WriteCatalogue({{"Alpha", ""}});
     TfrmMain* main = fx.Open();
-    QCOMPARE(main->tbMain->windowTitle(), QStringLiteral("Toolbar"));
+    QCOMPARE(Ui(main).tbMain->windowTitle(), QStringLiteral("Toolbar"));
     // A right click on the toolbar or the menu bar opens no menu that could hide the toolbar.
-    for (QWidget* bar : {static_cast<QWidget*>(main->tbMain), static_cast<QWidget*>(main->menuBar())}) {
+    for (QWidget* bar : {static_cast<QWidget*>(Ui(main).tbMain), static_cast<QWidget*>(main->menuBar())}) {
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(3, 3), bar->mapToGlobal(QPoint(3, 3)));
         QApplication::sendEvent(bar, &event);
         QCoreApplication::processEvents();
         QVERIFY2(!QApplication::activePopupWidget(), bar->metaObject()->className());
     }
-    QVERIFY(main->tbMain->isVisible());
+    QVERIFY(Ui(main).tbMain->isVisible());
 }
 
 void TestTarvikMain::keyboardCommands()
@@ -1359,7 +1363,7 @@ void TestTarvikMain::keyboardCommands()
     TfrmMain* main = fx.Open();
     main->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(main));
-    QAbstractItemView* list = main->lvApps->CurrentView();
+    QAbstractItemView* list = Ui(main).lvApps->CurrentView();
     list->setFocus();
     // F2 edits the selected entry, Ctrl+N makes a new one.
     const auto expectEntryDialog = [&](Qt::Key key, Qt::KeyboardModifiers modifiers,
@@ -1403,7 +1407,7 @@ void TestTarvikMain::keyboardCommands()
         QVERIFY(yes.wait());
     }
     QCOMPARE(fx.Names(), QStringList({"One"}));
-    QCOMPARE(fx.ReadBack().Apps.size(), size_t(1));
+    QCOMPARE(fx.ReadBack().Apps().size(), size_t(1));
 }
 
 void TestTarvikMain::tabKeys_data()
@@ -1438,12 +1442,12 @@ void TestTarvikMain::tabKeys()
     TfrmMain* main = fx.Open();
     main->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(main));
-    main->tcCats->setCurrentIndex(from);
-    QWidget* target = focus == QLatin1String("tabs") ? static_cast<QWidget*>(main->tcCats)
-                                                     : main->lvApps->CurrentView();
+    Ui(main).tcCats->setCurrentIndex(from);
+    QWidget* target = focus == QLatin1String("tabs") ? static_cast<QWidget*>(Ui(main).tcCats)
+                                                     : Ui(main).lvApps->CurrentView();
     target->setFocus();
     QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(main->tcCats->currentIndex(), to);
+    QCOMPARE(Ui(main).tcCats->currentIndex(), to);
     const QString shown = QStringList({"A", "B", "C"})[to];
     QCOMPARE(fx.ShownNames(), QStringList({shown}));
     QCOMPARE(main->CurApp(), shown);
@@ -1456,16 +1460,16 @@ void TestTarvikMain::manualCommandNeedsManual()
     QVERIFY(WriteFile(manual, "Manual\r\n"));
     fx.WriteCatalogue({{"With", "", "", manual}, {"Without", ""}}, QStringLiteral("With"));
     TfrmMain* main = fx.Open();
-    QAction* item = main->pmApps->findChild<QAction*>(QStringLiteral("piShowMan"));
+    QAction* item = Ui(main).pmApps->findChild<QAction*>(QStringLiteral("piShowMan"));
     QVERIFY(item);
-    QVERIFY(main->actShowMan->isEnabled());
+    QVERIFY(Ui(main).actShowMan->isEnabled());
     QVERIFY(item->isEnabled());
-    QTest::mouseClick(main->lvApps->CurrentView()->viewport(), Qt::LeftButton, {},
+    QTest::mouseClick(Ui(main).lvApps->CurrentView()->viewport(), Qt::LeftButton, {},
                       fx.ItemCenter(1));
     QCOMPARE(fx.Selected(), QStringLiteral("Without"));
-    QVERIFY(!main->actShowMan->isEnabled());
+    QVERIFY(!Ui(main).actShowMan->isEnabled());
     QVERIFY(!item->isEnabled());
-    QVERIFY(main->actRun->isEnabled());
+    QVERIFY(Ui(main).actRun->isEnabled());
 }
 
 void TestTarvikMain::quitSignalsSave_data()
@@ -1487,22 +1491,22 @@ void TestTarvikMain::quitSignalsSave()
     main->BasicSettings().Codepage = 850;
     main->move(130, 90);
     main->resize(600, 400);
-    QTest::mouseClick(main->lvApps->CurrentView()->viewport(), Qt::LeftButton, {},
+    QTest::mouseClick(Ui(main).lvApps->CurrentView()->viewport(), Qt::LeftButton, {},
                       fx.ItemCenter(1));
     const QString mapper = fx.Root + QStringLiteral("Beta/appmapper.map");
     QVERIFY(WriteFile(mapper, "keys\n"));
-    main->Apps()[1]->AppMapper = mapper;
+    main->Catalogue().Change(1, [&](TDosBoxApp& app) { app.AppMapper = mapper; });
     QSignalSpy closed(main, &TfrmMain::FormClosed);
     QVERIFY(::raise(signalNumber) == 0);
     QTRY_COMPARE(closed.count(), 1);
     QVERIFY(!main->isVisible());
-    const TCatalogue saved = fx.ReadBack();
+    const TCatalogue& saved = fx.ReadBack();
     QCOMPARE(saved.BasicSettings.Codepage, 850);
     QCOMPARE(QRect(saved.Placement.Left, saved.Placement.Top, saved.Placement.Width,
                    saved.Placement.Height),
              QRect(130, 90, 600, 400));
     QCOMPARE(saved.CurApp, QStringLiteral("Beta"));
-    QCOMPARE(saved.Apps[1]->AppMapper, mapper);
+    QCOMPARE(saved.Apps()[1]->AppMapper, mapper);
 }
 
 void TestTarvikMain::sessionEndSaves()
@@ -1532,8 +1536,8 @@ void TestTarvikMain::detailColumnsFitTexts()
     fx.WriteCatalogue({{QStringLiteral("A game with a rather long name"), "",
                         QStringLiteral("A description that is longer than any column was")}});
     TfrmMain* main = fx.Open();
-    main->actDetails->trigger();
-    QTreeView* view = main->lvApps->DetailView();
+    Ui(main).actDetails->trigger();
+    QTreeView* view = Ui(main).lvApps->DetailView();
     QHeaderView* header = view->header();
     const QAbstractItemView* items = view;
     for (int column = 0; column < TAppListModel::ColumnCount; ++column) {
@@ -1557,8 +1561,8 @@ void TestTarvikMain::statusAfterScrolling()
     fx.WriteCatalogue(entries, QStringLiteral("Entry 0"));
     TfrmMain* main = fx.Open();
     main->resize(420, 300);
-    main->actDetails->trigger();
-    QAbstractItemView* view = main->lvApps->CurrentView();
+    Ui(main).actDetails->trigger();
+    QAbstractItemView* view = Ui(main).lvApps->CurrentView();
     QWidget* viewport = view->viewport();
     const QPoint pointer = fx.ItemCenter(1);
     QTest::mouseMove(viewport, pointer);
@@ -1582,14 +1586,14 @@ void TestTarvikMain::messagesOverTheWindow()
     QCursor::setPos(main->screen()->geometry().bottomRight() - QPoint(5, 5));
     QTemporaryDir data;
     SetDataFolder(data.path());
-    for (QAction* action : {main->actHelpFile, main->actShowMan, main->actRemProgram}) {
+    for (QAction* action : {Ui(main).actHelpFile, Ui(main).actShowMan, Ui(main).actRemProgram}) {
         QRect box;
         TNextModal answer([&](QWidget* window) {
             box = window->frameGeometry();
             PressKey(window, Qt::Key_Escape);
         });
         // Show manual is disabled without a manual: the command itself says it is missing.
-        if (action == main->actShowMan)
+        if (action == Ui(main).actShowMan)
             main->actShowManExecute();
         else
             action->trigger();
@@ -1608,13 +1612,13 @@ void TestTarvikMain::ampersandInTabs()
     TfrmMain* main = fx.Open();
     // The tab shows the name as it is: its "&" is no access key.
     QCOMPARE(main->TabTexts(), QStringList({"Tom & Jerry", TfrmMain::DefaultCategory()}));
-    QCOMPARE(main->tcCats->tabText(0), QStringLiteral("Tom && Jerry"));
+    QCOMPARE(Ui(main).tcCats->tabText(0), QStringLiteral("Tom && Jerry"));
     {
         TNextModal answer(EditEntry(QStringLiteral("Rock"), QStringLiteral("Rock & Roll")));
-        main->actNewProgram->trigger();
+        Ui(main).actNewProgram->trigger();
         QVERIFY(answer.wait());
     }
-    QCOMPARE(main->tcCats->tabText(2), QStringLiteral("Rock && Roll"));
+    QCOMPARE(Ui(main).tcCats->tabText(2), QStringLiteral("Rock && Roll"));
     // The entry dialog lists the names as they are.
     QStringList offered;
     {
@@ -1624,14 +1628,14 @@ void TestTarvikMain::ampersandInTabs()
                 offered << box->itemText(i);
             PressKey(window, Qt::Key_Escape);
         });
-        main->actEditProgram->trigger();
+        Ui(main).actEditProgram->trigger();
         QVERIFY(look.wait());
     }
     QVERIFY2(offered.contains(QStringLiteral("Rock & Roll")), qPrintable(offered.join('|')));
     QVERIFY2(offered.contains(QStringLiteral("Tom & Jerry")), qPrintable(offered.join('|')));
     main->SetLanguageClick(nullptr, QStringLiteral("de"));
-    QCOMPARE(main->tcCats->tabText(0), QStringLiteral("Tom && Jerry"));
-    QCOMPARE(main->tcCats->tabText(1), QStringLiteral("Verschiedenes"));
+    QCOMPARE(Ui(main).tcCats->tabText(0), QStringLiteral("Tom && Jerry"));
+    QCOMPARE(Ui(main).tcCats->tabText(1), QStringLiteral("Verschiedenes"));
     main->SetLanguageClick(nullptr, QStringLiteral("en"));
 }
 

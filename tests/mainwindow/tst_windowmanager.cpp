@@ -49,7 +49,7 @@ private:
     void Quit(QProcess& program, const QString& window);
     // One start and quit; the placement stored afterwards.
     QRect Cycle();
-    TCatalogue ReadBack() const;
+    std::unique_ptr<TCatalogue> ReadBack() const;
     void Forget();
 
     std::unique_ptr<TSandboxHome> FHome;
@@ -164,14 +164,14 @@ QRect TestWindowManager::Cycle()
         return {};
     }
     Quit(program, window);
-    return PlacementOf(ReadBack());
+    return PlacementOf(*ReadBack());
 }
 
-TCatalogue TestWindowManager::ReadBack() const
+std::unique_ptr<TCatalogue> TestWindowManager::ReadBack() const
 {
-    TCatalogue catalogue;
-    catalogue.Folders.IniName = FIni;
-    LoadSettings(catalogue, nullptr);
+    auto catalogue = std::make_unique<TCatalogue>();
+    catalogue->Folders.IniName = FIni;
+    LoadSettings(*catalogue);
     return catalogue;
 }
 
@@ -199,7 +199,7 @@ void TestWindowManager::placementSurvivesStarts()
     XdoTool({QStringLiteral("windowmove"), QStringLiteral("--sync"), window,
              QStringLiteral("300"), QStringLiteral("200")});
     Quit(program, window);
-    const QRect moved = PlacementOf(ReadBack());
+    const QRect moved = PlacementOf(*ReadBack());
     QVERIFY(moved != first);
     QCOMPARE(moved.size(), QSize(640, 450));
     for (int start = 1; start <= 3; ++start)
@@ -210,10 +210,9 @@ void TestWindowManager::placementOnNoMonitorOpensCentred()
 {
     Forget();
     // A placement from a larger monitor that is gone.
-    TCatalogue catalogue = ReadBack();
-    catalogue.Folders.IniName = FIni;
-    catalogue.Placement = {2600, 1500, 390, 554};
-    SaveSettings(catalogue);
+    const auto catalogue = ReadBack();
+    catalogue->Placement = {2600, 1500, 390, 554};
+    SaveSettings(*catalogue);
     const QRect centred((ScreenWidth - 554) / 2, (ScreenHeight - 390) / 2, 554, 390);
     QCOMPARE(Cycle(), centred);
     QCOMPARE(Cycle(), centred);
@@ -232,7 +231,7 @@ void TestWindowManager::terminationSaves()
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
     QVERIFY(QFileInfo::exists(FIni));
-    QCOMPARE(PlacementOf(ReadBack()), QRect(DefaultWindowPos, DefaultWindowPos,
+    QCOMPARE(PlacementOf(*ReadBack()), QRect(DefaultWindowPos, DefaultWindowPos,
                                             DefaultWindowWidth, DefaultWindowHeight));
 }
 

@@ -58,43 +58,43 @@ private slots:
     void defaultTextEditor();
     void terminalEditors_data();
     void terminalEditors();
-    void windowsPrimaryLanguage_data();
-    void windowsPrimaryLanguage();
-    void keyboardPrimaryLanguage_data();
-    void keyboardPrimaryLanguage();
+    void keyboardLanguage_data();
+    void keyboardLanguage();
     void fileTypeMimeName_data();
     void fileTypeMimeName();
 };
 
 void TstPlatform::shellFoldersFollowEnvironment()
 {
+    const QStandardPaths::StandardLocation documents = QStandardPaths::DocumentsLocation;
+    const QStandardPaths::StandardLocation config = QStandardPaths::GenericConfigLocation;
     TSandboxHome sandbox;
     const QString home = sandbox.path();
-    QCOMPARE(Platform::ShellFolder(5), home + "/Documents");
-    QCOMPARE(Platform::ShellFolder(7), home + "/.config/autostart");
-    QCOMPARE(Platform::ShellFolder(26), home + "/.config");
-    QCOMPARE(Platform::ShellFolder(38), QStringLiteral("/opt"));
-    QCOMPARE(Platform::ShellFolder(36), QString());
+    QCOMPARE(Platform::StandardFolder(documents), home + "/Documents");
+    QCOMPARE(Platform::AutostartFolder(), home + "/.config/autostart");
+    QCOMPARE(Platform::StandardFolder(config), home + "/.config");
+    QCOMPARE(Platform::ProgramFilesFolder(), QStringLiteral("/opt"));
     QCOMPARE(Platform::LocalAppDataFolder(), home);
 
     // Changed while running: every call reads the environment again.
     {
-        TEnvVar config("XDG_CONFIG_HOME", home + "/elsewhere/");
+        TEnvVar configVar("XDG_CONFIG_HOME", home + "/elsewhere/");
         TEnvVar homeVar("HOME", home + "/other");
-        QCOMPARE(Platform::ShellFolder(26), home + "/elsewhere");
-        QCOMPARE(Platform::ShellFolder(7), home + "/elsewhere/autostart");
-        QCOMPARE(Platform::ShellFolder(5), home + "/other/Documents");
+        QCOMPARE(Platform::StandardFolder(config), home + "/elsewhere");
+        QCOMPARE(Platform::AutostartFolder(), home + "/elsewhere/autostart");
+        QCOMPARE(Platform::StandardFolder(documents), home + "/other/Documents");
         QCOMPARE(Platform::LocalAppDataFolder(), home + "/other");
     }
     {
         // A relative value is not a base directory; the default applies.
-        TEnvVar config("XDG_CONFIG_HOME", "relative/config");
-        QCOMPARE(Platform::ShellFolder(26), home + "/.config");
+        TEnvVar configVar("XDG_CONFIG_HOME", "relative/config");
+        QCOMPARE(Platform::StandardFolder(config), home + "/.config");
+        QCOMPARE(Platform::AutostartFolder(), home + "/.config/autostart");
     }
     // The user's own documents folder from user-dirs.dirs.
     QVERIFY(WriteFile(home + "/.config/user-dirs.dirs",
                       "XDG_DOCUMENTS_DIR=\"$HOME/Eigene Dateien\"\n"));
-    QCOMPARE(Platform::ShellFolder(5), home + "/Eigene Dateien");
+    QCOMPARE(Platform::StandardFolder(documents), home + "/Eigene Dateien");
 }
 
 void TstPlatform::shortcutRoundTrip_data()
@@ -122,7 +122,7 @@ void TstPlatform::shortcutRoundTrip()
     QFETCH(QString, workFolder);
     QFETCH(QString, description);
     TSandboxHome sandbox;
-    const QString link = Platform::ShellFolder(7) + "/tarvik.desktop";
+    const QString link = Platform::AutostartFolder() + "/tarvik.desktop";
     QCOMPARE(link, sandbox.path() + "/.config/autostart/tarvik.desktop");
     QVERIFY(!QFileInfo::exists(QFileInfo(link).path()));
 
@@ -272,48 +272,22 @@ void TstPlatform::terminalEditors()
              QStringList({home + expected, "1", "1", "1", "0", "0"}));
 }
 
-void TstPlatform::windowsPrimaryLanguage_data()
-{
-    QTest::addColumn<QLocale::Language>("language");
-    QTest::addColumn<int>("id");
-    const QList<QPair<QLocale::Language, int>> table = {
-        {QLocale::Bulgarian, 2},        {QLocale::Czech, 5},       {QLocale::German, 7},
-        {QLocale::Greek, 8},            {QLocale::English, 9},     {QLocale::Spanish, 10},
-        {QLocale::Finnish, 11},         {QLocale::French, 12},     {QLocale::Hungarian, 14},
-        {QLocale::Italian, 16},         {QLocale::Dutch, 19},      {QLocale::NorwegianBokmal, 20},
-        {QLocale::NorwegianNynorsk, 20}, {QLocale::Polish, 21},    {QLocale::Portuguese, 22},
-        {QLocale::Romanian, 24},        {QLocale::Russian, 25},    {QLocale::Croatian, 26},
-        {QLocale::Serbian, 26},         {QLocale::Bosnian, 26},    {QLocale::Slovak, 27},
-        {QLocale::Swedish, 29},         {QLocale::Turkish, 31},    {QLocale::Ukrainian, 34},
-        {QLocale::Slovenian, 36},       {QLocale::Japanese, 17},   {QLocale::AnyLanguage, 0},
-        {QLocale::C, 0},                {QLocale::Esperanto, 0},
-    };
-    for (const auto& [language, id] : table)
-        QTest::newRow(qPrintable(QLocale::languageToString(language))) << language << id;
-}
-
-void TstPlatform::windowsPrimaryLanguage()
-{
-    QFETCH(QLocale::Language, language);
-    QFETCH(int, id);
-    QCOMPARE(Platform::WindowsPrimaryLanguage(language), id);
-}
-
-void TstPlatform::keyboardPrimaryLanguage_data()
+void TstPlatform::keyboardLanguage_data()
 {
     QTest::addColumn<QString>("locale");
-    QTest::addColumn<int>("id");
-    QTest::newRow("de") << "de_DE.UTF-8" << 7;
-    QTest::newRow("ru") << "ru_RU.UTF-8" << 25;
+    QTest::addColumn<QLocale::Language>("language");
+    QTest::newRow("de") << "de_DE.UTF-8" << QLocale::German;
+    QTest::newRow("ru") << "ru_RU.UTF-8" << QLocale::Russian;
+    QTest::newRow("nn") << "nn_NO.UTF-8" << QLocale::NorwegianNynorsk;
 }
 
-void TstPlatform::keyboardPrimaryLanguage()
+void TstPlatform::keyboardLanguage()
 {
     QFETCH(QString, locale);
-    QFETCH(int, id);
+    QFETCH(QLocale::Language, language);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("LC_ALL", locale);
-    QCOMPARE(RunHelper(KeyboardLanguageMode, env), QString::number(id));
+    QCOMPARE(RunHelper(KeyboardLanguageMode, env), QLocale::languageToCode(language));
 }
 
 void TstPlatform::fileTypeMimeName_data()
@@ -349,7 +323,7 @@ int main(int argc, char* argv[])
         return 0;
     }
     if (argc == 2 && std::strcmp(argv[1], KeyboardLanguageMode) == 0) {
-        QTextStream(stdout) << Platform::KeyboardPrimaryLanguage() << '\n';
+        QTextStream(stdout) << QLocale::languageToCode(Platform::KeyboardLanguage()) << '\n';
         return 0;
     }
     QCoreApplication app(argc, argv);

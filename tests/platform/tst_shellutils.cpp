@@ -1,5 +1,6 @@
 #include "platform/ShellUtils.h"
 
+#include "platform/Platform.h"
 #include "support/PathUtils.h"
 
 #include "TestEnv.h"
@@ -65,7 +66,7 @@ void TstShellUtils::programPaths()
 void TstShellUtils::shellLinkInStartupFolder()
 {
     TSandboxHome sandbox;
-    const QString link = GetShellFolder(sfStartup) + "/tarvik.desktop";
+    const QString link = Platform::AutostartFolder() + "/tarvik.desktop";
     QCOMPARE(CreateShellLink(link, "/opt/tarvik/tarvik", QString(), "/opt/tarvik/",
                              "Tarvik Version 1.7.7", true),
              0);

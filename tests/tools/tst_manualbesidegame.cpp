@@ -7,6 +7,7 @@
 #include "tools/ShowMemo.h"
 #include "tools/TextLoader.h"
 
+#include "CatalogueWindows.h"
 #include "TestEnv.h"
 #include "WindowTests.h"
 
@@ -75,7 +76,6 @@ void TestManualBesideGame::gameStartsWhileManualLoads()
     const QString manual = appPath + QStringLiteral("MANUAL.TXT");
     QVERIFY(WriteFile(manual, manualBytes));
 
-    static const TDefaultPictures pictures(SolidIcon(32), SolidIcon(16));
     TCatalogue catalogue;
     catalogue.Folders.IniName = root + QStringLiteral("catalogue.ini");
     catalogue.BasicSettings.DosBoxPath = QFileInfo(dosbox).absolutePath() + QLatin1Char('/');
@@ -83,13 +83,13 @@ void TestManualBesideGame::gameStartsWhileManualLoads()
     catalogue.BasicSettings.RootPath = root;
     catalogue.BasicSettings.Codepage = 437;
     catalogue.CurApp = QStringLiteral("Game");
-    auto app = std::make_unique<TDosBoxApp>(confFile, &pictures, 437);
+    auto app = std::make_unique<TDosBoxApp>(confFile, 437);
     app->AppName = QStringLiteral("Game");
     app->AppPath = appPath;
     app->AppFile = QStringLiteral("RUN.BAT");
     app->ManFile = manual;
     app->MountCd = false;
-    catalogue.Apps.push_back(std::move(app));
+    catalogue.Add(std::move(app));
     SaveSettings(catalogue);
 
     TProgramWindows windows({QStringLiteral("/ini:") + catalogue.Folders.IniName});
@@ -99,14 +99,14 @@ void TestManualBesideGame::gameStartsWhileManualLoads()
     TShowTextDialog* viewer = windows.ShowTextDialog.get();
 
     // The manual opens; its text is read on another thread while the call returns at once.
-    main->actShowMan->trigger();
+    Ui(main).actShowMan->trigger();
     QVERIFY(viewer->isVisible());
     QVERIFY(viewer->Loading());
     QCOMPARE(viewer->windowTitle(), QStringLiteral("Manual for Game [%1]").arg(manual));
 
     // The main window starts the game meanwhile, the manual still on its way.
-    QVERIFY(main->actRun->isEnabled());
-    main->actRun->trigger();
+    QVERIFY(Ui(main).actRun->isEnabled());
+    Ui(main).actRun->trigger();
     const qint64 pid = main->ProcessStarter().LastProcessId();
     QVERIFY(pid > 0);
     QVERIFY(viewer->Loading());

@@ -15,18 +15,24 @@ namespace Platform {
 
 using Posix::WithoutTrailingSlash;
 
-QString ShellFolder(int id)
+QString StandardFolder(QStandardPaths::StandardLocation location)
 {
     // The environment is read on every call: HOME and the XDG variables may change at run time.
-    switch (id) {
-    case 5:
-        return WithoutTrailingSlash(
-            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    case 7: return RoamingAppDataFolder() + QStringLiteral("/autostart");
-    case 26: return RoamingAppDataFolder();
-    case 38: return QStringLiteral("/opt");
-    default: return {};
-    }
+    // The configuration folder is the one the program keeps its own files in, which ignores a
+    // relative XDG_CONFIG_HOME as the base directory rules say.
+    if (location == QStandardPaths::GenericConfigLocation)
+        return RoamingAppDataFolder();
+    return WithoutTrailingSlash(QStandardPaths::writableLocation(location));
+}
+
+QString AutostartFolder()
+{
+    return RoamingAppDataFolder() + QStringLiteral("/autostart");
+}
+
+QString ProgramFilesFolder()
+{
+    return QStringLiteral("/opt");
 }
 
 QString LocalAppDataFolder()
@@ -55,14 +61,9 @@ QString NetworkFolder()
 
 } // namespace Platform
 
-QString GetShellFolder(int id)
-{
-    return Platform::ShellFolder(id);
-}
-
 QStringList GetProgramPaths(bool create)
 {
     return {GetAppDataPath(AppSubFolder(), create),
-            AddTrailingDelimiter(GetShellFolder(sfDocuments)),
-            AddTrailingDelimiter(GetShellFolder(sfProgramFiles))};
+            AddTrailingDelimiter(Platform::StandardFolder(QStandardPaths::DocumentsLocation)),
+            AddTrailingDelimiter(Platform::ProgramFilesFolder())};
 }

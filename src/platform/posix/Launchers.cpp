@@ -73,12 +73,12 @@ QString WriteDesktopLauncher(const TDesktopLauncher& launcher)
     // A picture of another size may be left from before.
     RemoveIcons(launcher.Id);
     QString iconFile;
-    if (!launcher.IconPng.isEmpty()) {
-        iconFile = IconFile(launcher.Id, launcher.IconSize);
+    if (!launcher.Icon.Png.isEmpty()) {
+        iconFile = IconFile(launcher.Id, launcher.Icon.Size);
         if (!QDir().mkpath(QFileInfo(iconFile).absolutePath()))
             Fail(iconFile, QString());
         QString reason;
-        if (!TryWriteFileAtomic(iconFile, launcher.IconPng, &reason))
+        if (!TryWriteFileAtomic(iconFile, launcher.Icon.Png, &reason))
             Fail(iconFile, reason);
     }
 

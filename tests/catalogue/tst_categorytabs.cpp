@@ -2,7 +2,7 @@
 // categories first show up and go with their last entry, names differing in case share a tab,
 // entries without a category belong to the default category, whose name follows the language.
 #include "catalogue/AppSettings.h"
-#include "mainwindow/CategoryTabs.h"
+#include "catalogue/CategoryTabs.h"
 #include "support/LangUtils.h"
 
 #include "TestEnv.h"
@@ -20,7 +20,7 @@ const QString BuildData = QStringLiteral(TARVIK_BUILD_DATA_DIR);
 
 std::unique_ptr<TDosBoxApp> Entry(const QString& category)
 {
-    auto app = std::make_unique<TDosBoxApp>(TDosBoxConfigValues{}, nullptr, 437);
+    auto app = std::make_unique<TDosBoxApp>(TDosBoxConfigValues{}, 437);
     app->AppName = QStringLiteral("Entry");
     app->Category = category;
     return app;
@@ -309,5 +309,5 @@ void TestCategoryTabs::caption()
     QCOMPARE(TCategoryTabs::Caption(category), caption);
 }
 
-QTEST_MAIN(TestCategoryTabs)
+QTEST_GUILESS_MAIN(TestCategoryTabs)
 #include "tst_categorytabs.moc"

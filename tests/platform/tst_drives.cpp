@@ -1,5 +1,5 @@
 #include "TestEnv.h"
-#include "support/WinDevUtils.h"
+#include "platform/Drives.h"
 
 #include <QDir>
 #include <QFile>

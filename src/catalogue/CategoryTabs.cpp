@@ -1,4 +1,4 @@
-#include "mainwindow/CategoryTabs.h"
+#include "catalogue/CategoryTabs.h"
 
 #include "catalogue/AppSettings.h"
 #include "support/LangUtils.h"

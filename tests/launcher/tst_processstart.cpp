@@ -1,7 +1,7 @@
 // Process start: the program and its arguments handed over as a list, no shell, the working
 // folder, the messages that name what failed, and the text editor started in a terminal when
 // it needs one.
-#include "launcher/WinExecute.h"
+#include "launcher/ProcessStart.h"
 #include "support/StringUtils.h"
 
 #include "TestEnv.h"
@@ -47,7 +47,7 @@ QStringList WaitForLines(const QString& file)
 
 } // namespace
 
-class TWinExecuteTest : public QObject {
+class TProcessStartTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -75,7 +75,7 @@ private:
     QString FGraphicalEditor;
 };
 
-void TWinExecuteTest::initTestCase()
+void TProcessStartTest::initTestCase()
 {
     QVERIFY(FDir.isValid());
     QVERIFY(QDir(FDir.path()).mkpath(QStringLiteral("with blank")));
@@ -101,7 +101,7 @@ void TWinExecuteTest::initTestCase()
                           + FGraphicalEditor.toUtf8() + "\" %F\nMimeType=text/plain;\n"));
 }
 
-void TWinExecuteTest::cleanupTestCase()
+void TProcessStartTest::cleanupTestCase()
 {
     FSettingsBackend.reset();
     FConfigDirs.reset();
@@ -109,7 +109,7 @@ void TWinExecuteTest::cleanupTestCase()
     FHome.reset();
 }
 
-void TWinExecuteTest::splitCommandLine_data()
+void TProcessStartTest::splitCommandLine_data()
 {
     QTest::addColumn<QString>("commandLine");
     QTest::addColumn<QStringList>("args");
@@ -132,14 +132,14 @@ void TWinExecuteTest::splitCommandLine_data()
         << "dosbox -c \"KEYB GR\"" << QStringList({"dosbox", "-c", "KEYB GR"});
 }
 
-void TWinExecuteTest::splitCommandLine()
+void TProcessStartTest::splitCommandLine()
 {
     QFETCH(QString, commandLine);
     QFETCH(QStringList, args);
     QCOMPARE(SplitCommandLine(commandLine), args);
 }
 
-void TWinExecuteTest::argumentsReachTheProgramUnchanged()
+void TProcessStartTest::argumentsReachTheProgramUnchanged()
 {
     // Shell characters, quotes, tabs and empty arguments reach the program as they stand, and
     // it runs in the working folder, whose name has a double quote and a tab.
@@ -151,7 +151,7 @@ void TWinExecuteTest::argumentsReachTheProgramUnchanged()
     QCOMPARE(WaitForLines(work + QStringLiteral("/args.txt")), args);
 }
 
-void TWinExecuteTest::emptyWorkFolderIsCurrentFolder()
+void TProcessStartTest::emptyWorkFolderIsCurrentFolder()
 {
     const QString work = FDir.path() + QStringLiteral("/current");
     QVERIFY(QDir().mkpath(work));
@@ -167,7 +167,7 @@ void TWinExecuteTest::emptyWorkFolderIsCurrentFolder()
     QCOMPARE(WaitForLines(work + QStringLiteral("/args.txt")), QStringList({"here"}));
 }
 
-void TWinExecuteTest::failuresNameProgramAndFolder_data()
+void TProcessStartTest::failuresNameProgramAndFolder_data()
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("workFolder"); // empty: the current folder
@@ -183,7 +183,7 @@ void TWinExecuteTest::failuresNameProgramAndFolder_data()
         << FProgram << FDir.path() + "/no such folder" << "No such file or directory";
 }
 
-void TWinExecuteTest::failuresNameProgramAndFolder()
+void TProcessStartTest::failuresNameProgramAndFolder()
 {
     QFETCH(QString, program);
     QFETCH(QString, workFolder);
@@ -201,7 +201,7 @@ void TWinExecuteTest::failuresNameProgramAndFolder()
     }
 }
 
-void TWinExecuteTest::editorInTerminal_data()
+void TProcessStartTest::editorInTerminal_data()
 {
     QTest::addColumn<bool>("terminalEditor");
     QTest::addColumn<QString>("terminal"); // the program on PATH; empty: none
@@ -219,7 +219,7 @@ void TWinExecuteTest::editorInTerminal_data()
                                                                 << QStringList();
 }
 
-void TWinExecuteTest::editorInTerminal()
+void TProcessStartTest::editorInTerminal()
 {
     QFETCH(bool, terminalEditor);
     QFETCH(QString, terminal);
@@ -260,5 +260,5 @@ void TWinExecuteTest::editorInTerminal()
              started);
 }
 
-QTEST_GUILESS_MAIN(TWinExecuteTest)
-#include "tst_winexecute.moc"
+QTEST_GUILESS_MAIN(TProcessStartTest)
+#include "tst_processstart.moc"

@@ -1,5 +1,5 @@
 #pragma once
-// The main window's categories: one tab per category in use, in the order the categories first
+// The catalogue's categories: one tab per category in use, in the order the categories first
 // appeared, each with the number of its entries. No widgets: the window mirrors this list into
 // its tab bar.
 #include <QString>

@@ -97,7 +97,6 @@ private:
     QStringList StoredNames();
 
     std::unique_ptr<TSandboxHome> FHome;
-    std::unique_ptr<TDefaultPictures> FPictures;
     QString FFolder; // the shared folder, with "/"
     QString FIni;
 };
@@ -106,7 +105,6 @@ void TestSharedCatalogue::init()
 {
     FHome = std::make_unique<TSandboxHome>();
     QVERIFY(FHome->isValid());
-    FPictures = std::make_unique<TDefaultPictures>(SolidIcon(32), SolidIcon(16));
     FFolder = FHome->home() + QStringLiteral("shared/");
     FIni = FFolder + QStringLiteral("tarvik.ini");
     QVERIFY(QDir().mkpath(FFolder));
@@ -117,7 +115,6 @@ void TestSharedCatalogue::cleanup()
 {
     QFile::setPermissions(FFolder, WritableFolder);
     QFile::setPermissions(FIni, WritableFile);
-    FPictures.reset();
     FHome.reset();
 }
 
@@ -129,11 +126,11 @@ void TestSharedCatalogue::WriteCatalogue(const QStringList& names)
     // A DOSBox folder that exists: the window opens without asking for one.
     catalogue.BasicSettings.DosBoxPath = FHome->home();
     for (const QString& name : names) {
-        auto app = std::make_unique<TDosBoxApp>(QString(), FPictures.get(), 437);
+        auto app = std::make_unique<TDosBoxApp>(QString(), 437);
         app->AppName = name;
         app->AppPath = FHome->home() + name + QLatin1Char('/');
         app->MountCd = false;
-        catalogue.Apps.push_back(std::move(app));
+        catalogue.Add(std::move(app));
     }
     SaveSettings(catalogue);
 }
@@ -143,9 +140,9 @@ QStringList TestSharedCatalogue::StoredNames()
     TCatalogue catalogue;
     catalogue.Folders = GetProgramFolders({});
     catalogue.Folders.IniName = FIni;
-    LoadSettings(catalogue, FPictures.get());
+    LoadSettings(catalogue);
     QStringList names;
-    for (const auto& app : catalogue.Apps)
+    for (const auto& app : catalogue.Apps())
         names << app->AppName;
     return names;
 }

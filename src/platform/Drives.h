@@ -1,7 +1,9 @@
 #pragma once
-// Drives of the system, their kinds and volume labels. Here a drive is a mounted volume; its
-// name is the mount point with a trailing delimiter. Optical drives without a medium are
-// listed under their device name.
+// Drives of the system, their kinds and volume labels: the program's names for the drive
+// facility of the platform layer. What a drive is, its kind and its place in the list are the
+// system's own (posix/Drives.cpp): on Linux a drive is a mounted volume, its name the mount
+// point with a trailing delimiter, and optical drives without a medium are listed under their
+// device name.
 #include <QByteArray>
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "launcher/WinExecute.h"
+#include "launcher/ProcessStart.h"
 
 #include "platform/Platform.h"
 #include "support/StringUtils.h"

@@ -1,6 +1,6 @@
-#include "WinDevUtils.h"
+#include "platform/Drives.h"
 
-#include "PathUtils.h"
+#include "support/PathUtils.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,12 +14,12 @@ namespace {
 
 QString NotAvailableText()
 {
-    return QCoreApplication::translate("WinDevUtils", "not available");
+    return QCoreApplication::translate("Drives", "not available");
 }
 
 QString UnlabeledText()
 {
-    return QCoreApplication::translate("WinDevUtils", "unlabeled");
+    return QCoreApplication::translate("Drives", "unlabeled");
 }
 
 // Digit runs compare by their value, so sr2 comes before sr10.
