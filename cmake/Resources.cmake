@@ -1,6 +1,6 @@
 # Images, user guide, desktop launcher and installation.
 #
-# Build: the SVG drawings of resources/icons.qrc are compiled into tarvikcore (AppImages.cpp
+# Build: the SVG drawings of resources/icons.qrc are compiled into tarvikui (AppImages.cpp
 # registers them); the user guides resources/help/*.html are copied into <build>/help/, so the
 # build tree is a complete data folder (see DataFolder()).
 #
@@ -43,7 +43,7 @@ if(CMAKE_SCRIPT_MODE_FILE)
 endif()
 
 qt_add_resources(_tarvik_icon_sources "${CMAKE_SOURCE_DIR}/resources/icons.qrc")
-target_sources(tarvikcore PRIVATE ${_tarvik_icon_sources})
+target_sources(tarvikui PRIVATE ${_tarvik_icon_sources})
 
 file(GLOB _tarvik_help_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/resources/help/*.html")
 set(_tarvik_help_outputs)

@@ -14,7 +14,8 @@
 
 if(CMAKE_SCRIPT_MODE_FILE)
   # Sources of the domains. "default": the program's own windows and the launcher's messages;
-  # "dialogs": the reusable dialogs and tools; "units": the support library.
+  # "dialogs": the reusable dialogs and tools; "units": the support library and the windows'
+  # building blocks (ui/).
   set(src "${TARVIK_SOURCE_DIR}/src")
   set(default_patterns
     "${src}/mainwindow/*" "${src}/launcher/*" "${src}/dosbox/*"
@@ -25,7 +26,8 @@ if(CMAKE_SCRIPT_MODE_FILE)
   if(default_sources)
     list(REMOVE_ITEM dialogs_sources ${default_sources})
   endif()
-  file(GLOB_RECURSE units_sources "${src}/support/*" "${src}/catalogue/*" "${src}/platform/*")
+  file(GLOB_RECURSE units_sources
+    "${src}/support/*" "${src}/catalogue/*" "${src}/platform/*" "${src}/ui/*")
 
   file(MAKE_DIRECTORY "${TARVIK_BINARY_DIR}/po")
   foreach(domain IN ITEMS default dialogs units)

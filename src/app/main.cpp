@@ -6,7 +6,7 @@
 #include "platform/FileSizeLimit.h"
 #include "support/CommandLine.h"
 #include "support/LangUtils.h"
-#include "support/SingleInstance.h"
+#include "ui/SingleInstance.h"
 
 #include <QApplication>
 #include <QTextStream>

@@ -9,10 +9,10 @@
 #include "launcher/Launcher.h"
 #include "platform/Drives.h"
 #include "support/FileCopy.h"
-#include "support/MsgDialogs.h"
 #include "support/PathUtils.h"
-#include "support/Placement.h"
 #include "support/StringUtils.h"
+#include "ui/MsgDialogs.h"
+#include "ui/Placement.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

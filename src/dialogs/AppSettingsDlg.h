@@ -2,8 +2,8 @@
 // The entry settings dialog: an entry's name, category and icon, the drive mounts, the DOSBox
 // configuration and options, and the pages "General settings" and "Audio mixer".
 #include "catalogue/AppSettings.h"
-#include "support/Retranslate.h"
 #include "ui/EntryPictures.h"
+#include "ui/Retranslate.h"
 
 #include <QDialog>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "dialogs/ImportFolderDlg.h"
 
 #include "support/PathUtils.h"
-#include "support/Placement.h"
+#include "ui/Placement.h"
 
 #include <QComboBox>
 #include <QDir>

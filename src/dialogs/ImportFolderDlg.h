@@ -3,7 +3,7 @@
 // each subfolder holds, with a tick for each game; the user adjusts the ticks and names and
 // adds the ticked ones in one step, into one category.
 #include "catalogue/GameFolderGuess.h"
-#include "support/Retranslate.h"
+#include "ui/Retranslate.h"
 
 #include <QDialog>
 #include <QStringList>

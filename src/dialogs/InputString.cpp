@@ -1,6 +1,6 @@
 #include "dialogs/InputString.h"
 
-#include "support/Placement.h"
+#include "ui/Placement.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 // The one-line text input box: a description, a text field, OK and Cancel.
-#include "support/Retranslate.h"
+#include "ui/Retranslate.h"
 
 #include <QDialog>
 #include <QPoint>

@@ -1,7 +1,7 @@
 #include "dialogs/ListSelectDlg.h"
 
 #include "support/CodePages.h"
-#include "support/Placement.h"
+#include "ui/Placement.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>

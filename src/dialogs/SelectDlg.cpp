@@ -1,6 +1,6 @@
 #include "dialogs/SelectDlg.h"
 
-#include "support/Placement.h"
+#include "ui/Placement.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 // A message with a row (or rows) of buttons made at each call, an optional check box and a
 // cancel button: the answer is the index of the button chosen.
 #include "support/FontStyles.h"
-#include "support/Retranslate.h"
+#include "ui/Retranslate.h"
 
 #include <QDialog>
 #include <QFlags>

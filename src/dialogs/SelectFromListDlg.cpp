@@ -1,8 +1,8 @@
 #include "dialogs/SelectFromListDlg.h"
 
 #include "dialogs/InputString.h"
-#include "support/MsgDialogs.h"
-#include "support/Placement.h"
+#include "ui/MsgDialogs.h"
+#include "ui/Placement.h"
 
 #include <QFontMetrics>
 #include <QGroupBox>

@@ -2,8 +2,8 @@
 // The string list editor: shows a list of texts and, as its options say, lets the user pick
 // one or several of them, add, change, remove and reorder items, reset the list to a default,
 // or answer with a separate "Prompt" button.
-#include "support/Retranslate.h"
 #include "support/StringUtils.h"
+#include "ui/Retranslate.h"
 
 #include <QDialog>
 #include <QFlags>

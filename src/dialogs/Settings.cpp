@@ -4,10 +4,10 @@
 #include "dialogs/ShellDirDlg.h"
 #include "launcher/Launcher.h"
 #include "platform/Platform.h"
-#include "support/MsgDialogs.h"
 #include "support/PathUtils.h"
-#include "support/Placement.h"
 #include "support/StringUtils.h"
+#include "ui/MsgDialogs.h"
+#include "ui/Placement.h"
 
 #include <QCheckBox>
 #include <QComboBox>

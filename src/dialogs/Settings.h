@@ -4,7 +4,7 @@
 #include "catalogue/CatalogueFile.h"
 #include "dosbox/InstallationList.h"
 #include "support/CodePages.h"
-#include "support/Retranslate.h"
+#include "ui/Retranslate.h"
 
 #include <QDialog>
 #include <QList>

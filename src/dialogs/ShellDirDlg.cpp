@@ -4,11 +4,11 @@
 #include "platform/Platform.h"
 #include "platform/ShellUtils.h"
 #include "support/FileCopy.h"
-#include "support/MsgDialogs.h"
 #include "support/PathUtils.h"
-#include "support/Placement.h"
 #include "support/SizeUtils.h"
 #include "support/StringUtils.h"
+#include "ui/MsgDialogs.h"
+#include "ui/Placement.h"
 
 #include <QAction>
 #include <QApplication>

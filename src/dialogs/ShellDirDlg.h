@@ -3,7 +3,7 @@
 // an optional file list beside it, a directory box with the folders chosen before, and
 // commands to go up, go to a default folder, create a folder and delete one (to the trash or
 // for good).
-#include "support/Retranslate.h"
+#include "ui/Retranslate.h"
 
 #include <QDialog>
 #include <QElapsedTimer>

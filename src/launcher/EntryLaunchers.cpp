@@ -57,7 +57,7 @@ QString LauncherProgram()
     return self;
 }
 
-Platform::TDesktopLauncher EntryLauncher(const TDosBoxApp& app, const QImage& picture,
+Platform::TDesktopLauncher EntryLauncher(const TDosBoxApp& app, const Platform::TLauncherIcon& icon,
                                          const QString& catalogueFile, const QString& program)
 {
     Platform::TDesktopLauncher launcher;
@@ -68,15 +68,15 @@ Platform::TDesktopLauncher EntryLauncher(const TDosBoxApp& app, const QImage& pi
     if (!IsDefaultCatalogue(catalogueFile))
         launcher.Arguments << QStringLiteral("--ini") << FullPath(catalogueFile);
     launcher.Arguments << QStringLiteral("--run") << app.AppName;
-    launcher.Icon = picture;
+    launcher.Icon = icon;
     return launcher;
 }
 
-QString CreateEntryLauncher(const TDosBoxApp& app, const QImage& picture,
+QString CreateEntryLauncher(const TDosBoxApp& app, const Platform::TLauncherIcon& icon,
                             const QString& catalogueFile)
 {
     return Platform::WriteDesktopLauncher(
-        EntryLauncher(app, picture, catalogueFile, LauncherProgram()));
+        EntryLauncher(app, icon, catalogueFile, LauncherProgram()));
 }
 
 bool HasEntryLauncher(const QString& catalogueFile, const QString& name)
@@ -86,14 +86,14 @@ bool HasEntryLauncher(const QString& catalogueFile, const QString& name)
 }
 
 void UpdateEntryLauncher(const QString& catalogueFile, const QString& oldName,
-                         const TDosBoxApp& app, const QImage& picture)
+                         const TDosBoxApp& app, const Platform::TLauncherIcon& icon)
 {
     if (!HasEntryLauncher(catalogueFile, oldName))
         return;
     const QString oldId = EntryLauncherId(catalogueFile, oldName);
     if (oldId != EntryLauncherId(catalogueFile, app.AppName))
         Platform::RemoveDesktopLauncher(oldId);
-    CreateEntryLauncher(app, picture, catalogueFile);
+    CreateEntryLauncher(app, icon, catalogueFile);
 }
 
 void RemoveEntryLauncher(const QString& catalogueFile, const QString& name,

@@ -4,7 +4,6 @@
 #include "catalogue/AppSettings.h"
 #include "platform/Platform.h"
 
-#include <QImage>
 #include <QString>
 
 // The id (file name) of an entry's launcher: "tarvik-", the name in lower-case ASCII letters
@@ -16,20 +15,21 @@ QString EntryLauncherId(const QString& catalogueFile, const QString& name);
 // installed Tarvik), else this program's full path.
 QString LauncherProgram();
 
-// The launcher of an entry: its name, its description as comment, its picture, and the
+// The launcher of an entry: its name, its description as comment, its picture as icon (the
+// window side paints it, ui/LauncherIcon.h), and the
 // command program [--ini <catalogue>] --run <name>; the --ini option is given when the
 // catalogue is not the one program opens by default.
-Platform::TDesktopLauncher EntryLauncher(const TDosBoxApp& app, const QImage& picture,
+Platform::TDesktopLauncher EntryLauncher(const TDosBoxApp& app, const Platform::TLauncherIcon& icon,
                                          const QString& catalogueFile, const QString& program);
 
-// Writes the entry's launcher with its picture; returns its file. Raises EFileError.
-QString CreateEntryLauncher(const TDosBoxApp& app, const QImage& picture,
+// Writes the entry's launcher with its picture as icon; returns its file. Raises EFileError.
+QString CreateEntryLauncher(const TDosBoxApp& app, const Platform::TLauncherIcon& icon,
                             const QString& catalogueFile);
 bool HasEntryLauncher(const QString& catalogueFile, const QString& name);
 // After an entry was edited: when the entry had a launcher under its old name, it is written
 // again for the entry as it is now (under the new name). Raises EFileError.
 void UpdateEntryLauncher(const QString& catalogueFile, const QString& oldName,
-                         const TDosBoxApp& app, const QImage& picture);
+                         const TDosBoxApp& app, const Platform::TLauncherIcon& icon);
 // After an entry was removed: its launcher goes, unless a remaining entry has the same name.
 void RemoveEntryLauncher(const QString& catalogueFile, const QString& name,
                          const TAppList& remaining);

@@ -1,6 +1,6 @@
 #include "mainwindow/MainImages.h"
 
-#include "support/AppImages.h"
+#include "ui/AppImages.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The main window's pictures: the 20x20 action images, the window icon and the two default
-// entry pictures. Our own SVG drawings (support/AppImages.h), the style's standard icon for a
+// entry pictures. Our own SVG drawings (ui/AppImages.h), the style's standard icon for a
 // name that has none.
 #include <QIcon>
 #include <QStyle>

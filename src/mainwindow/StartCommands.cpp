@@ -5,7 +5,7 @@
 #include "launcher/RunByName.h"
 #include "catalogue/CategoryTabs.h"
 #include "mainwindow/TarvikMain.h"
-#include "support/MsgDialogs.h"
+#include "ui/MsgDialogs.h"
 
 #include <QIcon>
 #include <QTimer>

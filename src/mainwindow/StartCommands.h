@@ -4,7 +4,7 @@
 // without the window (--run), and the requests a second start hands to the running Tarvik.
 #include "launcher/Launcher.h"
 #include "support/CommandLine.h"
-#include "support/SingleInstance.h"
+#include "ui/SingleInstance.h"
 
 #include <QTextStream>
 

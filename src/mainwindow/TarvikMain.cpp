@@ -14,9 +14,10 @@
 #include "platform/QuitSignals.h"
 #include "platform/ShellUtils.h"
 #include "support/FileIO.h"
-#include "support/MsgDialogs.h"
+#include "ui/LauncherIcon.h"
+#include "ui/MsgDialogs.h"
 #include "support/PathUtils.h"
-#include "support/Placement.h"
+#include "ui/Placement.h"
 #include "support/StringUtils.h"
 #include "support/VersionInfo.h"
 #include "tools/ShowMemo.h"
@@ -1088,7 +1089,8 @@ void TfrmMain::actEditProgramExecute()
     ShowEntry(index);
     const TDosBoxApp& app = FCatalogue.App(index);
     if (SaveCatalogue())
-        UpdateEntryLauncher(IniName(), oldName, app, FPictures->Of(app.IconFile).LargestImage());
+        UpdateEntryLauncher(IniName(), oldName, app,
+                            LauncherIcon(FPictures->Of(app.IconFile).LargestImage()));
 }
 
 void TfrmMain::actDuplicateExecute()
@@ -1193,7 +1195,8 @@ void TfrmMain::actDesktopLauncherExecute()
         return;
     const TDosBoxApp& app = FCatalogue.App(index);
     const QString file =
-        CreateEntryLauncher(app, FPictures->Of(app.IconFile).LargestImage(), IniName());
+        CreateEntryLauncher(app, LauncherIcon(FPictures->Of(app.IconFile).LargestImage()),
+                            IniName());
     InfoDialog(CenterPos, QString(),
                tr("\"%1\" is now in the desktop's menu. Launcher:\n%2")
                    .arg(app.AppName, QDir::toNativeSeparators(file)));

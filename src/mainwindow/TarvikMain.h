@@ -4,8 +4,9 @@
 #include "launcher/Launcher.h"
 #include "mainwindow/AppListView.h"
 #include "support/LangUtils.h"
-#include "support/Retranslate.h"
 #include "ui/EntryPictures.h"
+#include "ui/LanguageMenu.h"
+#include "ui/Retranslate.h"
 
 #include <QMainWindow>
 #include <QPointer>

@@ -3,12 +3,13 @@
 // Qt. One header, one implementation per system (posix/, win/), a file per facility there.
 // The program's own names for these facilities (GetProgramPaths, CreateShellLink,
 // RecycleDirectory …, GetDriveList) are in ShellUtils.h and Drives.h beside this file.
-#include <QIcon>
-#include <QImage>
+#include <QByteArray>
 #include <QLocale>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+
+#include <span>
 
 namespace Platform {
 
@@ -48,6 +49,12 @@ bool ReadShortcut(const QString& linkFile, QString& target, QString& arguments,
 
 // --- Desktop launchers ---
 
+// A launcher's icon as the window side paints it (ui/LauncherIcon.h): a square PNG, Size
+// pixels wide, Size one of LauncherIconSizes(). An empty Png: none of its own.
+struct TLauncherIcon {
+    QByteArray Png;
+    int Size = 0;
+};
 // A launcher in the desktop's menu that starts program with arguments.
 struct TDesktopLauncher {
     QString Id;            // the launcher's file name without extension: letters, digits, "-"
@@ -55,11 +62,14 @@ struct TDesktopLauncher {
     QString Comment;       // empty: none
     QString Program;
     QStringList Arguments;
-    QImage Icon;           // null: none of its own
+    TLauncherIcon Icon;
 };
+// The sizes a launcher's icon may have, smallest first (on Linux those of the hicolor icon
+// theme's application folders).
+std::span<const int> LauncherIconSizes();
 // Writes the launcher (on Linux an XDG desktop entry in the user's applications folder, with
-// the icon as PNG in the user's hicolor icon folders) over any of the same id; returns the
-// launcher file. Raises EFileError when it cannot be written.
+// the icon in the user's hicolor icon folders) over any of the same id; returns the launcher
+// file. Raises EFileError when it cannot be written.
 QString WriteDesktopLauncher(const TDesktopLauncher& launcher);
 // The launcher file of an id, whether it exists or not.
 QString DesktopLauncherFile(const QString& id);
@@ -71,14 +81,15 @@ bool RemoveDesktopLauncher(const QString& id);
 // Moves a folder to the trash; 0 on success, negative on failure.
 int MoveToTrash(const QString& folder);
 
-// --- File-type icons ---
+// --- File types ---
 
-// The icon the desktop shows for a file of this kind; a null icon when there is none.
-// Needs a QGuiApplication; with a QApplication the style's generic icons serve as fallback.
-QIcon FileTypeIcon(const QString& fileName);
-// The mime type name FileTypeIcon looks up for the file (DOS programs and batch files count as
-// application/x-executable).
+// The mime type name of a file, the one whose icon the desktop shows for it (DOS programs and
+// batch files count as application/x-executable). The icon itself: FileTypeIcon in
+// ui/FileTypeIcon.h.
 QString FileTypeMimeName(const QString& fileName);
+// The mime type we choose ourselves for files with this suffix, where the mime database would
+// call them plain binary data; empty for all others.
+QString OwnMimeTypeForSuffix(const QString& suffix);
 
 // --- Default editor ---
 

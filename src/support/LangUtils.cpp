@@ -4,14 +4,12 @@
 #include "support/StringUtils.h"
 #include "support/TextEncoding.h"
 
-#include <QAction>
-#include <QActionGroup>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QMenu>
+#include <QPointer>
 #include <QSet>
 
 #include <algorithm>
@@ -477,27 +475,26 @@ std::vector<TLanguageListEntry> ReadLanguageListFile(const QString& fileName, bo
 
 } // namespace
 
-TLanguageList::TLanguageList(const QString& path, const QString& fileName, QObject* parent)
-    : QObject(parent)
-    , FPath(AddTrailingDelimiter(path))
+TLanguageEntries::TLanguageEntries(const QString& path, const QString& fileName)
+    : FPath(AddTrailingDelimiter(path))
     , FName(fileName)
 {
     LoadLanguageList();
 }
 
-TLanguageList::~TLanguageList() = default;
+TLanguageEntries::~TLanguageEntries() = default;
 
-QString TLanguageList::Name(int index) const
+QString TLanguageEntries::Name(int index) const
 {
     return index >= 0 && index < Count() ? FEntries[size_t(index)].Name : QString();
 }
 
-TLangCodeString TLanguageList::GetLangCode(int index) const
+TLangCodeString TLanguageEntries::GetLangCode(int index) const
 {
     return index >= 0 && index < Count() ? FEntries[size_t(index)].Code : QString();
 }
 
-int TLanguageList::IndexOfLangCode(const TLangCodeString& code) const
+int TLanguageEntries::IndexOfLangCode(const TLangCodeString& code) const
 {
     for (int i = 0; i < Count(); ++i) {
         if (FEntries[size_t(i)].Code == code)
@@ -506,7 +503,7 @@ int TLanguageList::IndexOfLangCode(const TLangCodeString& code) const
     return -1;
 }
 
-void TLanguageList::SortEntries()
+void TLanguageEntries::SortEntries()
 {
     std::stable_sort(FEntries.begin(), FEntries.end(),
                      [](const TLanguageListEntry& a, const TLanguageListEntry& b) {
@@ -514,14 +511,14 @@ void TLanguageList::SortEntries()
                      });
 }
 
-bool TLanguageList::LoadLanguageList()
+bool TLanguageEntries::LoadLanguageList()
 {
     bool exists = false;
     std::vector<TLanguageListEntry> entries = ReadLanguageListFile(FPath + FName, exists);
     if (!exists)
         return false;
     FEntries.clear();
-    FEntries.push_back({tr("&System default"), QString()});
+    FEntries.push_back({QCoreApplication::translate("TLanguageList", "&System default"), QString()});
     QSet<QString> codes;
     for (TLanguageListEntry& entry : entries) {
         if (HasCatalogues(entry.Code) && !codes.contains(entry.Code)) {
@@ -530,12 +527,11 @@ bool TLanguageList::LoadLanguageList()
         }
     }
     SortEntries();
-    if (FMenu)
-        SetMenu(FMenu);
+    EntriesChanged();
     return true;
 }
 
-bool TLanguageList::HasCatalogues(const TLangCodeString& code) const
+bool TLanguageEntries::HasCatalogues(const TLangCodeString& code) const
 {
     // The texts are English themselves.
     if (code == QLatin1String("en"))
@@ -546,7 +542,7 @@ bool TLanguageList::HasCatalogues(const TLangCodeString& code) const
     return !folder.entryList({QStringLiteral("*.mo")}, QDir::Files).isEmpty();
 }
 
-bool TLanguageList::LoadLanguageNames(const TLangCodeString& langCode)
+bool TLanguageEntries::LoadLanguageNames(const TLangCodeString& langCode)
 {
     if (langCode.isEmpty())
         return false;
@@ -564,94 +560,18 @@ bool TLanguageList::LoadLanguageNames(const TLangCodeString& langCode)
                 FEntries[size_t(index)].Name = entry.Name;
         }
         SortEntries();
-        if (FMenu)
-            SetMenu(FMenu);
+        EntriesChanged();
     }
     SetSelectedLanguageCode(langCode);
     return exists;
 }
 
-bool TLanguageList::HasSeparator() const
-{
-    // A separator with nothing after it would only stand at the end of the menu.
-    return MenuSizeBefore > 0 && Count() > 0;
-}
-
-void TLanguageList::CheckMenuEntry(int index)
-{
-    if (!FMenu)
-        return;
-    const QList<QAction*> actions = FMenu->actions();
-    const int position = MenuSizeBefore + (HasSeparator() ? 1 : 0) + index;
-    if (index >= 0 && position < actions.size())
-        actions[position]->setChecked(true);
-}
-
-void TLanguageList::SetSelectedLanguageCode(const TLangCodeString& code)
+void TLanguageEntries::SetSelectedLanguageCode(const TLangCodeString& code)
 {
     const int index = IndexOfLangCode(code);
     if (index < 0)
         return;
-    CheckMenuEntry(index);
+    SelectionChanging(index);
     FLangCode = code;
     FCurrentLanguage = FEntries[size_t(index)].Name;
-}
-
-void TLanguageList::SetMenu(QMenu* menu)
-{
-    if (FMenu)
-        ClearLanguageMenu();
-    FMenu = menu;
-    MenuSizeBefore = menu ? int(menu->actions().size()) : 0;
-    BuildLanguageMenu();
-}
-
-void TLanguageList::ClearLanguageMenu()
-{
-    const QList<QAction*> actions = FMenu->actions();
-    for (qsizetype i = actions.size() - 1; i >= MenuSizeBefore; --i) {
-        QAction* action = actions[i];
-        FMenu->removeAction(action);
-        // Later: the entry being removed may be the one whose click led here.
-        if (action->parent() == FMenu)
-            action->deleteLater();
-    }
-    if (FGroup)
-        FGroup->deleteLater();
-    FGroup = nullptr;
-}
-
-void TLanguageList::BuildLanguageMenu()
-{
-    if (!FMenu)
-        return;
-    if (HasSeparator())
-        FMenu->addSeparator();
-    FGroup = new QActionGroup(FMenu);
-    FGroup->setExclusive(true);
-    for (int i = 0; i < Count(); ++i) {
-        QAction* item = FMenu->addAction(FEntries[size_t(i)].Name);
-        item->setCheckable(true);
-        item->setActionGroup(FGroup);
-        item->setData(i + 1);
-        item->setChecked(FEntries[size_t(i)].Code == FLangCode && IndexOfLangCode(FLangCode) == i);
-        connect(item, &QAction::triggered, this, [this, item] { LangItemClick(item); });
-    }
-}
-
-void TLanguageList::LangItemClick(QAction* item)
-{
-    if (!FOnLangItemClick) {
-        // Qt has already moved the check mark; without a handler nothing is chosen.
-        item->setChecked(false);
-        CheckMenuEntry(IndexOfLangCode(FLangCode));
-        return;
-    }
-    item->setChecked(true);
-    const int tag = item->data().toInt();
-    if (tag > 0 && tag <= Count()) {
-        const TLangCodeString code = FEntries[size_t(tag - 1)].Code;
-        const TLanguageMenuEvent handler = FOnLangItemClick;
-        handler(FMenu, code);
-    }
 }

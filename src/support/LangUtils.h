@@ -11,18 +11,12 @@
 #include "support/MoReader.h"
 #include "support/PathUtils.h"
 
-#include <QActionGroup>
-#include <QMenu>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTranslator>
 
-#include <functional>
 #include <vector>
-
-class QAction;
 
 inline constexpr char DefaultDomain[] = "default";
 inline constexpr char DialogsDomain[] = "dialogs";
@@ -50,7 +44,7 @@ QString CatalogueFileName(const QString& code, const QString& domain);
 // --- The translator ---
 
 // Holds the catalogues of one language. A language is switched by installing a new translator:
-// Qt then sends QEvent::LanguageChange to every window (see support/Retranslate.h).
+// Qt then sends QEvent::LanguageChange to every window (see ui/Retranslate.h).
 class TMoTranslator : public QTranslator {
 public:
     explicit TMoTranslator(const TLangCodeString& langCode, QObject* parent = nullptr);
@@ -185,19 +179,17 @@ std::vector<TLanguageListEntry> ParseLanguageListData(const QByteArray& data,
 inline constexpr int MaxLanguageNameLength = 60;
 
 // The languages of the list file (Language.cfg in the data folder), with the entry for the
-// system's language first, and the radio entries of the language menu built from them. Only
-// languages that have catalogues (a ".mo" file in locale/<code>/LC_MESSAGES/ beside the list
-// file) are taken, and English, the language of the texts themselves; each code once. Lines
-// of the file that are no language lines are counted in one warning on stderr.
-class TLanguageList : public QObject {
-    Q_OBJECT
+// system's language first. Only languages that have catalogues (a ".mo" file in
+// locale/<code>/LC_MESSAGES/ beside the list file) are taken, and English, the language of the
+// texts themselves; each code once. Lines of the file that are no language lines are counted in
+// one warning on stderr. The language menu (ui/LanguageMenu.h) shows these entries; it learns of
+// changes through the two hooks.
+class TLanguageEntries {
 public:
-    // Sender is the attached menu.
-    using TLanguageMenuEvent = std::function<void(QObject* sender, const TLangCodeString& langCode)>;
-
-    TLanguageList(const QString& path, const QString& fileName, QObject* parent = nullptr);
-    // Leaves the menu entries in the menu, which owns them.
-    ~TLanguageList() override;
+    TLanguageEntries(const QString& path, const QString& fileName);
+    virtual ~TLanguageEntries();
+    TLanguageEntries(const TLanguageEntries&) = delete;
+    TLanguageEntries& operator=(const TLanguageEntries&) = delete;
 
     // Reloads the list and puts in the names of the languages written in langCode's language
     // (locale/<code>/LC_MESSAGES/<file name> beside the list file) when that file exists, then
@@ -216,32 +208,22 @@ public:
 
     QString CurrentLanguage() const { return FCurrentLanguage; }
     TLangCodeString SelectedLanguageCode() const { return FLangCode; }
-    // Checks the menu entry of the code; a code not in the list changes nothing.
+    // Selects the entry of the code; a code not in the list changes nothing.
     void SetSelectedLanguageCode(const TLangCodeString& code);
 
-    // The menu whose entries the list extends: a separator (when the menu had entries) and one
-    // radio entry per language. Attaching another menu first removes the entries from the old.
-    QMenu* Menu() const { return FMenu; }
-    void SetMenu(QMenu* menu);
-
-    void SetOnLanguageItemClick(TLanguageMenuEvent handler) { FOnLangItemClick = std::move(handler); }
+protected:
+    // The entries were read again (their names or order may have changed).
+    virtual void EntriesChanged() {}
+    // The entry at index is about to become the selected one.
+    virtual void SelectionChanging(int /*index*/) {}
 
 private:
-    void BuildLanguageMenu();
-    void ClearLanguageMenu();
-    void LangItemClick(QAction* item);
-    void CheckMenuEntry(int index);
-    bool HasSeparator() const;
     void SortEntries();
     bool HasCatalogues(const TLangCodeString& code) const;
 
     std::vector<TLanguageListEntry> FEntries;
-    QPointer<QMenu> FMenu;
-    int MenuSizeBefore = 0;
     TLangCodeString FLangCode;
-    TLanguageMenuEvent FOnLangItemClick;
     QString FCurrentLanguage;
     QString FPath;
     QString FName;
-    QPointer<QActionGroup> FGroup;
 };

@@ -1,6 +1,6 @@
 #include "tools/FindDlg.h"
 
-#include "support/Placement.h"
+#include "ui/Placement.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

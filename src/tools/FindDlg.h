@@ -1,7 +1,7 @@
 #pragma once
 // A small non-modal find dialog: the search text, the direction, match case and whole word.
 // It only holds the choice; its owner searches whenever FindNext is emitted.
-#include "support/Retranslate.h"
+#include "ui/Retranslate.h"
 
 #include <QDialog>
 #include <QFlags>

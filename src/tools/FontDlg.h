@@ -1,6 +1,6 @@
 #pragma once
 // The viewer's font choice: a fixed-pitch family and one of the sizes the viewer shows text in.
-#include "support/Retranslate.h"
+#include "ui/Retranslate.h"
 
 #include <QDialog>
 #include <QFont>

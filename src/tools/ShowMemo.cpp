@@ -1,15 +1,15 @@
 #include "tools/ShowMemo.h"
 
 #include "dialogs/ListSelectDlg.h"
+#include "support/CodePages.h"
 #include "support/FileFilter.h"
 #include "support/FileIO.h"
-#include "support/MsgDialogs.h"
 #include "support/PathUtils.h"
-#include "support/Placement.h"
-#include "support/CodePages.h"
 #include "support/TextEncoding.h"
 #include "tools/FontDlg.h"
 #include "tools/TextLoader.h"
+#include "ui/MsgDialogs.h"
+#include "ui/Placement.h"
 
 #include <QApplication>
 #include <QFile>

@@ -4,10 +4,10 @@
 // and printing. Reading and laying out the text is TextLoader's part, the page layout
 // TextPrinter's; the window wires them to its controls.
 #include "support/CodePages.h"
-#include "support/Retranslate.h"
 #include "tools/FindDlg.h"
 #include "tools/TextLoader.h"
 #include "tools/TextPrinter.h"
+#include "ui/Retranslate.h"
 
 #include <QDialog>
 #include <QFlags>

@@ -2,11 +2,11 @@
 
 #include "support/CodePages.h"
 #include "support/FileFilter.h"
-#include "support/MsgDialogs.h"
 #include "support/PathUtils.h"
-#include "support/Placement.h"
 #include "support/StringUtils.h"
 #include "support/TextEncoding.h"
+#include "ui/MsgDialogs.h"
+#include "ui/Placement.h"
 
 #include <QButtonGroup>
 #include <QDir>

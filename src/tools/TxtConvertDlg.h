@@ -2,8 +2,8 @@
 // Converting a text file written on Windows or Linux (UTF-8, UTF-16 or the ANSI code page) into
 // one of the DOS code pages, so that a DOS program in DOSBox can read it.
 #include "support/FileIO.h"
-#include "support/Retranslate.h"
 #include "support/TextEncoding.h"
+#include "ui/Retranslate.h"
 
 #include <QDialog>
 #include <QList>

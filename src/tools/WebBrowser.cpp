@@ -2,9 +2,9 @@
 
 #include "catalogue/CatalogueFile.h"
 #include "support/IniDocument.h"
-#include "support/MsgDialogs.h"
-#include "support/Placement.h"
 #include "support/TextEncoding.h"
+#include "ui/MsgDialogs.h"
+#include "ui/Placement.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -3,7 +3,7 @@
 // navigation and three buttons that give the page a DOS screen size. Its position, size and
 // state are kept in a section of the catalogue file.
 #include "support/PathUtils.h"
-#include "support/Retranslate.h"
+#include "ui/Retranslate.h"
 
 #include <QDialog>
 #include <QKeySequence>

@@ -1,7 +1,7 @@
 #include "ui/EntryPictures.h"
 
-#include "platform/Platform.h"
 #include "support/PathUtils.h"
+#include "ui/FileTypeIcon.h"
 
 #include <QImageReader>
 

@@ -1205,5 +1205,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCatalogueFile)
+QTEST_GUILESS_MAIN(TestCatalogueFile)
 #include "tst_cataloguefile.moc"

@@ -309,5 +309,5 @@ void TestCategoryTabs::caption()
     QCOMPARE(TCategoryTabs::Caption(category), caption);
 }
 
-QTEST_MAIN(TestCategoryTabs)
+QTEST_GUILESS_MAIN(TestCategoryTabs)
 #include "tst_categorytabs.moc"

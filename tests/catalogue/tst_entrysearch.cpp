@@ -74,5 +74,5 @@ void TestEntrySearch::matches()
     QCOMPARE(TSearchQuery(query).IsEmpty(), query.trimmed().isEmpty());
 }
 
-QTEST_MAIN(TestEntrySearch)
+QTEST_GUILESS_MAIN(TestEntrySearch)
 #include "tst_entrysearch.moc"

@@ -6,7 +6,6 @@
 // line: args, cwd, confs (each loaded file's path and text, in load order), rejected and
 // warnings (lines the real program refuses or warns about), prompted (DOSBox-X would have
 // asked for a folder), exitCode.
-#include <QApplication>
 #include <QJsonObject>
 #include <QtTest>
 #include <QString>
@@ -35,15 +34,23 @@ bool RunDosBoxStandInIfAsked(int argc, char** argv, int& exitCode);
 
 } // namespace TestEnv
 
-// QTEST_MAIN for test programs that also serve as DOSBox stand-ins.
+// QTEST_MAIN for test programs that also serve as DOSBox stand-ins: like QTEST_MAIN, with a
+// QApplication where the test links the widgets, else without a GUI.
+#ifdef QT_WIDGETS_LIB
+#include <QApplication>
+#define TARVIK_STANDIN_APPLICATION(app, argc, argv)                                              \
+    QApplication app(argc, argv);                                                                \
+    app.setAttribute(Qt::AA_Use96Dpi, true)
+#else
+#define TARVIK_STANDIN_APPLICATION(app, argc, argv) QCoreApplication app(argc, argv)
+#endif
 #define TARVIK_STANDIN_TEST_MAIN(TestObject)                                                     \
     int main(int argc, char** argv)                                                              \
     {                                                                                            \
         int standInExit = 0;                                                                     \
         if (TestEnv::RunDosBoxStandInIfAsked(argc, argv, standInExit))                           \
             return standInExit;                                                                  \
-        QApplication app(argc, argv);                                                            \
-        app.setAttribute(Qt::AA_Use96Dpi, true);                                                 \
+        TARVIK_STANDIN_APPLICATION(app, argc, argv);                                             \
         TestObject tc;                                                                           \
         QTEST_SET_MAIN_SOURCE_PATH                                                               \
         return QTest::qExec(&tc, argc, argv);                                                    \

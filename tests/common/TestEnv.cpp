@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPixmap>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -84,13 +83,6 @@ QByteArray ReadFile(const QString& fileName)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
-}
-
-QIcon SolidIcon(int size, QColor colour)
-{
-    QPixmap pixmap(size, size);
-    pixmap.fill(colour);
-    return QIcon(pixmap);
 }
 
 bool UseOffscreenMonitors(const QTemporaryDir& dir, const QByteArray& screensJson)

@@ -1,8 +1,6 @@
 #pragma once
-// Test helpers shared by all test executables.
+// Test helpers shared by all test executables, windows or not.
 #include <QByteArray>
-#include <QColor>
-#include <QIcon>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -51,9 +49,6 @@ bool ProcessAlive(qint64 pid);
 // Has DOSBox write its default configuration (into the home folder, a sandbox in tests) and
 // turns its sound off there; returns the file, empty when that failed.
 QString WriteSilentDosBoxConfig(const QString& dosbox);
-
-// A one-colour square icon: stands in for the main window's default entry pictures.
-QIcon SolidIcon(int size, QColor colour = Qt::gray);
 
 // Makes the offscreen platform show the monitors of a Qt offscreen configuration (JSON with a
 // "screens" array), with Qt's own scaling off so that each monitor reports its own dots per

@@ -17,6 +17,13 @@
 
 namespace TestEnv {
 
+QIcon SolidIcon(int size, QColor colour)
+{
+    QPixmap pixmap(size, size);
+    pixmap.fill(colour);
+    return QIcon(pixmap);
+}
+
 TTableTranslator::TTableTranslator(
     std::initializer_list<std::pair<const char*, const char*>> entries)
 {

@@ -1,6 +1,8 @@
 #pragma once
 // Helpers for tests that look into windows.
+#include <QColor>
 #include <QFileDialog>
+#include <QIcon>
 #include <QObject>
 #include <QString>
 #include <QHash>
@@ -14,6 +16,9 @@
 class QWidget;
 
 namespace TestEnv {
+
+// A one-colour square icon: stands in for the main window's default entry pictures.
+QIcon SolidIcon(int size, QColor colour = Qt::gray);
 
 // The named child of a window; a missing one ends the test program at once, since every
 // later step would only crash on it.

@@ -2,7 +2,7 @@
 #include "ModalHelper.h"
 #include "WindowTests.h"
 #include "dialogs/SelectFromListDlg.h"
-#include "support/Placement.h"
+#include "ui/Placement.h"
 
 #include <QGroupBox>
 #include <QLabel>

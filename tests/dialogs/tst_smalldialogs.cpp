@@ -5,7 +5,7 @@
 #include "dialogs/InputString.h"
 #include "dialogs/ListSelectDlg.h"
 #include "dialogs/SelectDlg.h"
-#include "support/Placement.h"
+#include "ui/Placement.h"
 
 #include <QCheckBox>
 #include <QLabel>

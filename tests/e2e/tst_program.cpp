@@ -7,9 +7,10 @@
 
 #include "catalogue/CatalogueFile.h"
 #include "launcher/EntryLaunchers.h"
-#include "support/SingleInstance.h"
+#include "ui/SingleInstance.h"
 
 #include "TestEnv.h"
+#include "WindowTests.h"
 
 #include <QLocalSocket>
 #include <QProcess>
@@ -317,7 +318,8 @@ void TestProgram::desktopLauncherRunsTheEntry()
     WriteCatalogue();
 
     const QString file =
-        Platform::WriteDesktopLauncher(EntryLauncher(FCatalogue.App(FCatalogue.Count() - 1), QImage(), FIni, Program));
+        Platform::WriteDesktopLauncher(EntryLauncher(FCatalogue.App(FCatalogue.Count() - 1),
+                                                     Platform::TLauncherIcon(), FIni, Program));
     GDesktopAppInfo* info =
         g_desktop_app_info_new_from_filename(QFile::encodeName(file).constData());
     QVERIFY(info);

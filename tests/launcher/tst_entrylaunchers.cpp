@@ -1,7 +1,7 @@
 // Desktop launchers of entries: the written file passes desktop-file-validate, its Exec line
 // gives back exactly the entry's name by the Desktop Entry rules (read here by the rules
-// themselves, and run by GLib as the desktop runs it), its icon is a PNG in the hicolor
-// folders, and its id keeps entries of two catalogues and names differing in case apart.
+// themselves, and run by GLib as the desktop runs it), its icon lands in the hicolor folder of
+// its size (painting it is the window side's: tests/ui/tst_launchericon.cpp), and its id keeps entries of two catalogues and names differing in case apart.
 // GLib before Qt: its structures have members named "signals".
 #include <gio/gdesktopappinfo.h>
 
@@ -12,10 +12,12 @@
 
 #include "TestEnv.h"
 
-#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
+
+#include <span>
+#include <vector>
 
 
 using namespace TestEnv;
@@ -108,10 +110,10 @@ QString KeyValue(const QString& file, const QString& key)
     return {};
 }
 
-// The picture the window hands over for an entry.
-QImage Picture()
+// The icon the window hands over for an entry: the launcher writes its bytes as they are.
+Platform::TLauncherIcon Picture(int size = 32)
 {
-    return SolidIcon(32, Qt::darkCyan).pixmap(QSize(32, 32)).toImage();
+    return {QByteArray("PNG bytes of size ") + QByteArray::number(size), size};
 }
 
 std::unique_ptr<TDosBoxApp> MakeApp(const QString& name, const QString& description = {})
@@ -132,8 +134,7 @@ private slots:
     void nameComesBackExactly();
     void idsKeepEntriesApart();
     void defaultCatalogueNeedsNoIniOption();
-    void iconIsPngOfThemeSize_data();
-    void iconIsPngOfThemeSize();
+    void iconInFolderOfItsSize();
     void renameAndRemove();
 
 private:
@@ -242,46 +243,35 @@ void TestEntryLaunchers::defaultCatalogueNeedsNoIniOption()
     QCOMPARE(LauncherProgram(), ExecutableFile());
 }
 
-void TestEntryLaunchers::iconIsPngOfThemeSize_data()
+void TestEntryLaunchers::iconInFolderOfItsSize()
 {
-    QTest::addColumn<QSize>("picture");
-    QTest::addColumn<int>("size");
-    QTest::newRow("16x16") << QSize(16, 16) << 16;
-    QTest::newRow("32x32") << QSize(32, 32) << 32;
-    QTest::newRow("a wide bitmap") << QSize(100, 60) << 128;
-    QTest::newRow("larger than the largest") << QSize(640, 480) << 256;
-}
-
-void TestEntryLaunchers::iconIsPngOfThemeSize()
-{
-    QFETCH(QSize, picture);
-    QFETCH(int, size);
-    QImage image(picture, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    const QString bmp = FHome->home() + QStringLiteral("picture.png");
-    QVERIFY(image.save(bmp));
     auto app = MakeApp(QStringLiteral("Pictured"));
-    app->IconFile = bmp;
     const QString catalogue = FHome->home() + QStringLiteral("icons.ini");
-    const QString file =
-        Platform::WriteDesktopLauncher(EntryLauncher(*app, image, catalogue, FRecorder));
-    const QString icon = UnescapeString(KeyValue(file, QStringLiteral("Icon")));
-    QCOMPARE(icon, QStringLiteral("%1.local/share/icons/hicolor/%2x%2/apps/%3.png")
-                       .arg(FHome->home())
-                       .arg(size)
-                       .arg(EntryLauncherId(catalogue, QStringLiteral("Pictured"))));
-    const QImage written(icon, "PNG");
-    QCOMPARE(written.size(), QSize(size, size));
-    // The picture is centred, the rest transparent.
-    QCOMPARE(written.pixelColor(size / 2, size / 2), QColor(Qt::red));
-    if (picture.width() != picture.height())
-        QCOMPARE(written.pixelColor(size / 2, 0).alpha(), 0);
-    // One icon per launcher: the one of another size from before is gone.
-    int icons = 0;
-    for (const int s : {16, 22, 24, 32, 48, 64, 96, 128, 256})
-        icons += QFile::exists(QString(icon).replace(QStringLiteral("%1x%1").arg(size),
-                                                     QStringLiteral("%1x%1").arg(s)));
-    QCOMPARE(icons, 1);
+    const std::span<const int> sizes = Platform::LauncherIconSizes();
+    QCOMPARE(std::vector<int>(sizes.begin(), sizes.end()),
+             (std::vector<int>{16, 22, 24, 32, 48, 64, 96, 128, 256}));
+    for (const int size : {256, 16, 128}) {
+        const QString file = Platform::WriteDesktopLauncher(
+            EntryLauncher(*app, Picture(size), catalogue, FRecorder));
+        const QString icon = UnescapeString(KeyValue(file, QStringLiteral("Icon")));
+        QCOMPARE(icon, QStringLiteral("%1.local/share/icons/hicolor/%2x%2/apps/%3.png")
+                           .arg(FHome->home())
+                           .arg(size)
+                           .arg(EntryLauncherId(catalogue, QStringLiteral("Pictured"))));
+        QCOMPARE(ReadFile(icon), Picture(size).Png);
+        // One icon per launcher: the one of another size from before is gone.
+        int icons = 0;
+        for (const int s : sizes)
+            icons += QFile::exists(QString(icon).replace(QStringLiteral("%1x%1").arg(size),
+                                                         QStringLiteral("%1x%1").arg(s)));
+        QCOMPARE(icons, 1);
+    }
+    // Without an icon of its own the launcher names none, and the old one goes.
+    const QString file = Platform::WriteDesktopLauncher(
+        EntryLauncher(*app, Platform::TLauncherIcon(), catalogue, FRecorder));
+    QCOMPARE(KeyValue(file, QStringLiteral("Icon")), QString());
+    QVERIFY(!QFile::exists(QStringLiteral("%1.local/share/icons/hicolor/128x128/apps/%2.png")
+                               .arg(FHome->home(), EntryLauncherId(catalogue, QStringLiteral("Pictured")))));
 }
 
 void TestEntryLaunchers::renameAndRemove()
@@ -311,5 +301,5 @@ void TestEntryLaunchers::renameAndRemove()
     QVERIFY(!HasEntryLauncher(catalogue, QStringLiteral("New \"name\"")));
 }
 
-QTEST_MAIN(TestEntryLaunchers)
+QTEST_GUILESS_MAIN(TestEntryLaunchers)
 #include "tst_entrylaunchers.moc"

@@ -11,7 +11,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QPixmap>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -1017,5 +1016,5 @@ void TLauncherTest::plainStart()
     QVERIFY(!QFile::exists(FAppPath + QStringLiteral("tarvik.conf")));
 }
 
-QTEST_MAIN(TLauncherTest)
+QTEST_GUILESS_MAIN(TLauncherTest)
 #include "tst_launcher.moc"

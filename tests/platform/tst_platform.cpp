@@ -2,7 +2,7 @@
 
 #include "TestEnv.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -62,7 +62,6 @@ private slots:
     void keyboardLanguage();
     void fileTypeMimeName_data();
     void fileTypeMimeName();
-    void fileTypeIcon();
 };
 
 void TstPlatform::shellFoldersFollowEnvironment()
@@ -309,19 +308,6 @@ void TstPlatform::fileTypeMimeName()
     QCOMPARE(Platform::FileTypeMimeName(file), mime);
 }
 
-void TstPlatform::fileTypeIcon()
-{
-    TSandboxHome sandbox;
-    const QString file = sandbox.home() + "readme.txt";
-    QVERIFY(WriteFile(file, "hello\n"));
-    // With a QApplication there is at least the style's file icon.
-    QVERIFY(!Platform::FileTypeIcon(file).isNull());
-    // Kinds nobody knows, and files that are not there, must not break the look-up.
-    Platform::FileTypeIcon(sandbox.home() + "missing.qqq");
-    Platform::FileTypeIcon(sandbox.home() + "GAME.BAT");
-    Platform::FileTypeIcon(QString());
-}
-
 int main(int argc, char* argv[])
 {
     if (argc == 2 && std::strcmp(argv[1], DefaultEditorMode) == 0) {
@@ -340,7 +326,7 @@ int main(int argc, char* argv[])
         QTextStream(stdout) << QLocale::languageToCode(Platform::KeyboardLanguage()) << '\n';
         return 0;
     }
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     TstPlatform test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -135,5 +135,5 @@ void TestHelpFiles::guidesHaveSameSections()
     QCOMPARE(german.Ids, english.Ids);
 }
 
-QTEST_MAIN(TestHelpFiles)
+QTEST_GUILESS_MAIN(TestHelpFiles)
 #include "tst_helpfiles.moc"

@@ -9,6 +9,7 @@
 
 #include "CatalogueWindows.h"
 #include "TestEnv.h"
+#include "WindowTests.h"
 
 #include <QAction>
 #include <QPlainTextEdit>

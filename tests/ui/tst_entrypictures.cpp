@@ -3,6 +3,7 @@
 #include "ui/EntryPictures.h"
 
 #include "TestEnv.h"
+#include "WindowTests.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -7,12 +7,10 @@
 
 #include "support/FileIO.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPainter>
 
 namespace Platform {
 
@@ -35,31 +33,10 @@ QString IconFile(const QString& id, int size)
     return QStringLiteral("%1/icons/hicolor/%2x%2/apps/%3.png").arg(DataHome()).arg(size).arg(id);
 }
 
-// The picture on a square canvas of a theme size: the smallest that holds it, at most 256.
-QImage ThemeIcon(const QImage& picture, int& size)
-{
-    const int side = qMax(picture.width(), picture.height());
-    size = IconSizes[std::size(IconSizes) - 1];
-    for (const int candidate : IconSizes)
-        if (candidate >= side) {
-            size = candidate;
-            break;
-        }
-    QImage icon(size, size, QImage::Format_ARGB32_Premultiplied);
-    icon.fill(Qt::transparent);
-    const QImage scaled = side > size ? picture.scaled(size, size, Qt::KeepAspectRatio,
-                                                       Qt::SmoothTransformation)
-                                      : picture;
-    QPainter painter(&icon);
-    painter.drawImage((size - scaled.width()) / 2, (size - scaled.height()) / 2, scaled);
-    painter.end();
-    return icon;
-}
-
 bool RemoveIcons(const QString& id)
 {
     bool removed = true;
-    for (const int size : IconSizes) {
+    for (const int size : LauncherIconSizes()) {
         const QString file = IconFile(id, size);
         if (QFileInfo::exists(file) && !QFile::remove(file))
             removed = false;
@@ -76,6 +53,11 @@ bool RemoveIcons(const QString& id)
 
 } // namespace
 
+std::span<const int> LauncherIconSizes()
+{
+    return IconSizes;
+}
+
 QString DesktopLauncherFile(const QString& id)
 {
     return DataHome() + QStringLiteral("/applications/") + id + QStringLiteral(".desktop");
@@ -91,17 +73,12 @@ QString WriteDesktopLauncher(const TDesktopLauncher& launcher)
     // A picture of another size may be left from before.
     RemoveIcons(launcher.Id);
     QString iconFile;
-    if (!launcher.Icon.isNull()) {
-        int size = 0;
-        const QImage icon = ThemeIcon(launcher.Icon, size);
-        iconFile = IconFile(launcher.Id, size);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        if (!QDir().mkpath(QFileInfo(iconFile).absolutePath()) || !icon.save(&buffer, "PNG"))
+    if (!launcher.Icon.Png.isEmpty()) {
+        iconFile = IconFile(launcher.Id, launcher.Icon.Size);
+        if (!QDir().mkpath(QFileInfo(iconFile).absolutePath()))
             Fail(iconFile, QString());
         QString reason;
-        if (!TryWriteFileAtomic(iconFile, png, &reason))
+        if (!TryWriteFileAtomic(iconFile, launcher.Icon.Png, &reason))
             Fail(iconFile, reason);
     }
 

@@ -1,4 +1,4 @@
-#include "support/Placement.h"
+#include "ui/Placement.h"
 
 #include "TestEnv.h"
 

@@ -1,6 +1,6 @@
 // The program's own pictures: each one is compiled in and draws something at the sizes the
 // toolbar, the menus and the list use.
-#include "support/AppImages.h"
+#include "ui/AppImages.h"
 
 #include <QImage>
 #include <QPixmap>

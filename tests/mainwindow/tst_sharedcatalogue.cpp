@@ -13,6 +13,7 @@
 
 #include "ModalHelper.h"
 #include "TestEnv.h"
+#include "WindowTests.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // One Tarvik per catalogue: the lock, the socket's name, the protocol, and the starts that must
 // never hang: a lock left by a crash, a socket name taken by a stale file, a running Tarvik that
 // does not answer.
-#include "support/SingleInstance.h"
+#include "ui/SingleInstance.h"
 
 #include "TestEnv.h"
 

@@ -1,6 +1,6 @@
 #include "ModalHelper.h"
 #include "WindowTests.h"
-#include "support/MsgDialogs.h"
+#include "ui/MsgDialogs.h"
 
 #include "TestEnv.h"
 

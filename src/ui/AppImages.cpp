@@ -1,4 +1,4 @@
-#include "support/AppImages.h"
+#include "ui/AppImages.h"
 
 #include <QApplication>
 #include <QDir>

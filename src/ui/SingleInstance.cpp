@@ -1,4 +1,4 @@
-#include "support/SingleInstance.h"
+#include "ui/SingleInstance.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
