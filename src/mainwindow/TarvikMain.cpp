@@ -79,15 +79,6 @@ QIcon EnabledLook(const QIcon& icon)
     return result;
 }
 
-// The icon drawn at exactly size x size: an image list holds images of one size.
-QPixmap ImageOfSize(const QIcon& icon, int size)
-{
-    QPixmap pixmap = icon.pixmap(QSize(size, size));
-    if (!pixmap.isNull() && pixmap.size() != QSize(size, size))
-        pixmap = pixmap.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return pixmap;
-}
-
 } // namespace
 
 bool TMessageDialogUi::Confirm(const QString& message)

@@ -225,9 +225,6 @@ QImage TAppIcons::LargestImage() const
 
 // --- TEntryPictures -----------------------------------------------------------------------
 
-namespace {
-
-// The icon drawn at exactly size x size: the list's views show images of one size.
 QPixmap ImageOfSize(const QIcon& icon, int size)
 {
     QPixmap pixmap = icon.pixmap(QSize(size, size));
@@ -235,8 +232,6 @@ QPixmap ImageOfSize(const QIcon& icon, int size)
         pixmap = pixmap.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return pixmap;
 }
-
-} // namespace
 
 TEntryPictures::TEntryPictures(const QIcon& large, const QIcon& small)
     : FDefaults(large, small), FDefault(&FDefaults)

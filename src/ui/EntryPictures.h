@@ -16,6 +16,9 @@ enum class TImgType { imNone, imIco, imBmp, imPng };
 // Kind of picture a file name promises, from its extension (case ignored).
 TImgType ImgTypeFromExt(const QString& fileName);
 
+// The icon drawn at exactly size x size: the list's views show images of one size.
+QPixmap ImageOfSize(const QIcon& icon, int size);
+
 // The two default pictures (32x32 and 16x16 icons) that entries fall back on. One object is
 // shared by every entry: the pixel data of the defaults exists once, however many entries use
 // them (the small bitmap is made from the small icon once, here).
