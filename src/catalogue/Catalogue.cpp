@@ -41,23 +41,23 @@ int TCatalogue::IndexOf(const QUuid& id) const
     return -1;
 }
 
-void TCatalogue::EnsureUniqueId(TDosBoxApp& app, int index) const
+void TCatalogue::EnsureUniqueId(TDosBoxApp& app) const
 {
-    const int owner = IndexOf(app.Id);
-    if (!app.Id.isNull() && (owner < 0 || owner == index))
+    if (!app.Id.isNull() && !FIds.contains(app.Id))
         return;
     do
         app.Id = QUuid::createUuid();
-    while (IndexOf(app.Id) >= 0);
+    while (FIds.contains(app.Id));
 }
 
 int TCatalogue::Add(std::unique_ptr<TDosBoxApp> app)
 {
     const int index = Count();
-    EnsureUniqueId(*app, -1);
+    EnsureUniqueId(*app);
     app->SetChanged(true);
     const QString category = TCategoryTabs::CategoryOf(*app);
     emit AboutToAdd(index);
+    FIds.insert(app->Id);
     FApps.push_back(std::move(app));
     const bool created = FCategories.Add(category).Created;
     emit Added(index);
@@ -70,7 +70,14 @@ void TCatalogue::Change(int index, const std::function<void(TDosBoxApp&)>& edit)
 {
     TDosBoxApp& app = *FApps[size_t(index)];
     const QString oldCategory = TCategoryTabs::CategoryOf(app);
+    const QUuid oldId = app.Id;
     edit(app);
+    if (app.Id != oldId) {
+        // An id the edit set must be the entry's own too.
+        FIds.remove(oldId);
+        EnsureUniqueId(app);
+        FIds.insert(app.Id);
+    }
     app.SetChanged(true);
     const QString newCategory = TCategoryTabs::CategoryOf(app);
     bool tabsChanged = false;
@@ -100,6 +107,7 @@ void TCatalogue::Remove(int index)
 {
     emit AboutToRemove(index);
     const bool tabGone = FCategories.Remove(TCategoryTabs::CategoryOf(*FApps[size_t(index)])) >= 0;
+    FIds.remove(FApps[size_t(index)]->Id);
     FApps.erase(FApps.begin() + index);
     MarkChangedFrom(index);
     emit Removed(index);
@@ -140,16 +148,26 @@ void TCatalogue::ResetEntries(TAppList apps)
 {
     emit AboutToReset();
     FApps = std::move(apps);
+    FIds.clear();
+    FIds.reserve(qsizetype(FApps.size()));
+    for (const auto& app : FApps)
+        FIds.insert(app->Id);
     FCategories = TCategoryTabs();
     // A large catalogue repeats a few category names thousands of times: each is looked at
-    // once (telling the default name reads the language files).
-    QHash<QString, QString> categories;
+    // once (telling the default name reads the language files), its entries counted, and the
+    // tabs made in the order the categories first appear.
+    QHash<QString, qsizetype> seen;
+    std::vector<std::pair<QString, int>> counted;
     for (const auto& app : FApps) {
-        auto found = categories.constFind(app->Category);
-        if (found == categories.cend())
-            found = categories.insert(app->Category, TCategoryTabs::CategoryOf(*app));
-        FCategories.Add(*found);
+        auto found = seen.constFind(app->Category);
+        if (found == seen.cend()) {
+            found = seen.insert(app->Category, qsizetype(counted.size()));
+            counted.emplace_back(TCategoryTabs::CategoryOf(*app), 0);
+        }
+        ++counted[size_t(*found)].second;
     }
+    for (const auto& [category, count] : counted)
+        FCategories.Add(category, count);
     emit Reset();
     emit CategoriesChanged();
 }

@@ -7,6 +7,7 @@
 #include "platform/FileStamp.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QUuid>
 
@@ -131,11 +132,13 @@ private:
     friend void SaveSettings(TCatalogue& catalogue);
     // Replaces every entry (loading).
     void ResetEntries(TAppList apps);
-    // An id no other entry has, for the entry at index (-1: a new one).
-    void EnsureUniqueId(TDosBoxApp& app, int index) const;
+    // Gives the entry a new id unless it has one no other entry has.
+    void EnsureUniqueId(TDosBoxApp& app) const;
     void MarkChangedFrom(int index);
 
     TAppList FApps;
+    // The entries' ids, for telling a new one apart at once.
+    QSet<QUuid> FIds;
     TCategoryTabs FCategories;
     // The file as LoadSettings read it or SaveSettings last wrote it: the next save writes
     // from it, and reads the file again only when the file changed on disk since.

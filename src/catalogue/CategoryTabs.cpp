@@ -69,14 +69,14 @@ QString TCategoryTabs::Caption(const QString& category)
     return QString(category).replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
-TCategoryTabs::TAddResult TCategoryTabs::Add(const QString& category)
+TCategoryTabs::TAddResult TCategoryTabs::Add(const QString& category, int count)
 {
     const int index = IndexOf(category);
     if (index >= 0) {
-        ++FTabs[size_t(index)].Count;
+        FTabs[size_t(index)].Count += count;
         return {index, false};
     }
-    FTabs.push_back({category, 1});
+    FTabs.push_back({category, count});
     return {Count() - 1, true};
 }
 

@@ -31,7 +31,8 @@ public:
 
     // One more entry of this category; a category not yet known gets a new tab at the end.
     // Names differing only in case share the tab of the first one.
-    TAddResult Add(const QString& category);
+    // count entries at once: a catalogue read adds each category once.
+    TAddResult Add(const QString& category, int count = 1);
     // One entry of this category less; returns the index of the tab removed with the last
     // entry, -1 while the tab stays (or the category is unknown).
     int Remove(const QString& category);
