@@ -62,8 +62,9 @@ void TAppListFilter::SetSort(int column, Qt::SortOrder order)
 
 bool TAppListFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const
 {
+    // Nothing before the first tab is chosen: a catalogue being read is not shown whole first.
     const TAppListModel* source = Source();
-    if (!FTab.isEmpty() && source->Tab(sourceRow).compare(FTab, Qt::CaseInsensitive) != 0)
+    if (FTab.isEmpty() || source->Tab(sourceRow).compare(FTab, Qt::CaseInsensitive) != 0)
         return false;
     return FQuery.IsEmpty() || FQuery.Matches(source->SearchText(sourceRow));
 }

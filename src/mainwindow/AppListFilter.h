@@ -22,7 +22,7 @@ public:
 
     void setSourceModel(QAbstractItemModel* model) override;
 
-    // Shows the entries of this tab (a category name); an empty name shows every entry.
+    // Shows the entries of this tab (a category name); none until a tab is given.
     void SetTab(const QString& tab);
     const QString& Tab() const { return FTab; }
     // Shows only the entries the query finds; an empty query finds every entry. The views are
