@@ -125,8 +125,6 @@ QVariant TAppListModel::data(const QModelIndex& index, int role) const
         if (index.column() == 0)
             return FPictures.ListIcon(FCatalogue.App(index.row()).IconFile);
         return {};
-    case TabRole:
-        return Tab(index.row());
     default:
         return {};
     }

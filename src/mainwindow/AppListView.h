@@ -23,8 +23,6 @@ class TAppListModel : public QAbstractTableModel {
 public:
     static constexpr int ColumnCount = 7;
     static constexpr int DescriptionColumn = 6;
-    // The category tab an entry is shown on (a QString).
-    static constexpr int TabRole = Qt::UserRole + 1;
 
     TAppListModel(const TCatalogue& catalogue, TEntryPictures& pictures, QObject* parent = nullptr);
 
