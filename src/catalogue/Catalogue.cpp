@@ -144,14 +144,12 @@ void TCatalogue::RenameDefaultCategory(const QString& oldName, const QString& ne
         emit CategoriesChanged();
 }
 
-void TCatalogue::ResetEntries(TAppList apps)
+void TCatalogue::ResetEntries(TAppList apps, QSet<QUuid> ids)
 {
+    Q_ASSERT(ids.size() == qsizetype(apps.size()));
     emit AboutToReset();
     FApps = std::move(apps);
-    FIds.clear();
-    FIds.reserve(qsizetype(FApps.size()));
-    for (const auto& app : FApps)
-        FIds.insert(app->Id);
+    FIds = std::move(ids);
     FCategories = TCategoryTabs();
     // A large catalogue repeats a few category names thousands of times: each is looked at
     // once (telling the default name reads the language files), its entries counted, and the

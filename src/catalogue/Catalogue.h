@@ -130,8 +130,8 @@ signals:
 private:
     friend void LoadSettings(TCatalogue& catalogue);
     friend void SaveSettings(TCatalogue& catalogue);
-    // Replaces every entry (loading).
-    void ResetEntries(TAppList apps);
+    // Replaces every entry (loading); ids holds the entries' ids, each once.
+    void ResetEntries(TAppList apps, QSet<QUuid> ids);
     // Gives the entry a new id unless it has one no other entry has.
     void EnsureUniqueId(TDosBoxApp& app) const;
     void MarkChangedFrom(int index);

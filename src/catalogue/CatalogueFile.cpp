@@ -34,10 +34,6 @@ const QString AppNameKey = QStringLiteral("AppName");
 const QString RootPathKey = QStringLiteral("RootPath");
 const QString ManualSection = QStringLiteral("HtmlManual");
 
-struct TUuidHash {
-    size_t operator()(const QUuid& id) const noexcept { return qHash(id); }
-};
-
 } // namespace
 
 // The catalogue's document, as the file named in the catalogue's stamp holds it: each entry
@@ -280,7 +276,7 @@ bool ReadApp(const TEntryValues& values, TDosBoxApp& app, const TBasicSettings& 
     app.AutoClose = values.Flag(ekAutoClose, false);
     app.MemSize = values.Number(ekMemSize, app.MemSize);
     app.Speed = values.Number(ekCycles, app.Speed);
-    app.Id = QUuid::fromString(values.View(ekId));
+    app.Id = UuidFromText(values.View(ekId));
 
     // The texts taken as they stand are the same by themselves; the others, and every key
     // but DosBox (written only when set or there), must be there as WriteApp writes them.
@@ -640,17 +636,22 @@ void LoadSettings(TCatalogue& catalogue)
     apps.reserve(size_t(ini->SectionCount()));
     TSharedTexts shared;
     // Ids read so far: a hand-made copy of an entry's section must not share its id.
-    std::unordered_set<QUuid, TUuidHash> ids;
-    ids.reserve(size_t(ini->SectionCount()));
+    QSet<QUuid> ids;
+    ids.reserve(ini->SectionCount());
+    const auto keepId = [&ids](const QUuid& id) {
+        const qsizetype before = ids.size();
+        ids.insert(id);
+        return ids.size() != before;
+    };
     const TEntrySections entries =
         ReadEntrySections(*ini, [&](const QString& section, const TEntryValues& values) {
             auto app = std::make_unique<TDosBoxApp>(config, settings.Codepage);
             const bool asWritten = ReadApp(values, *app, settings, shared);
             const bool inPlace = EntrySectionNumber(section) == qint64(apps.size()) + 1;
-            bool idKept = !app->Id.isNull() && ids.insert(app->Id).second;
+            bool idKept = !app->Id.isNull() && keepId(app->Id);
             while (!idKept) {
                 app->Id = QUuid::createUuid();
-                idKept = ids.insert(app->Id).second;
+                idKept = keepId(app->Id);
             }
             // Saving writes the entries whose sections do not hold them as they are.
             app->SetChanged(!(asWritten && inPlace));
@@ -682,7 +683,7 @@ void LoadSettings(TCatalogue& catalogue)
     catalogue.FLoaded = std::make_shared<TLoadedCatalogueFile>();
     if (!ini->LoadFailed() && stamp.Exists)
         catalogue.FLoaded->Ini = std::move(ini);
-    catalogue.ResetEntries(std::move(apps));
+    catalogue.ResetEntries(std::move(apps), std::move(ids));
 }
 
 void SaveSettings(TCatalogue& catalogue)

@@ -3,6 +3,7 @@
 #include "support/IniDocumentStore.h"
 #include "support/StringUtils.h"
 #include "support/TextEncoding.h"
+#include "support/TextScan.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -232,6 +233,7 @@ qsizetype TIniStore::Parse(QString text)
         return 1;
     }
     const QChar* const chars = FText.constData();
+    const char16_t* const text16 = QStringView(FText).utf16();
     const qsizetype size = FText.size();
     qsizetype damage = 0;
     std::vector<size_t> lineCounts; // of each section
@@ -245,17 +247,18 @@ qsizetype TIniStore::Parse(QString text)
     while (pos < size) {
         qsizetype end = pos;
         bool damaged = false; // control characters or lone surrogates
-        for (; end < size; ++end) {
-            const char16_t ch = chars[end].unicode();
+        while ((end = FindLineSpecial(text16, end, size)) < size) {
+            const char16_t ch = text16[end];
+            if (ch == u'\r' || ch == u'\n')
+                break;
             if (ch < 0x20) {
-                if (ch == u'\r' || ch == u'\n')
-                    break;
                 damaged = damaged || ch != u'\t';
-            } else if (ch >= 0xD800 && ch < 0xE000) {
-                if (ch < 0xDC00 && end + 1 < size && chars[end + 1].isLowSurrogate())
-                    ++end;
-                else
-                    damaged = true;
+                ++end;
+            } else if (ch < 0xDC00 && end + 1 < size && QChar::isLowSurrogate(text16[end + 1])) {
+                end += 2;
+            } else {
+                damaged = true;
+                ++end;
             }
         }
         const QStringView line = Trimmed(QStringView(chars + pos, end - pos));

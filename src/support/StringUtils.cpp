@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QLocale>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -601,4 +602,48 @@ QString JoinCommandLine(const QStringList& args)
         }
     }
     return parts.join(QLatin1Char(' '));
+}
+
+namespace {
+
+// The value of each ASCII hexadecimal digit, NotHex for any other character: a table rather
+// than comparisons, as the digits of ids come in no order a processor could guess.
+constexpr quint8 NotHex = 0x10;
+constexpr std::array<quint8, 128> HexValues = [] {
+    std::array<quint8, 128> values{};
+    values.fill(NotHex);
+    for (int i = 0; i < 10; ++i)
+        values[size_t('0' + i)] = quint8(i);
+    for (int i = 0; i < 6; ++i) {
+        values[size_t('a' + i)] = quint8(10 + i);
+        values[size_t('A' + i)] = quint8(10 + i);
+    }
+    return values;
+}();
+
+inline unsigned HexValue(QChar ch)
+{
+    return ch.unicode() < HexValues.size() ? HexValues[ch.unicode()] : NotHex;
+}
+
+} // namespace
+
+QUuid UuidFromText(QStringView text)
+{
+    // {xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}: where the 16 bytes' first digits are.
+    constexpr qsizetype ByteAt[16] = {1, 3, 5, 7, 10, 12, 15, 17, 20, 22, 25, 27, 29, 31, 33, 35};
+    if (text.size() != 38 || text[0] != u'{' || text[37] != u'}' || text[9] != u'-'
+        || text[14] != u'-' || text[19] != u'-' || text[24] != u'-')
+        return QUuid::fromString(text);
+    uchar bytes[16];
+    unsigned notHex = 0;
+    for (int i = 0; i < 16; ++i) {
+        const unsigned high = HexValue(text[ByteAt[i]]);
+        const unsigned low = HexValue(text[ByteAt[i] + 1]);
+        notHex |= high | low;
+        bytes[i] = uchar(high << 4 | low);
+    }
+    if (notHex & NotHex)
+        return QUuid::fromString(text);
+    return QUuid::fromRfc4122(QByteArrayView(bytes, sizeof bytes));
 }

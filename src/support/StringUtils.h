@@ -3,6 +3,7 @@
 // safe formatting.
 #include <QString>
 #include <QStringList>
+#include <QUuid>
 #include <QVariantList>
 
 #include <cstring>
@@ -33,6 +34,11 @@ inline bool SameChars(QStringView a, QStringView b)
     }
     return true;
 }
+
+// The id a text holds, as QUuid::fromString reads it (null when it holds none). The form
+// written, 36 hexadecimal digits and dashes in braces, is read here directly: QUuid::fromString
+// takes three times as long, and a catalogue holds one id an entry.
+QUuid UuidFromText(QStringView text);
 
 // The text changed as the change says, following the user's locale.
 QString ChangeCase(const QString& text, TTextChange change);

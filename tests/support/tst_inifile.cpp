@@ -1,5 +1,6 @@
 #include "support/IniDocument.h"
 #include "support/TextEncoding.h"
+#include "support/TextScan.h"
 
 #include "IniLines.h"
 #include "TestEnv.h"
@@ -14,6 +15,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 
 #ifdef Q_OS_UNIX
 #include "platform/FileSizeLimit.h"
@@ -311,6 +314,28 @@ private slots:
                  (QStringList{"Left=20", "Top=5"}));
         QCOMPARE(IniLines::Sections(*doc), (QStringList{"CONFIG", "ÄPFEL"}));
         QCOMPARE(doc->ReadInteger(QStringLiteral("CONFIG"), QStringLiteral("LEFT"), 0), 20);
+
+        // Names hash four UTF-16 units a step, ASCII folded at once and other text unit by
+        // unit: a name written one way is found asked the other, at each length around a step,
+        // also where a letter beyond ASCII folds into ASCII (the Kelvin sign into "k").
+        const std::pair<QString, QString> names[] = {
+            {QStringLiteral("ABC"), QStringLiteral("abc")},
+            {QStringLiteral("ABCD"), QStringLiteral("abcd")},
+            {QStringLiteral("ABCDEFGH"), QStringLiteral("abcdEFGH")},
+            {QStringLiteral("ABCDEFGHI"), QStringLiteral("abcdefghi")},
+            {QStringLiteral("\u212Aelv"), QStringLiteral("KELV")},
+            {QStringLiteral("abcd\u212A"), QStringLiteral("ABCDk")},
+            {QStringLiteral("abcd\u212Aelv"), QStringLiteral("ABCDKELV")},
+            {QStringLiteral("ÄÖÜ-STRAßE-LANG"), QStringLiteral("äöü-straße-lang")},
+            {QStringLiteral("\U00010400abc"), QStringLiteral("\U00010428ABC")},
+        };
+        for (const auto& [written, asked] : names) {
+            const auto named = TIniDocument::FromBytes(
+                Utf16LE(QStringLiteral("[") + written + QStringLiteral("]\r\n") + written
+                        + QStringLiteral("=found\r\n")));
+            QVERIFY2(named->ValueExists(asked, asked), qPrintable(written));
+            QCOMPARE(named->ReadString(asked, asked, QString()), QStringLiteral("found"));
+        }
     }
 
     void numbers_data()
@@ -1197,6 +1222,28 @@ private slots:
         const auto again = TIniDocument::FromBytes(doc.ToBytes());
         QCOMPARE(again->ReadString(QStringLiteral("A"), longKey + u'2', QString()), QStringLiteral("z"));
         QCOMPARE(again->ReadString(QStringLiteral("A"), QStringLiteral("x"), QString()), QStringLiteral("1"));
+    }
+
+    // The line scan skips plain characters eight at a time: it must stop where the plain loop
+    // does, for each kind of character at each place of a chunk and of the tail after it.
+    void lineScanMatchesPlainLoop()
+    {
+        const char16_t kinds[] = {u'\r', u'\n', u'\t', 0x01, 0x1F, 0x20, 0x7F, 0x80, 0xD7FF,
+                                  0xD800, 0xDBFF, 0xDC00, 0xDFFF, 0xE000, 0xF800, 0xFFFF};
+        for (qsizetype length = 0; length <= 27; ++length) {
+            for (qsizetype at = 0; at < length; ++at) {
+                for (const char16_t kind : kinds) {
+                    std::u16string text(size_t(length), u'k');
+                    text[size_t(at)] = kind;
+                    for (const qsizetype from : {qsizetype(0), qsizetype(1), at, at + 1}) {
+                        if (from > length)
+                            continue;
+                        QCOMPARE(FindLineSpecial(text.data(), from, length),
+                                 FindLineSpecialPlain(text.data(), from, length));
+                    }
+                }
+            }
+        }
     }
 
     // Written names and values cannot make the file read as damaged.

@@ -33,6 +33,8 @@ private slots:
     void fromDelimitedText();
     void delimitedRoundTrip_data();
     void delimitedRoundTrip();
+    void uuidFromText_data();
+    void uuidFromText();
 };
 
 void TStringUtilsTest::readNxtStr_data()
@@ -366,6 +368,33 @@ void TStringUtilsTest::delimitedRoundTrip()
 {
     QFETCH(QStringList, items);
     QCOMPARE(FromDelimitedText(ToDelimitedText(items)), items);
+}
+
+void TStringUtilsTest::uuidFromText_data()
+{
+    QTest::addColumn<QString>("text");
+    const QString written = QStringLiteral("{0f8fad5b-d9cb-469f-a165-70867728950e}");
+    QTest::newRow("written") << written;
+    QTest::newRow("capitals") << written.toUpper();
+    QTest::newRow("mixed") << QStringLiteral("{0F8fad5b-D9cb-469F-a165-70867728950E}");
+    QTest::newRow("null id") << QUuid().toString();
+    QTest::newRow("no braces") << written.mid(1, 36);
+    QTest::newRow("dash moved") << QStringLiteral("{0f8fad5bd-9cb-469f-a165-70867728950e}");
+    QTest::newRow("dash missing") << QStringLiteral("{0f8fad5b-d9cb-469fa-165-70867728950e}");
+    QTest::newRow("not hex") << QStringLiteral("{0f8fad5b-d9cb-469f-a165-70867728950g}");
+    QTest::newRow("not hex at a dash") << QStringLiteral("{0f8fad5b-d9cb-469f-a165-7086772895-e}");
+    QTest::newRow("wide digit") << QStringLiteral("{0f8fad5b-d9cb-469f-a165-70867728950\uFF11}");
+    QTest::newRow("brace short") << written.left(37);
+    QTest::newRow("blank inside") << QStringLiteral("{0f8fad5b-d9cb-469f-a165-70867728950 }");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("words") << QStringLiteral("not an id at all, but 38 characters!!!");
+}
+
+void TStringUtilsTest::uuidFromText()
+{
+    // The form written is read directly; every text must read as the library reads it.
+    QFETCH(QString, text);
+    QCOMPARE(UuidFromText(text), QUuid::fromString(text));
 }
 
 QTEST_GUILESS_MAIN(TStringUtilsTest)
