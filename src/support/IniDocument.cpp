@@ -1,5 +1,7 @@
 #include "support/IniDocument.h"
 
+#include "platform/MemoryPages.h"
+
 #include "support/IniDocumentStore.h"
 #include "support/StringUtils.h"
 #include "support/TextEncoding.h"
@@ -239,8 +241,11 @@ qsizetype TIniStore::Parse(QString text)
     std::vector<size_t> lineCounts; // of each section
     bool inSection = false; // lines before the first section are not kept
     // Room for lines of 16 characters and sections of 256: a catalogue's are a little longer,
-    // so that neither list is copied as it grows.
+    // so that neither list is copied as it grows. The pages a catalogue's lines fill (about 20
+    // characters each with the line end) are set up at once, not one by one as lines are added;
+    // the rest of the room gets pages only if lines are shorter.
     FLineBlock.reserve(size_t(size / 16));
+    PrefaultMemory(FLineBlock.data(), size_t(size / 20) * sizeof(TLine));
     FSections.reserve(size_t(size / 256));
     lineCounts.reserve(size_t(size / 256));
     qsizetype pos = 0;
@@ -588,6 +593,7 @@ bool TIniDocument::ReadUtf16Text(QFile& file)
     QString text((size - 2) / 2, Qt::Uninitialized);
     char* const begin = reinterpret_cast<char*>(text.data());
     const qint64 bytes = 2 * text.size();
+    PrefaultMemory(begin, size_t(bytes));
     if (!file.seek(2))
         return false;
     qint64 done = 0;

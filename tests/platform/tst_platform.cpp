@@ -1,3 +1,4 @@
+#include "platform/MemoryPages.h"
 #include "platform/Platform.h"
 
 #include "TestEnv.h"
@@ -10,7 +11,12 @@
 #include <QTextStream>
 #include <QtTest>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #pragma push_macro("signals")
 #undef signals
@@ -62,6 +68,7 @@ private slots:
     void keyboardLanguage();
     void fileTypeMimeName_data();
     void fileTypeMimeName();
+    void prefaultMemory();
 };
 
 void TstPlatform::shellFoldersFollowEnvironment()
@@ -306,6 +313,35 @@ void TstPlatform::fileTypeMimeName()
     QFETCH(QString, file);
     QFETCH(QString, mime);
     QCOMPARE(Platform::FileTypeMimeName(file), mime);
+}
+
+// Setting up pages ahead changes nothing a program can read, and touches no page that the block
+// only shares with memory around it.
+void TstPlatform::prefaultMemory()
+{
+    const auto page = size_t(sysconf(_SC_PAGESIZE));
+    const size_t pages = 8;
+    void* const mapped = mmap(nullptr, pages * page, PROT_READ | PROT_WRITE,
+                              MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    QVERIFY(mapped != MAP_FAILED);
+    auto* const area = static_cast<unsigned char*>(mapped);
+    const auto resident = [&] {
+        std::vector<unsigned char> states(pages);
+        mincore(area, pages * page, states.data());
+        QString map;
+        for (unsigned char state : states)
+            map += (state & 1) ? u'x' : u'.';
+        return map;
+    };
+    QCOMPARE(resident(), QStringLiteral("........"));
+    // From the middle of the first page to the middle of the last: six whole pages inside.
+    PrefaultMemory(area + page / 2, (pages - 1) * page);
+    QCOMPARE(resident(), QStringLiteral(".xxxxxx."));
+    // A block whose first page is there is memory handed out again: left as it is.
+    PrefaultMemory(area + page, (pages - 1) * page);
+    QCOMPARE(resident(), QStringLiteral(".xxxxxx."));
+    QVERIFY(std::all_of(area, area + pages * page, [](unsigned char byte) { return byte == 0; }));
+    munmap(mapped, pages * page);
 }
 
 int main(int argc, char* argv[])
