@@ -616,7 +616,8 @@ bool TIniDocument::ReadUtf16Text(QFile& file)
     }
     FEncoding = TIniEncoding::Utf16LE;
     Load(std::move(text), size % 2); // a cut last character
-    FTextIsFile = true;
+    // With a byte cut off, the text is not the whole file: saving must write the file again.
+    FTextIsFile = size % 2 == 0;
     return true;
 }
 

@@ -1012,6 +1012,32 @@ private slots:
         QCOMPARE(back.Apps()[1]->AppFile, QStringLiteral("TWO.EXE"));
     }
 
+    // A catalogue as Tarvik writes it, with one byte more: the text read is the file without
+    // that byte, so it looked written already; reported at every start, never written again,
+    // a new copy kept each time.
+    void oddByteAfterWrittenCatalogue()
+    {
+        HideSystemDosBox();
+        const TProgramFolders folders = Folders();
+        TestEnv::WriteFile(folders.IniName, ThreeGames());
+        SaveSettings(Load(folders)); // now as written, ids and all
+        const QByteArray written = TestEnv::ReadFile(folders.IniName);
+        TestEnv::WriteFile(folders.IniName, written + "A");
+
+        TCatalogue& cat = Load(folders);
+        QVERIFY(cat.LoadMessage.contains(TextDamage));
+        SaveSettings(cat);
+        QCOMPARE(TestEnv::ReadFile(folders.IniName), written);
+        for (int start = 0; start < 2; ++start) {
+            TCatalogue& again = Load(folders);
+            QCOMPARE(again.LoadMessage, QString());
+            QCOMPARE(Names(again), Games);
+            SaveSettings(again);
+        }
+        QCOMPARE(QDir(folders.AppDataPath).entryList(QDir::Files),
+                 (QStringList{"tarvik.ini", "tarvik.ini.damaged"}));
+    }
+
     // Copies kept earlier stay as they are; a file that cannot be read is reported.
     void damagedCopiesAndUnreadableFiles()
     {
