@@ -4,6 +4,7 @@
 #include "dosbox/DosBoxDiscovery.h"
 #include "dosbox/DosBoxInstall.h"
 #include "platform/FileStamp.h"
+#include "platform/MemoryPages.h"
 #include "platform/Platform.h"
 #include "platform/ShellUtils.h"
 #include "support/IniDocument.h"
@@ -11,6 +12,7 @@
 #include "support/StringUtils.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -548,6 +550,50 @@ void FindTextEditor(QString& editor)
         editor = found;
 }
 
+namespace {
+
+// Where a copy of the catalogue is kept while it is written in place (its folder takes no
+// temporary file): in Tarvik's own folder, named after the catalogue's whole path. None
+// without such a folder.
+QString InPlaceBackupName(const QString& fileName, const QString& appDataPath)
+{
+    if (appDataPath.isEmpty())
+        return {};
+    const QByteArray path = QFileInfo(fileName).absoluteFilePath().toUtf8();
+    const QByteArray digest =
+        QCryptographicHash::hash(path, QCryptographicHash::Sha1).toHex().left(12);
+    return AddTrailingDelimiter(appDataPath) + ExtractFileName(fileName) + QLatin1Char('.')
+           + QLatin1String(digest) + QStringLiteral(".before-save");
+}
+
+// A copy kept for a write in place is still there when that write did not end: a catalogue
+// that reads as cut is put back from it (written in place, as its folder may take no other
+// file); one that reads whole was written after all. True when the catalogue was put back.
+bool PutBackCutCatalogue(const QString& fileName, const QString& backup)
+{
+    bool cut = false;
+    {
+        const auto ini = TUnicodeIniFile::CreateForRead(fileName);
+        cut = ini->LoadFailed() || ini->DamageCount() > 0 || FindEntrySections(*ini).Damaged();
+    }
+    if (!cut) {
+        QFile::remove(backup);
+        return false;
+    }
+    QFile copy(backup);
+    QFile target(fileName);
+    if (!copy.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const QByteArray bytes = copy.readAll();
+    const bool ok = target.write(bytes) == bytes.size() && target.flush();
+    target.close();
+    if (ok)
+        QFile::remove(backup);
+    return ok;
+}
+
+} // namespace
+
 void LoadSettings(TCatalogue& catalogue)
 {
     TProgramFolders& folders = catalogue.Folders;
@@ -562,8 +608,12 @@ void LoadSettings(TCatalogue& catalogue)
         if (FileExists(portable))
             fileName = portable;
     }
+    const QString backup = InPlaceBackupName(fileName, folders.AppDataPath);
+    const bool putBack = !backup.isEmpty() && FileExists(backup) && FileExists(fileName)
+                         && PutBackCutCatalogue(fileName, backup);
     const TFileStamp stamp = TFileStamp::Of(fileName);
-    std::unique_ptr<TUnicodeIniFile> ini = TUnicodeIniFile::CreateForRead(fileName);
+    // At start the program's memory is new: the text's and the lines' pages are set up at once.
+    std::unique_ptr<TUnicodeIniFile> ini = TUnicodeIniFile::CreateForRead(fileName, PrefaultMemory);
     // Looking for DOSBox may ask the program its version: only when the file names no
     // DOSBox, configuration or mapper file of its own, so a start with them known waits for
     // no program.
@@ -675,6 +725,16 @@ void LoadSettings(TCatalogue& catalogue)
             DamageMessage(fileName, ini->DamageCount() > 0, entries, copy, reason);
     }
 
+    if (putBack) {
+        const QString said = QCoreApplication::translate(
+            "CatalogueFile",
+            "The catalogue \"%1\" was cut short by a save that did not end. It was put back "
+            "from the copy kept before that save.")
+                                 .arg(QDir::toNativeSeparators(fileName));
+        catalogue.LoadMessage =
+            catalogue.LoadMessage.isEmpty() ? said : said + QStringLiteral("\n\n") + catalogue.LoadMessage;
+    }
+
     catalogue.Manual = ReadManualPlacement(*ini);
     // Saving writes from the document just read, unless the file changes meanwhile. A file
     // that could not be read is read again then.
@@ -747,12 +807,28 @@ void SaveSettings(TCatalogue& catalogue)
     if (catalogue.Manual.Write)
         WriteManualPlacement(*ini, catalogue.Manual);
     // A catalogue that nothing changed is not written again: the file holds it already.
-    if (!ini->FileUpToDate())
-        ini->Save();
+    TFileStamp written;
+    if (!ini->FileUpToDate()) {
+        TAtomicWrite how;
+        how.InPlaceBackup = InPlaceBackupName(fileName, catalogue.Folders.AppDataPath);
+        how.Written = [&written](QFileDevice& file) { written = TFileStamp::Of(file); };
+        try {
+            ini->Save(how);
+        } catch (const EFileError&) {
+            // The entries stay the truth: the file as the failed write left it is not taken for
+            // a change made elsewhere (nor read again), and the next save, without the document
+            // it read, writes every entry.
+            catalogue.FStampFile = fileName;
+            catalogue.FStamp = TFileStamp::Of(fileName);
+            throw;
+        }
+    }
     for (const auto& app : catalogue.Apps())
         app->SetChanged(false);
     catalogue.FStampFile = fileName;
-    catalogue.FStamp = TFileStamp::Of(fileName);
+    // What was written, taken from the written file itself: a write by another program just
+    // after it is a change made elsewhere.
+    catalogue.FStamp = written.Exists ? written : TFileStamp::Of(fileName);
     if (!catalogue.FLoaded)
         catalogue.FLoaded = std::make_shared<TLoadedCatalogueFile>();
     catalogue.FLoaded->Ini = std::move(ini);

@@ -4,6 +4,8 @@
 // replaced by a rename is another file, even when written within the clock's last tick.
 #include <QString>
 
+class QFileDevice;
+
 struct TFileStamp {
     bool Exists = false;
     qint64 Size = 0;
@@ -13,5 +15,7 @@ struct TFileStamp {
 
     // The stamp of the file as it is now; a missing file (or an empty name) does not exist.
     static TFileStamp Of(const QString& fileName);
+    // The stamp of the open file itself, whatever its name stands for meanwhile.
+    static TFileStamp Of(const QFileDevice& file);
     bool operator==(const TFileStamp&) const = default;
 };

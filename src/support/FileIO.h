@@ -7,6 +7,8 @@
 #include <memory>
 #include <stdexcept>
 
+class QFileDevice;
+
 class QLockFile;
 
 // A file could not be read, written, created or copied. The message is complete and ready to
@@ -25,17 +27,28 @@ private:
     QString FReason;
 };
 
-// Writes bytes to fileName: into a temporary file beside it that is renamed over it when
-// complete, so that a failure leaves the previous file whole. Where the folder takes no
-// temporary file (a shared file in a folder the user may not write), the file is written in
-// place instead. Returns false with the system's reason in *reason when the write failed.
+// Writes bytes to fileName: into a temporary file beside it ("<name>.tarvik-save-" and six
+// letters or digits) that is renamed over it when complete, so that a failure leaves the
+// previous file whole. Where the folder takes no temporary file (a shared file in a folder the
+// user may not write), the file is written in place instead. Returns false with the system's
+// reason in *reason when the write failed.
 bool TryWriteFileAtomic(const QString& fileName, const QByteArray& bytes, QString* reason);
+// What a write does besides.
+struct TAtomicWrite {
+    // Where a copy of the file is kept while it is written in place: put back when the write
+    // fails, removed when it succeeds, left when even putting it back fails (or the process
+    // ends meanwhile). Empty: no copy.
+    QString InPlaceBackup;
+    // Called with the written file open for reading once it has the file's name: it stands for
+    // what was written, not for what may replace the file afterwards.
+    std::function<void(QFileDevice& written)> Written;
+};
 // The same for bytes made piece by piece: produce(put) hands each piece to put in order, and
 // stops when put returns false (the write failed). A large file is thus written without all
 // of its bytes in memory at once.
 using TPutBytes = std::function<bool(const char* data, qint64 size)>;
 bool TryWriteFileAtomic(const QString& fileName, const std::function<void(const TPutBytes& put)>& produce,
-                        QString* reason);
+                        QString* reason, const TAtomicWrite& how = {});
 
 // The same, raising EFileError on failure. messageFormat holds "%1" for the file name and
 // may hold "%2" for the system's reason.
@@ -57,8 +70,7 @@ private:
     std::unique_ptr<QLockFile> FLock;
 };
 
-// Removes the temporary files that interrupted atomic writes left beside fileName (named
-// "<name>." and six letters, as the write names them) when they are older than the file
-// itself. Nothing is removed while another process holds the file's TWriteLock. Returns how
-// many files were removed.
+// Removes the temporary files that interrupted atomic writes left beside fileName (named as
+// the write names them, never a user's file). Nothing is removed while another process holds
+// the file's TWriteLock. Returns how many files were removed.
 int RemoveStaleTemporaryFiles(const QString& fileName);

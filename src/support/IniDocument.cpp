@@ -1,7 +1,5 @@
 #include "support/IniDocument.h"
 
-#include "platform/MemoryPages.h"
-
 #include "support/IniDocumentStore.h"
 #include "support/StringUtils.h"
 #include "support/TextEncoding.h"
@@ -11,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSysInfo>
 #include <QVarLengthArray>
 #include <QtEndian>
@@ -225,7 +224,7 @@ void TNameIndex::Grow(size_t size)
 
 // --- TIniStore ---
 
-qsizetype TIniStore::Parse(QString text)
+qsizetype TIniStore::Parse(QString text, TFreshMemory fresh)
 {
     Clear();
     FText = std::move(text);
@@ -245,7 +244,8 @@ qsizetype TIniStore::Parse(QString text)
     // characters each with the line end) are set up at once, not one by one as lines are added;
     // the rest of the room gets pages only if lines are shorter.
     FLineBlock.reserve(size_t(size / 16));
-    PrefaultMemory(FLineBlock.data(), size_t(size / 20) * sizeof(TLine));
+    if (fresh)
+        fresh(FLineBlock.data(), size_t(size / 20) * sizeof(TLine));
     FSections.reserve(size_t(size / 256));
     lineCounts.reserve(size_t(size / 256));
     qsizetype pos = 0;
@@ -554,11 +554,13 @@ TIniKeys::TIniKeys(const QStringList& keys) : FKeys(keys)
 
 // --- TIniDocument ---
 
-TIniDocument::TIniDocument(const QString& fileName)
+TIniDocument::TIniDocument(const QString& fileName, TFreshMemory fresh)
     : FFileName(fileName), FStore(std::make_unique<TIniStore>())
 {
     if (fileName.isEmpty())
         return;
+    FFresh = fresh;
+    const auto done = qScopeGuard([this] { FFresh = nullptr; });
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         // Missing is a new document; present but unreadable must not be overwritten later.
@@ -593,7 +595,8 @@ bool TIniDocument::ReadUtf16Text(QFile& file)
     QString text((size - 2) / 2, Qt::Uninitialized);
     char* const begin = reinterpret_cast<char*>(text.data());
     const qint64 bytes = 2 * text.size();
-    PrefaultMemory(begin, size_t(bytes));
+    if (FFresh)
+        FFresh(begin, size_t(bytes));
     if (!file.seek(2))
         return false;
     qint64 done = 0;
@@ -662,7 +665,7 @@ void TIniDocument::Parse(const QByteArray& data)
 
 void TIniDocument::Load(QString text, qsizetype damage)
 {
-    FDamageCount = damage + FStore->Parse(std::move(text));
+    FDamageCount = damage + FStore->Parse(std::move(text), FFresh);
     FTextIsFile = false;
     FTextWrittenAsIs.reset();
     // What was read is the document as it stands.
@@ -949,14 +952,14 @@ QByteArray TIniDocument::ToBytes() const
     return bytes;
 }
 
-void TIniDocument::UpdateFile()
+void TIniDocument::UpdateFile(const TAtomicWrite& how)
 {
     if (FLoadFailed)
         ThrowWriteError(FFileName, FLoadError);
     // Written beside the target and renamed over it when complete: a failed write leaves the
     // previous file whole.
     QString reason;
-    if (!TryWriteFileAtomic(FFileName, [this](const TPutBytes& put) { PutBytes(put); }, &reason))
+    if (!TryWriteFileAtomic(FFileName, [this](const TPutBytes& put) { PutBytes(put); }, &reason, how))
         ThrowWriteError(FFileName, reason);
     FModified = false;
     FWritten = true;
@@ -990,17 +993,18 @@ bool TIniDocument::FileUpToDate() const
 
 // --- TUnicodeIniFile ---
 
-TUnicodeIniFile::TUnicodeIniFile(const QString& fileName, bool readOnly)
-    : TIniDocument(fileName)
+TUnicodeIniFile::TUnicodeIniFile(const QString& fileName, bool readOnly, TFreshMemory fresh)
+    : TIniDocument(fileName, fresh)
     , FReadOnly(readOnly)
 {
 }
 
 TUnicodeIniFile::~TUnicodeIniFile() = default;
 
-std::unique_ptr<TUnicodeIniFile> TUnicodeIniFile::CreateForRead(const QString& fileName)
+std::unique_ptr<TUnicodeIniFile> TUnicodeIniFile::CreateForRead(const QString& fileName,
+                                                                TFreshMemory fresh)
 {
-    return std::unique_ptr<TUnicodeIniFile>(new TUnicodeIniFile(fileName, true));
+    return std::unique_ptr<TUnicodeIniFile>(new TUnicodeIniFile(fileName, true, fresh));
 }
 
 std::unique_ptr<TUnicodeIniFile> TUnicodeIniFile::CreateForWrite(const QString& fileName,
@@ -1032,7 +1036,7 @@ void TUnicodeIniFile::Close()
     Save();
 }
 
-void TUnicodeIniFile::Save()
+void TUnicodeIniFile::Save(const TAtomicWrite& how)
 {
     if (FReadOnly)
         return;
@@ -1040,7 +1044,7 @@ void TUnicodeIniFile::Save()
     // The catalogue: a Tarvik starting meanwhile must not take the write's temporary file
     // for one left by a crash.
     const TWriteLock lock(FileName());
-    UpdateFile();
+    UpdateFile(how);
 }
 
 qint64 TUnicodeIniFile::ReadInt64(const QString& section, const QString& ident,

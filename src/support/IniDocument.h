@@ -41,6 +41,8 @@ private:
 
 class TIniStore;
 
+using TFreshMemory = void (*)(void* data, size_t size);
+
 // The plain document. Section names and keys compare without regard to case; the order of
 // sections and of the lines within a section is kept, with an index beside it for look-ups.
 class TIniDocument {
@@ -49,7 +51,10 @@ public:
     // that could not be read is never written over (LoadFailed) unless the document is cleared.
     // The encoding comes from the byte-order mark; UTF-16 that lost its mark is told by its
     // zero bytes, other text without a mark is 8-bit (see TIniEncoding::Ansi).
-    explicit TIniDocument(const QString& fileName);
+    // fresh, when given, is called with each large block about to be filled whole while the
+    // file is read (the text, the line records), so that its memory pages can be set up at
+    // once (PrefaultMemory): the catalogue read at start.
+    explicit TIniDocument(const QString& fileName, TFreshMemory fresh = nullptr);
     TIniDocument(const TIniDocument&) = delete;
     TIniDocument& operator=(const TIniDocument&) = delete;
     virtual ~TIniDocument();
@@ -122,9 +127,9 @@ public:
     const QString& SectionName(qsizetype index) const;
 
     // Writes the whole document to FileName in the document's encoding (CR LF lines, an empty
-    // line after each section). The previous file is replaced as TryWriteFileAtomic does: on
-    // failure it stays whole and EFileError is raised.
-    void UpdateFile();
+    // line after each section). The previous file is replaced as TryWriteFileAtomic does (how
+    // says what it does besides): on failure it stays whole and EFileError is raised.
+    void UpdateFile(const TAtomicWrite& how = {});
     // The bytes UpdateFile writes.
     QByteArray ToBytes() const;
     // The same bytes handed to put piece by piece, until put returns false.
@@ -145,6 +150,7 @@ private:
     bool ReadUtf16Text(QFile& file);
 
     QString FFileName;
+    TFreshMemory FFresh = nullptr; // while the file is read
     TIniEncoding FEncoding = TIniEncoding::Ansi;
     bool FLoadFailed = false;
     bool FModified = false; // changed since read or written
@@ -162,7 +168,8 @@ private:
 // little-endian with a byte-order mark (the catalogue file, the manual window's placement).
 class TUnicodeIniFile : public TIniDocument {
 public:
-    static std::unique_ptr<TUnicodeIniFile> CreateForRead(const QString& fileName);
+    static std::unique_ptr<TUnicodeIniFile> CreateForRead(const QString& fileName,
+                                                          TFreshMemory fresh = nullptr);
     static std::unique_ptr<TUnicodeIniFile> CreateForWrite(const QString& fileName,
                                                            bool clearEntries);
     // Does not write: a writable document is written by Close(), which can fail.
@@ -175,7 +182,7 @@ public:
     // that a file read once can be changed and written again and again (Save).
     void PrepareForWrite();
     // Writes the writable document now and keeps it open (raises EFileError on failure).
-    void Save();
+    void Save(const TAtomicWrite& how = {});
 
     bool ReadOnly() const { return FReadOnly; }
     qint64 ReadInt64(const QString& section, const QString& ident, qint64 defaultValue) const;
@@ -185,7 +192,7 @@ public:
     void DropDamagedLines() override;
 
 private:
-    TUnicodeIniFile(const QString& fileName, bool readOnly);
+    TUnicodeIniFile(const QString& fileName, bool readOnly, TFreshMemory fresh = nullptr);
     bool FReadOnly;
     bool FClosed = false;
 };

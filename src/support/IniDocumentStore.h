@@ -151,7 +151,7 @@ public:
 
     // Splits text into sections and lines, in place of what the store held; returns the
     // damage found.
-    qsizetype Parse(QString text);
+    qsizetype Parse(QString text, TFreshMemory fresh = nullptr);
     void Clear();
     const QString& Text() const { return FText; }
     std::vector<TSection>& Sections() { return FSections; }

@@ -1064,8 +1064,9 @@ private slots:
                  qPrintable(cat.LoadMessage));
     }
 
-    // Temporary files that a save interrupted between writing and renaming left behind go at
-    // the next start; nothing else does, and nothing while another Tarvik writes the file.
+    // Temporary files that an interrupted save left behind go at the next start, whatever
+    // their age; a user's files beside the catalogue never do (however they are named), and
+    // nothing goes while another Tarvik writes the file.
     void staleTemporaryFiles()
     {
         HideSystemDosBox();
@@ -1080,16 +1081,22 @@ private slots:
             QVERIFY(file.open(QIODevice::ReadWrite));
             QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
         };
+        make(QStringLiteral("tarvik.ini.tarvik-save-AbCd3f"), before);
+        make(QStringLiteral("tarvik.ini.tarvik-save-QwErTy"), after);
+        make(QStringLiteral("tarvik.ini.tarvik-save-Ab1dEf.XyZ123"), before); // while written
+        make(QStringLiteral("tarvik.ini.backup"), before); // the user's own copies
+        make(QStringLiteral("tarvik.ini.before"), before);
         make(QStringLiteral("tarvik.ini.AbCdEf"), before);
-        make(QStringLiteral("tarvik.ini.QwErTy"), after);  // may still be renamed
-        make(QStringLiteral("tarvik.ini.damaged"), before); // seven letters: a kept copy
-        make(QStringLiteral("tarvik.ini.Ab1dEf"), before);
-        make(QStringLiteral("tarvik.ini.AbCde"), before);
-        make(QStringLiteral("TARVIK.INI.AbCdEf"), before);
-        make(QStringLiteral("other.ini.AbCdEf"), before);
-        const QStringList others{"TARVIK.INI.AbCdEf", "other.ini.AbCdEf", "tarvik.ini",
-                                 "tarvik.ini.Ab1dEf", "tarvik.ini.AbCde", "tarvik.ini.QwErTy",
-                                 "tarvik.ini.damaged"};
+        make(QStringLiteral("tarvik.ini.damaged"), before);
+        make(QStringLiteral("tarvik.ini.tarvik-save-AbCde"), before);
+        make(QStringLiteral("tarvik.ini.tarvik-save-AbCdEf.x"), before);
+        make(QStringLiteral("TARVIK.INI.tarvik-save-AbCdEf"), before);
+        make(QStringLiteral("other.ini.tarvik-save-AbCdEf"), before);
+        const QStringList others{"TARVIK.INI.tarvik-save-AbCdEf", "other.ini.tarvik-save-AbCdEf",
+                                 "tarvik.ini", "tarvik.ini.AbCdEf", "tarvik.ini.backup",
+                                 "tarvik.ini.before", "tarvik.ini.damaged",
+                                 "tarvik.ini.tarvik-save-AbCdEf.x",
+                                 "tarvik.ini.tarvik-save-AbCde"};
         const auto files = [&] {
             QStringList names = QDir(folders.AppDataPath).entryList(QDir::Files | QDir::Hidden);
             names.sort();
@@ -1101,13 +1108,13 @@ private slots:
             const TWriteLock writing(folders.IniName);
             QVERIFY(writing.Locked());
             Load(folders);
-            QVERIFY(files().contains(QStringLiteral("tarvik.ini.AbCdEf")));
+            QVERIFY(files().contains(QStringLiteral("tarvik.ini.tarvik-save-QwErTy")));
         }
         Load(folders);
         QCOMPARE(files(), others);
 
         // A lock that a process which ended left behind holds nothing.
-        make(QStringLiteral("tarvik.ini.ZyXwVu"), before);
+        make(QStringLiteral("tarvik.ini.tarvik-save-ZyXwVu"), before);
         const pid_t child = fork();
         if (child == 0) {
             const TWriteLock writing(folders.IniName);
