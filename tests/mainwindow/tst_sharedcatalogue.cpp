@@ -9,6 +9,7 @@
 #include "catalogue/CatalogueFile.h"
 #include "mainwindow/ProgramWindows.h"
 #include "mainwindow/TarvikMain.h"
+#include "platform/FileSizeLimit.h"
 #include "support/FileIO.h"
 
 #include "ModalHelper.h"
@@ -24,7 +25,12 @@
 #include <cstring>
 #include <memory>
 
+#include <csignal>
+#include <vector>
+
 #include <linux/capability.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -91,12 +97,17 @@ private slots:
     void failedWriteIsReportedAndKeepsTheFile();
     void mainWindowClosesAndSaves();
     void mainWindowStaysOpenWhenTheWriteFails();
+    void writeCutShortIsPutBack();
+    void writeKilledIsPutBackAtTheNextStart();
 
 private:
     void WriteCatalogue(const QStringList& names);
+    TCatalogue& LoadCatalogue();
+    QStringList BackupsLeft();
     QStringList StoredNames();
 
     std::unique_ptr<TSandboxHome> FHome;
+    std::vector<std::unique_ptr<TCatalogue>> FCatalogues;
     QString FFolder; // the shared folder, with "/"
     QString FIni;
 };
@@ -115,12 +126,14 @@ void TestSharedCatalogue::cleanup()
 {
     QFile::setPermissions(FFolder, WritableFolder);
     QFile::setPermissions(FIni, WritableFile);
+    FCatalogues.clear();
     FHome.reset();
 }
 
 void TestSharedCatalogue::WriteCatalogue(const QStringList& names)
 {
     TCatalogue catalogue;
+    catalogue.Folders = GetProgramFolders({});
     catalogue.Folders.IniName = FIni;
     catalogue.BasicSettings.RootPath = FHome->home();
     // A DOSBox folder that exists: the window opens without asking for one.
@@ -231,6 +244,129 @@ void TestSharedCatalogue::mainWindowStaysOpenWhenTheWriteFails()
     QVERIFY(QFile::setPermissions(FIni, WritableFile));
     QVERIFY(main->close());
     QCOMPARE(closed.count(), 1);
+}
+
+TCatalogue& TestSharedCatalogue::LoadCatalogue()
+{
+    FCatalogues.push_back(std::make_unique<TCatalogue>());
+    TCatalogue& catalogue = *FCatalogues.back();
+    catalogue.Folders = GetProgramFolders({});
+    catalogue.Folders.IniName = FIni;
+    LoadSettings(catalogue);
+    return catalogue;
+}
+
+// The copies kept in Tarvik's own folder while a write in place runs.
+QStringList TestSharedCatalogue::BackupsLeft()
+{
+    return QDir(GetProgramFolders({}).AppDataPath)
+        .entryList({QStringLiteral("*.before-save")}, QDir::Files | QDir::Hidden);
+}
+
+namespace {
+
+QStringList ManyGames()
+{
+    QStringList names;
+    for (int i = 1; i <= 300; ++i)
+        names << QStringLiteral("Game %1").arg(i);
+    return names;
+}
+
+// Writes beyond the limit fail (or end the process, as the system's default has it) while it
+// lives.
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &FSaved);
+        rlimit limit = FSaved;
+        limit.rlim_cur = bytes;
+        FActive = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~TFileSizeLimit() { setrlimit(RLIMIT_FSIZE, &FSaved); }
+    TFileSizeLimit(const TFileSizeLimit&) = delete;
+    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+    bool Active() const { return FActive; }
+
+private:
+    rlimit FSaved{};
+    bool FActive = false;
+};
+
+} // namespace
+
+// A write in place that fails part-way (here the file-size limit) leaves the file whole, as
+// the copy kept before it is put back; the window's entries stay the truth, and the next save
+// writes them all.
+void TestSharedCatalogue::writeCutShortIsPutBack()
+{
+    IgnoreFileSizeLimitSignal();
+    WriteCatalogue(ManyGames());
+    const QByteArray before = ReadFile(FIni);
+    TCatalogue& catalogue = LoadCatalogue();
+    auto added = std::make_unique<TDosBoxApp>(QString(), 437);
+    added->AppName = QStringLiteral("Added");
+    added->AppPath = FHome->home() + QStringLiteral("Added/");
+    catalogue.Add(std::move(added));
+    QVERIFY(QFile::setPermissions(FFolder, ReadOnlyFolder));
+    {
+        TPlainPermissions plain;
+        QVERIFY2(!CanCreateIn(FFolder), "the folder still takes new files");
+        // Room for the copy and for putting it back, not for the longer catalogue.
+        const TFileSizeLimit limit(rlim_t(before.size()) + 16);
+        QVERIFY(limit.Active());
+        QVERIFY_THROWS_EXCEPTION(EFileError, SaveSettings(catalogue));
+    }
+    QCOMPARE(ReadFile(FIni), before);
+    QCOMPARE(BackupsLeft(), QStringList());
+    QVERIFY(!catalogue.ChangedOnDisk());
+    {
+        TPlainPermissions plain;
+        SaveSettings(catalogue);
+    }
+    QCOMPARE(StoredNames(), ManyGames() + QStringList{"Added"});
+    QCOMPARE(BackupsLeft(), QStringList());
+}
+
+// A save in place that ends the process part-way leaves a cut file and the copy kept before
+// it: the next start puts the copy back and says so.
+void TestSharedCatalogue::writeKilledIsPutBackAtTheNextStart()
+{
+    WriteCatalogue(ManyGames());
+    const QByteArray before = ReadFile(FIni);
+    TCatalogue& catalogue = LoadCatalogue();
+    // Much longer from the first entry on: the limit cuts the file in the middle.
+    catalogue.Change(0, [](TDosBoxApp& app) { app.Description = QString(4000, u'x'); });
+    QVERIFY(QFile::setPermissions(FFolder, ReadOnlyFolder));
+    const pid_t child = fork();
+    if (child == 0) {
+        // The system's default for a write beyond the limit: the process ends there.
+        signal(SIGXFSZ, SIG_DFL);
+        TPlainPermissions plain;
+        const TFileSizeLimit limit(rlim_t(before.size()) + 16);
+        try {
+            SaveSettings(catalogue);
+        } catch (...) {
+        }
+        _exit(0);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
+    QVERIFY(ReadFile(FIni) != before);
+    QCOMPARE(BackupsLeft().size(), 1);
+
+    TCatalogue& next = LoadCatalogue();
+    QVERIFY2(next.LoadMessage.startsWith(
+                 QStringLiteral("The catalogue \"%1\" was cut short by a save that did not end.")
+                     .arg(FIni)),
+             qPrintable(next.LoadMessage));
+    QCOMPARE(next.Count(), 300);
+    QCOMPARE(ReadFile(FIni), before);
+    QCOMPARE(BackupsLeft(), QStringList());
+    // Whole again: the start after it says nothing.
+    QCOMPARE(LoadCatalogue().LoadMessage, QString());
 }
 
 QTEST_MAIN(TestSharedCatalogue)
