@@ -755,8 +755,10 @@ void SaveSettings(TCatalogue& catalogue)
     std::unique_ptr<TUnicodeIniFile> ini;
     // The document read or last written holds every unchanged entry in its section; a file
     // read anew may hold anything.
+    // The file as this save finds it: only this save may change it until it is replaced.
+    const TFileStamp atStart = TFileStamp::Of(fileName);
     const bool asLeft = loaded && loaded->Ini && catalogue.FStampFile == fileName
-                        && catalogue.FStamp == TFileStamp::Of(fileName);
+                        && catalogue.FStamp == atStart;
     if (asLeft) {
         ini = std::move(loaded->Ini);
         ini->PrepareForWrite();
@@ -812,8 +814,12 @@ void SaveSettings(TCatalogue& catalogue)
         TAtomicWrite how;
         how.InPlaceBackup = InPlaceBackupName(fileName, catalogue.Folders.AppDataPath);
         how.Written = [&written](QFileDevice& file) { written = TFileStamp::Of(file); };
+        // Another program's write that lands while this one runs is not written over.
+        how.MayReplace = [&fileName, &atStart] { return TFileStamp::Of(fileName) == atStart; };
         try {
             ini->Save(how);
+        } catch (const EFileChanged&) {
+            throw;
         } catch (const EFileError&) {
             // The entries stay the truth: the file as the failed write left it is not taken for
             // a change made elsewhere (nor read again), and the next save, without the document

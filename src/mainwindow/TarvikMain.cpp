@@ -671,7 +671,12 @@ bool TfrmMain::SaveCatalogue(bool windowStateOnly)
     // The last save also holds the manual window's placement: the file is written once.
     if (windowStateOnly && FHtManWin)
         FCatalogue.Manual = FHtManWin->Placement();
-    SaveSettings(FCatalogue);
+    try {
+        SaveSettings(FCatalogue);
+    } catch (const EFileChanged&) {
+        // Another program wrote the file while this save ran: asked about as any change.
+        return SaveCatalogue(windowStateOnly);
+    }
     return true;
 }
 

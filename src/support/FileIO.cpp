@@ -85,9 +85,20 @@ bool Produce(QFileDevice& file, const std::function<void(const TPutBytes& put)>&
 // The file written where it is, for a folder that takes no new file. The copy kept first is
 // put back when the write fails, so that the file stays whole; it stays if even that fails (or
 // the process ends during the write), for the next start to put back.
+// Whether the write may replace the file now; a refusal is told to the caller.
+bool MayReplace(const TAtomicWrite& how)
+{
+    const bool may = !how.MayReplace || how.MayReplace();
+    if (how.Declined)
+        *how.Declined = !may;
+    return may;
+}
+
 bool WriteInPlace(const QString& target, const std::function<void(const TPutBytes& put)>& produce,
                   QString* reason, const TAtomicWrite& how)
 {
+    if (!MayReplace(how))
+        return false;
     const bool keep = !how.InPlaceBackup.isEmpty();
     if (keep) {
         QFile::remove(how.InPlaceBackup);
@@ -189,6 +200,10 @@ bool TryWriteFileAtomic(const QString& fileName, const std::function<void(const 
     // replaces the file later.
     QFile written(staged);
     const bool watch = how.Written && written.open(QIODevice::ReadOnly);
+    if (!MayReplace(how)) {
+        QFile::remove(staged);
+        return false;
+    }
     std::error_code error;
     std::filesystem::rename(NativePath(staged), NativePath(target), error);
     if (error) {

@@ -27,6 +27,13 @@ private:
     QString FReason;
 };
 
+// A write left undone because another program changed the file while it was being written
+// (TAtomicWrite::MayReplace said no); the file is as the other program left it.
+class EFileChanged : public EFileError {
+public:
+    using EFileError::EFileError;
+};
+
 // Writes bytes to fileName: into a temporary file beside it ("<name>.tarvik-save-" and six
 // letters or digits) that is renamed over it when complete, so that a failure leaves the
 // previous file whole. Where the folder takes no temporary file (a shared file in a folder the
@@ -42,6 +49,10 @@ struct TAtomicWrite {
     // Called with the written file open for reading once it has the file's name: it stands for
     // what was written, not for what may replace the file afterwards.
     std::function<void(QFileDevice& written)> Written;
+    // Asked at the last moment, just before the file is replaced (or written in place): false
+    // leaves the file as it is, and the write fails with *Declined set.
+    std::function<bool()> MayReplace;
+    bool* Declined = nullptr;
 };
 // The same for bytes made piece by piece: produce(put) hands each piece to put in order, and
 // stops when put returns false (the write failed). A large file is thus written without all

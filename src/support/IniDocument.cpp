@@ -959,8 +959,21 @@ void TIniDocument::UpdateFile(const TAtomicWrite& how)
     // Written beside the target and renamed over it when complete: a failed write leaves the
     // previous file whole.
     QString reason;
-    if (!TryWriteFileAtomic(FFileName, [this](const TPutBytes& put) { PutBytes(put); }, &reason, how))
+    bool declined = false;
+    TAtomicWrite asked = how;
+    asked.Declined = &declined;
+    if (!TryWriteFileAtomic(FFileName, [this](const TPutBytes& put) { PutBytes(put); }, &reason,
+                            asked)) {
+        if (declined) {
+            throw EFileChanged(
+                QCoreApplication::translate("IniDocument",
+                                            "\"%1\" was changed by another program while it was "
+                                            "being saved.")
+                    .arg(QDir::toNativeSeparators(FFileName)),
+                FFileName);
+        }
         ThrowWriteError(FFileName, reason);
+    }
     FModified = false;
     FWritten = true;
 }

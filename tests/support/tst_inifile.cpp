@@ -1,3 +1,4 @@
+#include "platform/FileStamp.h"
 #include "support/IniDocument.h"
 #include "support/TextEncoding.h"
 #include "support/TextScan.h"
@@ -870,6 +871,36 @@ private slots:
 
     // A document read once is written again and again, each time as it is then; the encoding
     // key is added once, and a line written many times is written as it was last.
+    // Another program's write that lands while the document is being saved stays: the save
+    // asks at the last moment and leaves the file (and nothing beside it) as it finds it.
+    void outsideWriteDuringSaveIsKept()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("doc.ini"));
+        QVERIFY(WriteFile(file, QByteArray("[A]\r\nx=1\r\n")));
+        TIniDocument doc(file);
+        doc.WriteString(QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("2"));
+        const QByteArray other("[A]\r\nx=written elsewhere\r\n");
+        const TFileStamp before = TFileStamp::Of(file);
+        TAtomicWrite how;
+        how.MayReplace = [&] {
+            [&] { QVERIFY(WriteFile(file, other)); }();
+            return TFileStamp::Of(file) == before;
+        };
+        QVERIFY_THROWS_EXCEPTION(EFileChanged, doc.UpdateFile(how));
+        QCOMPARE(ReadFile(file), other);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"doc.ini"});
+
+        // Nothing changed meanwhile: written, and the stamp handed over is the file's.
+        TFileStamp written;
+        how.MayReplace = [&] { return true; };
+        how.Written = [&](QFileDevice& device) { written = TFileStamp::Of(device); };
+        doc.UpdateFile(how);
+        QCOMPARE(doc.ReadString(QStringLiteral("A"), QStringLiteral("x"), QString()), QStringLiteral("2"));
+        QVERIFY(written.Exists);
+        QVERIFY(written == TFileStamp::Of(file));
+    }
+
     void preparedForWriteSavesRepeatedly()
     {
         const QString file = Path(QStringLiteral("tarvik.ini"));
