@@ -1061,7 +1061,8 @@ void TfrmMain::actNewProgramExecute()
         return;
     auto app = std::make_unique<TDosBoxApp>(FCatalogue.BasicSettings.ConfFile,
                                             FCatalogue.BasicSettings.Codepage);
-    if (!FAppSettingsDialog->Execute(TabTexts(), *app, DefaultCategory()))
+    if (!FAppSettingsDialog->Execute(TabTexts(), *app, DefaultCategory(),
+                                      TAppSettingsDialog::TEntryKind::New))
         return;
     ShowEntry(FCatalogue.Add(std::move(app)));
     SaveCatalogue();
@@ -1074,7 +1075,8 @@ void TfrmMain::actEditProgramExecute()
         return;
     TDosBoxApp edited(FCatalogue.App(index));
     const QString oldName = edited.AppName;
-    if (!FAppSettingsDialog->Execute(TabTexts(), edited, DefaultCategory()))
+    if (!FAppSettingsDialog->Execute(TabTexts(), edited, DefaultCategory(),
+                                      TAppSettingsDialog::TEntryKind::Existing))
         return;
     FCatalogue.Assign(index, edited);
     ShowEntry(index);
@@ -1093,7 +1095,8 @@ void TfrmMain::actDuplicateExecute()
                                              FCatalogue.BasicSettings.Codepage);
     copy->Assign(FCatalogue.App(index));
     copy->AppName = DuplicateName(copy->AppName, FCatalogue.Apps());
-    if (!FAppSettingsDialog->Execute(TabTexts(), *copy, DefaultCategory()))
+    if (!FAppSettingsDialog->Execute(TabTexts(), *copy, DefaultCategory(),
+                                      TAppSettingsDialog::TEntryKind::New))
         return;
     // A new entry: the catalogue gives it an id of its own.
     ShowEntry(FCatalogue.Add(std::move(copy)));
@@ -1488,7 +1491,8 @@ void TfrmMain::AddFromFiles(const QStringList& paths)
     // Dropped on a category's tab: the game joins that category.
     if (tcCats->currentIndex() >= 0 && !TCategoryTabs::IsDefaultName(CurrentTab()))
         app->Category = CurrentTab();
-    if (!FAppSettingsDialog->Execute(TabTexts(), *app, DefaultCategory()))
+    if (!FAppSettingsDialog->Execute(TabTexts(), *app, DefaultCategory(),
+                                      TAppSettingsDialog::TEntryKind::New))
         return;
     AddNewEntry(std::move(app));
 }
