@@ -1282,9 +1282,20 @@ void TfrmMain::ApplySearch(bool moveToMatches)
             return;
         lvApps->Filter()->SetQuery(query);
         UpdateTabCaptions();
-        lvApps->ScrollToSelection();
+        // A search that ends on no match gives back the entry it started from, so that Enter
+        // and the commands have something to work on; a match the user kept stays selected.
+        const int before = FSearchStart.isNull() ? -1 : FCatalogue.IndexOf(FSearchStart);
+        FSearchStart = QUuid();
+        if (lvApps->SelectedRow() < 0 && before >= 0)
+            ShowEntry(before);
+        else
+            lvApps->ScrollToSelection();
         UpdateSelectionCommands();
         return;
+    }
+    if (!lvApps->Filter()->IsSearching()) {
+        const int current = GetCurrentIndex();
+        FSearchStart = current >= 0 ? FCatalogue.App(current).Id : QUuid();
     }
     lvApps->Filter()->SetQuery(query);
     UpdateTabCaptions();
