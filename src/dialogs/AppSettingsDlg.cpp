@@ -458,7 +458,8 @@ QWidget* TAppSettingsDialog::BuildAudioPage()
 
 void TAppSettingsDialog::retranslateUi()
 {
-    setWindowTitle(tr("Edit settings for DOS application"));
+    setWindowTitle(FKind == TEntryKind::New ? tr("New DOS application")
+                                            : tr("Edit settings for DOS application"));
     lbAppName->setText(tr("Name:"));
     lbCategory->setText(tr("Category:"));
     gbHardDrive->setTitle(tr("Mount drive to path:"));
@@ -749,7 +750,8 @@ void TAppSettingsDialog::btExeFileClick()
                 : AddPath(folder, ExtractFilePath(NativeProgramPath(edExeFile->text())));
         const QStringList files =
             RunFilePicker(this, tr("Select executable for startup"), start,
-                          {{tr("Executables"), QStringLiteral("*.exe;*.com")},
+                          {{tr("DOS programs"), QStringLiteral("*.exe;*.com;*.bat")},
+                           {tr("Executables"), QStringLiteral("*.exe;*.com")},
                            {tr("Batch files"), QStringLiteral("*.bat")},
                            {tr("All"), QStringLiteral("*.*")}});
         if (files.isEmpty())
@@ -1038,8 +1040,10 @@ void TAppSettingsDialog::btbOKClick()
 // --- Execute ---------------------------------------------------------------------------------
 
 bool TAppSettingsDialog::Execute(const QStringList& Categories, TDosBoxApp& DosBoxApp,
-                                 const QString& DefaultCategory)
+                                 const QString& DefaultCategory, TEntryKind Kind)
 {
+    FKind = Kind;
+    retranslateUi();
     QStringList categories = Categories;
     std::sort(categories.begin(), categories.end(), [](const QString& a, const QString& b) {
         return a.compare(b, Qt::CaseInsensitive) < 0;
@@ -1098,7 +1102,16 @@ bool TAppSettingsDialog::Execute(const QStringList& Categories, TDosBoxApp& DosB
     ShowIcon();
 
     pcSettings->setCurrentIndex(0);
-    CenterOnScreen(this);
+    // A hidden dialog remembers its focus: without this the button that closed it last time
+    // would take the first keys typed (Space or Enter pressing OK or Cancel).
+    edAppName->setFocus(Qt::OtherFocusReason);
+    edAppName->selectAll();
+    // Centred once; later openings come back where and as large as the user left it. Centring
+    // again would place it by a frame that the window system reports only while it is shown.
+    if (!FPlaced) {
+        CenterOnScreen(this);
+        FPlaced = true;
+    }
     const bool confirmed = exec() == QDialog::Accepted;
 
     if (confirmed) {

@@ -79,8 +79,11 @@ public:
     // global one then.
     // Categories are the main window's tab texts; a category equal to DefaultCategory, the
     // main window's name for entries without one, is stored as empty.
+    // Kind says whether DosBoxApp is to become a new entry (its title says so) or is one of the
+    // catalogue's. Every opening starts in the name field, whatever had the focus last time.
+    enum class TEntryKind { New, Existing };
     bool Execute(const QStringList& Categories, TDosBoxApp& DosBoxApp,
-                 const QString& DefaultCategory);
+                 const QString& DefaultCategory, TEntryKind Kind);
     // The entries' pictures the dialog shows an entry's icon from; an icon file confirmed
     // with OK is read anew there. Without them the dialog shows no default picture.
     void SetPictures(TEntryPictures* pictures) { FPictures = pictures; }
@@ -170,6 +173,8 @@ private:
     // "Application specific" was chosen here: OK copies the global configuration if the
     // application has none.
     bool FCopyAppConfig = false;
+    TEntryKind FKind = TEntryKind::Existing;
+    bool FPlaced = false;
 
     QLabel* imgIcon;
     QLabel* lbAppName;

@@ -1066,7 +1066,8 @@ void TfrmMain::actNewProgramExecute()
         return;
     auto app = std::make_unique<TDosBoxApp>(FCatalogue.BasicSettings.ConfFile,
                                             FCatalogue.BasicSettings.Codepage);
-    if (!FAppSettingsDialog->Execute(TabTexts(), *app, DefaultCategory()))
+    if (!FAppSettingsDialog->Execute(TabTexts(), *app, DefaultCategory(),
+                                      TAppSettingsDialog::TEntryKind::New))
         return;
     ShowEntry(FCatalogue.Add(std::move(app)));
     SaveCatalogue();
@@ -1079,7 +1080,8 @@ void TfrmMain::actEditProgramExecute()
         return;
     TDosBoxApp edited(FCatalogue.App(index));
     const QString oldName = edited.AppName;
-    if (!FAppSettingsDialog->Execute(TabTexts(), edited, DefaultCategory()))
+    if (!FAppSettingsDialog->Execute(TabTexts(), edited, DefaultCategory(),
+                                      TAppSettingsDialog::TEntryKind::Existing))
         return;
     FCatalogue.Assign(index, edited);
     ShowEntry(index);
@@ -1098,7 +1100,8 @@ void TfrmMain::actDuplicateExecute()
                                              FCatalogue.BasicSettings.Codepage);
     copy->Assign(FCatalogue.App(index));
     copy->AppName = DuplicateName(copy->AppName, FCatalogue.Apps());
-    if (!FAppSettingsDialog->Execute(TabTexts(), *copy, DefaultCategory()))
+    if (!FAppSettingsDialog->Execute(TabTexts(), *copy, DefaultCategory(),
+                                      TAppSettingsDialog::TEntryKind::New))
         return;
     // A new entry: the catalogue gives it an id of its own.
     ShowEntry(FCatalogue.Add(std::move(copy)));
@@ -1284,9 +1287,20 @@ void TfrmMain::ApplySearch(bool moveToMatches)
             return;
         lvApps->Filter()->SetQuery(query);
         UpdateTabCaptions();
-        lvApps->ScrollToSelection();
+        // A search that ends on no match gives back the entry it started from, so that Enter
+        // and the commands have something to work on; a match the user kept stays selected.
+        const int before = FSearchStart.isNull() ? -1 : FCatalogue.IndexOf(FSearchStart);
+        FSearchStart = QUuid();
+        if (lvApps->SelectedRow() < 0 && before >= 0)
+            ShowEntry(before);
+        else
+            lvApps->ScrollToSelection();
         UpdateSelectionCommands();
         return;
+    }
+    if (!lvApps->Filter()->IsSearching()) {
+        const int current = GetCurrentIndex();
+        FSearchStart = current >= 0 ? FCatalogue.App(current).Id : QUuid();
     }
     lvApps->Filter()->SetQuery(query);
     UpdateTabCaptions();
@@ -1493,7 +1507,8 @@ void TfrmMain::AddFromFiles(const QStringList& paths)
     // Dropped on a category's tab: the game joins that category.
     if (tcCats->currentIndex() >= 0 && !TCategoryTabs::IsDefaultName(CurrentTab()))
         app->Category = CurrentTab();
-    if (!FAppSettingsDialog->Execute(TabTexts(), *app, DefaultCategory()))
+    if (!FAppSettingsDialog->Execute(TabTexts(), *app, DefaultCategory(),
+                                      TAppSettingsDialog::TEntryKind::New))
         return;
     AddNewEntry(std::move(app));
 }

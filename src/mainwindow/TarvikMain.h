@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QThread>
+#include <QUuid>
 
 #include <functional>
 #include <memory>
@@ -277,6 +278,8 @@ private:
     QStringList FTabNames;
     // Per tab: the entries the search finds; empty without a search.
     std::vector<int> FTabMatches;
+    // The entry selected when the search began; null without a search.
+    QUuid FSearchStart;
     TMessageDialogUi FUi;
     TSystemProcessStarter FStarter;
     TDosBoxSetDialog* FDosBoxSetDialog = nullptr;

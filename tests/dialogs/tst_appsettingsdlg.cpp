@@ -163,13 +163,16 @@ private slots:
     void mixerFollowsTheKeyboard();
     void roundVolume_data();
     void roundVolume();
+    void keepsItsPlace_data();
+    void keepsItsPlace();
     void germanTexts();
     void textsFitInBothLanguages();
 
 private:
     std::unique_ptr<TDosBoxApp> NewApp() const;
     bool Run(TDosBoxApp& app, const std::function<void(QWidget*)>& action,
-             const QStringList& categories = {});
+             const QStringList& categories = {},
+             TAppSettingsDialog::TEntryKind kind = TAppSettingsDialog::TEntryKind::Existing);
     void WriteConfig(const QString& file, const QByteArray& fullScreen, int memSize,
                      const QByteArray& cycles);
 
@@ -238,11 +241,11 @@ std::unique_ptr<TDosBoxApp> TestAppSettingsDlg::NewApp() const
 }
 
 bool TestAppSettingsDlg::Run(TDosBoxApp& app, const std::function<void(QWidget*)>& action,
-                             const QStringList& categories)
+                             const QStringList& categories, TAppSettingsDialog::TEntryKind kind)
 {
     // The helper fails the test when the dialog does not appear.
     TNextModal dialog(action);
-    return FDialog->Execute(categories, app, DefaultCategory);
+    return FDialog->Execute(categories, app, DefaultCategory, kind);
 }
 
 // The entry's DOSBox: the default, or one of the global list shown with what it is; an
@@ -669,14 +672,14 @@ void TestAppSettingsDlg::executablePicker_data()
     QTest::addColumn<QString>("result");      // empty: refused
     QTest::addColumn<QStringList>("listed");  // in the start folder
     // Stored as DOS reads it: "/" would be a switch there.
+    const QStringList top{"BIN", "KEEN.EXE", "keen2.exe", "start.bat"};
     QTest::newRow("in a subfolder") << "" << "" << "Games/Commander Keen/BIN/PLAY.EXE"
-                                    << "BIN\\PLAY.EXE" << QStringList{"BIN", "KEEN.EXE"};
+                                    << "BIN\\PLAY.EXE" << top;
     QTest::newRow("in the folder") << "BIN\\PLAY.EXE" << "BIN/" << "Games/Commander Keen/KEEN.BAT"
-                                   << "KEEN.BAT" << QStringList{"setup.com"};
-    QTest::newRow("outside") << "KEEN.EXE" << "" << "Games/Other/GAME.EXE" << ""
-                             << QStringList{"BIN", "KEEN.EXE"};
+                                   << "KEEN.BAT" << QStringList{"GO.COM", "INSTALL.BAT", "setup.com"};
+    QTest::newRow("outside") << "KEEN.EXE" << "" << "Games/Other/GAME.EXE" << "" << top;
     QTest::newRow("beside, same prefix") << "" << "" << "Games/Commander Keen 2/K2.EXE" << ""
-                                         << QStringList{"BIN", "KEEN.EXE"};
+                                         << top;
 }
 
 void TestAppSettingsDlg::executablePicker()
@@ -686,7 +689,8 @@ void TestAppSettingsDlg::executablePicker()
     QFETCH(QString, chosen);
     QFETCH(QString, result);
     QFETCH(QStringList, listed);
-    for (const char* name : {"KEEN.EXE", "README.TXT", "BIN/setup.com", "BIN/notes.doc"})
+    for (const char* name : {"KEEN.EXE", "keen2.exe", "start.bat", "README.TXT", "BIN/setup.com",
+                             "BIN/GO.COM", "BIN/INSTALL.BAT", "BIN/notes.doc"})
         QVERIFY(TestEnv::WriteFile(FAppPath + QLatin1String(name), "MZ"));
     QVERIFY(TestEnv::WriteFile(FBase + chosen, "MZ"));
     auto app = NewApp();
@@ -695,7 +699,8 @@ void TestAppSettingsDlg::executablePicker()
     QString error;
     QVERIFY(Run(*app, [&](QWidget* window) {
         TNextModal pick([&](QWidget* picker) {
-            // DOS names in capitals match the patterns too; other files are not listed.
+            // The first filter shows every kind of DOS program, in either case; other files
+            // are not listed.
             auto* files = picker->findChild<QFileSystemModel*>();
             QVERIFY(files);
             const QModelIndex folder =
@@ -725,7 +730,8 @@ void TestAppSettingsDlg::executablePicker()
     }));
     QCOMPARE(seen.Title, QStringLiteral("Select executable for startup"));
     QCOMPARE(seen.Filters,
-             QStringList({"Executables (*.exe *.com)", "Batch files (*.bat)", "All (*)"}));
+             QStringList({"DOS programs (*.exe *.com *.bat)", "Executables (*.exe *.com)",
+                          "Batch files (*.bat)", "All (*)"}));
     QCOMPARE(seen.Mode, QFileDialog::ExistingFile);
     QCOMPARE(seen.Folder, FAppPath + startFolder);
     if (result.isEmpty()) {
@@ -1325,6 +1331,60 @@ void TestAppSettingsDlg::roundVolume()
     QFETCH(int, position);
     QFETCH(int, volume);
     QCOMPARE(RoundVolume(position), volume);
+}
+
+void TestAppSettingsDlg::keepsItsPlace_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << "en";
+    QTest::newRow("German") << "de";
+}
+
+// Entries of every kind, opened one after the other, find the dialog where and as large as the
+// user left it, and each opening starts in the name.
+void TestAppSettingsDlg::keepsItsPlace()
+{
+    QFETCH(QString, language);
+    SetDataFolder(QStringLiteral(TARVIK_BUILD_DATA_DIR));
+    StoreLanguage() = false;
+    ChangeLanguage(language);
+    using TKind = TAppSettingsDialog::TEntryKind;
+    auto fresh = std::make_unique<TDosBoxApp>(FSettings.ConfFile, 437);
+    auto cd = NewApp();
+    cd->MountCd = true;
+    cd->IsoImage = false;
+    cd->CdPath = QStringLiteral("GAMES (/media/cdrom/)");
+    auto own = NewApp();
+    own->AppConfig = true;
+    own->MixerChannels = QStringLiteral("\"SB 80:60\";\"MASTER 10:10\"");
+    struct TOpening {
+        TDosBoxApp* App;
+        TKind Kind;
+        const char* CloseWith;
+    };
+    const TOpening openings[] = {{fresh.get(), TKind::New, "btbCancel"},
+                                 {cd.get(), TKind::Existing, "btbOK"},
+                                 {own.get(), TKind::Existing, "btbCancel"},
+                                 {fresh.get(), TKind::New, "btbOK"},
+                                 {cd.get(), TKind::Existing, "btbOK"}};
+    QRect first;
+    for (const TOpening& opening : openings) {
+        if (opening.Kind == TKind::New)
+            opening.App->AppName.clear();
+        Run(*opening.App, [&](QWidget* window) {
+            QVERIFY(QTest::qWaitForWindowActive(window));
+            QCOMPARE(QApplication::focusWidget(), Edit(window, "edAppName"));
+            if (first.isNull()) {
+                // The user makes it larger, once.
+                window->resize(window->size() + QSize(40, 60));
+                first = window->frameGeometry();
+            }
+            QCOMPARE(window->frameGeometry(), first);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Game"));
+            QTest::mouseClick(Child<QPushButton>(window, opening.CloseWith), Qt::LeftButton);
+        });
+    }
+    ChangeLanguage(QStringLiteral("en"));
 }
 
 void TestAppSettingsDlg::germanTexts()

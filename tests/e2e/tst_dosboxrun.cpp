@@ -278,7 +278,8 @@ void TDosBoxRunTest::programInSubfolder()
             QVERIFY(pick.wait());
             Child<QAbstractButton>(window, "btbOK")->click();
         });
-        QVERIFY(dialog.Execute({}, *app, QStringLiteral("Miscellaneous")));
+        QVERIFY(dialog.Execute({}, *app, QStringLiteral("Miscellaneous"),
+                               TAppSettingsDialog::TEntryKind::Existing));
         QVERIFY(edit.wait());
     } else {
         app->AppFile = QStringLiteral("SUB/RUN.BAT");

@@ -165,6 +165,8 @@ class TestFindAndAdd : public QObject {
 private slots:
     void searchAsYouType();
     void searchKeys();
+    void searchWithoutMatchGivesBackTheEntry_data();
+    void searchWithoutMatchGivesBackTheEntry();
     void searchBeforeTheFirstEntry();
     void sortingIsKept();
     void dropGameFolder();
@@ -287,6 +289,52 @@ void TestFindAndAdd::searchKeys()
     QTRY_VERIFY(Ui(main).lvApps->CurrentView()->hasFocus());
     QCOMPARE(fx.Shown().size(), 4);
     QCOMPARE(fx.Selected(), QStringLiteral("Monkey Island 2"));
+}
+
+void TestFindAndAdd::searchWithoutMatchGivesBackTheEntry_data()
+{
+    QTest::addColumn<QStringList>("typed"); // one after the other
+    QTest::newRow("no match at once") << QStringList{"xxx"};
+    // The first text finds an entry on another tab, the second none.
+    QTest::newRow("match, then none") << QStringList{"doo", "dooq"};
+}
+
+// Escape after a search that finds nothing selects and shows the entry selected before it, on
+// its tab, and Enter runs it.
+void TestFindAndAdd::searchWithoutMatchGivesBackTheEntry()
+{
+    QFETCH(QStringList, typed);
+    TFixture fx;
+    fx.Placement.ViewStyle = TAppListView::vsReport;
+    // Far down its tab, so that it has to be scrolled to.
+    std::vector<TEntry> entries{{"Doom", "Action"}};
+    for (int i = 1; i <= 60; ++i)
+        entries.push_back({QStringLiteral("Level %1").arg(i), "Adventure"});
+    entries.push_back({"Zork", "Adventure"});
+    fx.WriteCatalogue(entries, QStringLiteral("Zork"));
+    TfrmMain* main = fx.Open();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    QCOMPARE(fx.Selected(), QStringLiteral("Zork"));
+    Ui(main).actFind->trigger();
+    for (const QString& text : typed) {
+        Ui(main).edSearch->selectAll();
+        QTest::keyClicks(Ui(main).edSearch, text);
+    }
+    QVERIFY(fx.Shown().isEmpty());
+    QCOMPARE(main->GetCurrentIndex(), -1);
+
+    QTest::keyClick(Ui(main).edSearch, Qt::Key_Escape);
+    QCOMPARE(fx.Selected(), QStringLiteral("Zork"));
+    QCOMPARE(Ui(main).tcCats->currentIndex(), 1);
+    QAbstractItemView* list = Ui(main).lvApps->CurrentView();
+    QTRY_VERIFY(list->hasFocus());
+    const QModelIndex shown = list->selectionModel()->selectedIndexes().value(0);
+    QCOMPARE(shown.data().toString(), QStringLiteral("Zork"));
+    QVERIFY(list->viewport()->rect().contains(list->visualRect(shown)));
+    QVERIFY(Ui(main).actRun->isEnabled());
+    QTest::keyClick(list, Qt::Key_Return);
+    QTRY_VERIFY2(ReadFile(fx.ArgsFile).contains(QString(fx.Root + "61/tarvik.conf").toUtf8()),
+                 ReadFile(fx.ArgsFile).constData());
 }
 
 void TestFindAndAdd::searchBeforeTheFirstEntry()

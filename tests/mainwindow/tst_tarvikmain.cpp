@@ -39,6 +39,7 @@
 #include <QToolBar>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 #include <signal.h>
 
@@ -236,6 +237,8 @@ private slots:
     void languageSettingNotWritable();
     void noToolbarVisibilityMenu();
     void keyboardCommands();
+    void entryDialogStartsInTheName_data();
+    void entryDialogStartsInTheName();
     void tabKeys_data();
     void tabKeys();
     void manualCommandNeedsManual();
@@ -1354,6 +1357,73 @@ void TestTarvikMain::noToolbarVisibilityMenu()
         QVERIFY2(!QApplication::activePopupWidget(), bar->metaObject()->className());
     }
     QVERIFY(Ui(main).tbMain->isVisible());
+}
+
+void TestTarvikMain::entryDialogStartsInTheName_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("newTitle");
+    QTest::addColumn<QString>("editTitle");
+    QTest::newRow("English") << "en" << "New DOS application"
+                             << "Edit settings for DOS application";
+    QTest::newRow("German") << "de" << "Neue DOS-Anwendung"
+                            << "Einstellungen der DOS-Anwendung bearbeiten";
+}
+
+// Whatever button closed the entry dialog with the mouse, the next opening takes the keys a
+// user types into the name: letters and Space are text there, Enter is OK.
+void TestTarvikMain::entryDialogStartsInTheName()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, newTitle);
+    QFETCH(QString, editTitle);
+    TMainFixture fx;
+    fx.WriteCatalogue({}, QString());
+    TfrmMain* main = fx.Open();
+    main->SetLanguageClick(nullptr, language);
+    // Keys as the user types them: to whatever has the focus.
+    const auto type = [](const QString& text) {
+        QTest::keyClicks(QApplication::focusWidget(), text);
+    };
+    const auto open = [&](Qt::Key key, Qt::KeyboardModifiers modifiers,
+                          const std::function<void(QWidget*)>& action) {
+        TNextModal dialog([&](QWidget* window) {
+            QVERIFY(QTest::qWaitForWindowActive(window));
+            action(window);
+        });
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        QTest::keyClick(Ui(main).lvApps->CurrentView(), key, modifiers);
+        QVERIFY(dialog.wait());
+    };
+    const auto mouseClick = [](QWidget* window, const char* button) {
+        QTest::mouseClick(Child<QPushButton>(window, button), Qt::LeftButton);
+    };
+
+    open(Qt::Key_N, Qt::ControlModifier, [&](QWidget* window) {
+        QCOMPARE(window->windowTitle(), newTitle);
+        type(QStringLiteral("Keen"));
+        mouseClick(window, "btbOK");
+    });
+    QCOMPARE(fx.Names(), QStringList{"Keen"});
+    // After OK with the mouse: the letters and the blank go into the name.
+    open(Qt::Key_N, Qt::ControlModifier, [&](QWidget* window) {
+        QCOMPARE(window->windowTitle(), newTitle);
+        type(QStringLiteral("Keen 2"));
+        QCOMPARE(Child<QLineEdit>(window, "edAppName")->text(), QStringLiteral("Keen 2"));
+        mouseClick(window, "btbCancel");
+    });
+    QCOMPARE(fx.Names(), QStringList{"Keen"});
+    // After Cancel with the mouse: Enter is OK, for an entry being edited as well.
+    open(Qt::Key_F2, Qt::NoModifier, [&](QWidget* window) {
+        QCOMPARE(window->windowTitle(), editTitle);
+        QCOMPARE(QApplication::focusWidget(), Child<QLineEdit>(window, "edAppName"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        type(QStringLiteral(" 1"));
+        PressKey(window, Qt::Key_Return);
+    });
+    QCOMPARE(fx.Names(), QStringList{"Keen 1"});
+    main->SetLanguageClick(nullptr, QStringLiteral("en"));
 }
 
 void TestTarvikMain::keyboardCommands()
