@@ -227,3 +227,15 @@ private:
     QString FPath;
     QString FName;
 };
+
+// --- A language the program does not have ---
+
+// The code of the command line's lang option (params as InitTranslation takes them) when the
+// language list of the data folder (TLanguageEntries over Language.cfg) has no such language;
+// empty when it has, and when there is no lang option.
+TLangCodeString UnknownLanguageOption(const QStringList& params);
+// params without their lang options: the start then goes on as without one.
+QStringList WithoutLanguageOptions(const QStringList& params);
+// One line saying that there is no such language, with the codes and names of those there
+// are, in the current language.
+QString UnknownLanguageText(const TLangCodeString& code);
