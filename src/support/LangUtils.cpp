@@ -546,24 +546,11 @@ bool TLanguageEntries::LoadLanguageNames(const TLangCodeString& langCode)
 {
     if (langCode.isEmpty())
         return false;
+    // Each language keeps the name the list gives it, its own: a user who cannot read the
+    // current language still finds theirs. Only the system's entry follows the language.
     LoadLanguageList();
-    const QChar d = PathDelimiter();
-    bool exists = false;
-    const std::vector<TLanguageListEntry> names = ReadLanguageListFile(
-        FPath + QStringLiteral("locale") + d + langCode + d + QStringLiteral("LC_MESSAGES") + d
-            + FName,
-        exists);
-    if (exists) {
-        for (const TLanguageListEntry& entry : names) {
-            const int index = IndexOfLangCode(entry.Code);
-            if (index >= 0)
-                FEntries[size_t(index)].Name = entry.Name;
-        }
-        SortEntries();
-        EntriesChanged();
-    }
     SetSelectedLanguageCode(langCode);
-    return exists;
+    return true;
 }
 
 void TLanguageEntries::SetSelectedLanguageCode(const TLangCodeString& code)

@@ -191,10 +191,9 @@ public:
     TLanguageEntries(const TLanguageEntries&) = delete;
     TLanguageEntries& operator=(const TLanguageEntries&) = delete;
 
-    // Reloads the list and puts in the names of the languages written in langCode's language
-    // (locale/<code>/LC_MESSAGES/<file name> beside the list file) when that file exists, then
-    // selects langCode. False for the empty code (nothing changes) and when there is no such
-    // file.
+    // Reloads the list, which names each language in that language ("Deutsch", "English",
+    // whatever the interface language; only the system's entry is translated), then selects
+    // langCode. False for the empty code (nothing changes).
     bool LoadLanguageNames(const TLangCodeString& langCode);
     // Reads the list file; false (and nothing changed) when it does not exist.
     bool LoadLanguageList();
