@@ -227,13 +227,16 @@ bool ChoosesDisplay(const TCommandLine& commandLine)
 {
     // The options as ParseCommandLine took them: "-name", "--name", "--name=value", each
     // followed by its value when it has one and no "=".
-    for (const QString& option : commandLine.QtOptions) {
-        if (!option.startsWith(QLatin1Char('-')))
-            continue;
+    const QStringList& options = commandLine.QtOptions;
+    for (qsizetype i = 0; i < options.size(); ++i) {
+        const QString& option = options.at(i);
         const QString body = option.sliced(option.startsWith(QLatin1String("--")) ? 2 : 1);
         const QString name = body.section(QLatin1Char('='), 0, 0);
         if (name == QLatin1String("platform") || name == QLatin1String("display"))
             return true;
+        const TQtOption* qt = FindQtOption(name);
+        if (qt && qt->HasValue && !body.contains(QLatin1Char('=')))
+            ++i;
     }
     return false;
 }
