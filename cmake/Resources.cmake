@@ -32,8 +32,7 @@ if(CMAKE_SCRIPT_MODE_FILE)
       share/tarvik/Language.cfg
       share/tarvik/help/tarvik-en.html
       share/tarvik/help/tarvik-de.html
-      share/tarvik/locale/de/LC_MESSAGES/default.mo
-      share/tarvik/locale/de/LC_MESSAGES/Language.cfg)
+      share/tarvik/locale/de/LC_MESSAGES/default.mo)
     if(NOT EXISTS "${prefix}/${file}")
       message(FATAL_ERROR "not installed: ${file}")
     endif()

@@ -1,8 +1,8 @@
 # Message catalogues.
 #
 # Build: every resources/po/<domain>/<code>.po is compiled by msgfmt into
-# <build>/locale/<code>/LC_MESSAGES/<domain>.mo, and resources/Language.cfg with its localised
-# copies (resources/locale/<code>/LC_MESSAGES/Language.cfg) is copied beside them. The build
+# <build>/locale/<code>/LC_MESSAGES/<domain>.mo, and resources/Language.cfg is copied beside
+# them. The build
 # tree is the data folder of the tarvik program built in it.
 #
 # Templates: the target update_translations extracts the tr() texts of each domain's sources
@@ -92,10 +92,9 @@ foreach(po IN LISTS _tarvik_po_files)
   install(FILES "${mo}" DESTINATION "share/tarvik/locale/${code}/LC_MESSAGES")
 endforeach()
 
-# The language list and the names of the languages in each language.
+# The language list, each language named in its own language.
 file(GLOB _tarvik_language_lists CONFIGURE_DEPENDS
-  "${CMAKE_SOURCE_DIR}/resources/Language.cfg"
-  "${CMAKE_SOURCE_DIR}/resources/locale/*/LC_MESSAGES/Language.cfg")
+  "${CMAKE_SOURCE_DIR}/resources/Language.cfg")
 foreach(list_file IN LISTS _tarvik_language_lists)
   file(RELATIVE_PATH relative "${CMAKE_SOURCE_DIR}/resources" "${list_file}")
   set(copy "${CMAKE_BINARY_DIR}/${relative}")

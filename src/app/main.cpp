@@ -4,6 +4,7 @@
 #include "mainwindow/StartCommands.h"
 #include "mainwindow/TarvikMain.h"
 #include "platform/FileSizeLimit.h"
+#include "platform/Platform.h"
 #include "support/CommandLine.h"
 #include "support/LangUtils.h"
 #include "ui/SingleInstance.h"
@@ -24,12 +25,17 @@ QStringList ArgumentsOf(int argc, char* argv[])
 }
 
 // The language from the command line or the language configuration file; the runtime domain
-// holds Qt's own texts, "units" the support library's.
+// holds Qt's own texts, "units" the support library's. A language Tarvik does not have is
+// reported and the start goes on as without the option: a typo should not end the start.
 void InitLanguage(const TCommandLine& commandLine)
 {
+    const TLangCodeString unknown = UnknownLanguageOption(commandLine.Params);
     InitTranslation(QString(), QString(),
                     {QLatin1String(RuntimeDomain), QLatin1String(UnitsDomain)},
-                    commandLine.Params);
+                    unknown.isEmpty() ? commandLine.Params
+                                      : WithoutLanguageOptions(commandLine.Params));
+    if (!unknown.isEmpty())
+        QTextStream(stderr) << UnknownLanguageText(unknown) << '\n';
 }
 
 // A start without the window reports in message dialogs and, for a terminal, on stderr.
@@ -51,11 +57,19 @@ int main(int argc, char* argv[])
     // The command line is read before any application object exists: --help, --version and
     // --list need no display.
     const TCommandLine commandLine = ParseCommandLine(ArgumentsOf(argc, argv));
-    if (commandLine.Action != TStartAction::Window && commandLine.Action != TStartAction::Run) {
+    const bool needsWindows =
+        commandLine.Action == TStartAction::Window || commandLine.Action == TStartAction::Run;
+    // Without a display Qt would abort when QApplication is made: say why instead.
+    const bool display = Platform::HasDisplay() || ChoosesDisplay(commandLine);
+    if (!needsWindows || !display) {
         QCoreApplication app(argc, argv);
         InitLanguage(commandLine);
         QTextStream out(stdout);
         QTextStream err(stderr);
+        if (needsWindows) {
+            err << NoDisplayText() << '\n';
+            return 1;
+        }
         return RunConsoleCommand(commandLine, out, err);
     }
 

@@ -1,11 +1,13 @@
 #include "catalogue/CatalogueEntries.h"
 
 #include "catalogue/CatalogueFile.h"
+#include "catalogue/EntrySearch.h"
 #include "support/CommandLine.h"
 #include "support/IniDocument.h"
 #include "support/PathUtils.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 #include <algorithm>
 
@@ -51,7 +53,20 @@ int FindNameIndex(const QStringList& names, const QString& name)
     for (qsizetype i = 0; i < names.size(); ++i)
         if (ListedName(names.at(i)).compare(name, Qt::CaseInsensitive) == 0)
             return int(i);
-    return -1;
+    // Accents as the window's search treats them: "Cafe" finds "Café", but only when no other
+    // name folds to the same text, so that a command line never picks one of two at random.
+    if (name.isEmpty())
+        return -1;
+    const QString wanted = FoldForSearch(name);
+    int found = -1;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (FoldForSearch(names.at(i)) != wanted && FoldForSearch(ListedName(names.at(i))) != wanted)
+            continue;
+        if (found >= 0)
+            return -1;
+        found = int(i);
+    }
+    return found;
 }
 
 int FindAppByName(const TAppList& apps, const QString& name)
@@ -115,6 +130,13 @@ QString UnknownEntryMessage(const QString& name, const QStringList& similar)
                   .arg(quoted.join(QStringLiteral(", ")));
     }
     return message;
+}
+
+QString MissingCatalogueMessage(const QString& fileName)
+{
+    return QCoreApplication::translate("CatalogueEntries",
+                                       "The catalogue file \"%1\" does not exist.")
+        .arg(QDir::toNativeSeparators(fileName));
 }
 
 QString CatalogueFileToRead(const QString& iniName)

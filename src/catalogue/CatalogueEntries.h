@@ -10,7 +10,9 @@
 
 // Index of the entry of this name: the first with exactly this name, else the first whose
 // name differs only in letter case (as LastApp is matched), else the first whose name in the
-// form --list prints it (ListedName) is this text. -1 when there is none.
+// form --list prints it (ListedName) is this text, else the one name that equals it with case
+// and accents ignored as the search ignores them (FoldForSearch). -1 when there is none, and
+// when several names differ from it only in accents.
 int FindAppByName(const TAppList& apps, const QString& name);
 int FindNameIndex(const QStringList& names, const QString& name);
 
@@ -20,6 +22,10 @@ QStringList SimilarNames(const QStringList& names, const QString& name, int max 
 
 // "No entry is named "<name>"." with the names that come close, in the current language.
 QString UnknownEntryMessage(const QString& name, const QStringList& similar);
+
+// "The catalogue file "<file>" does not exist.", in the current language: --list and --run
+// have nothing to look in, which is an error there, not an empty catalogue.
+QString MissingCatalogueMessage(const QString& fileName);
 
 // One entry as the command line lists it.
 struct TListedEntry {

@@ -9,6 +9,7 @@
 #include "support/StringUtils.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -17,6 +18,8 @@ namespace {
 
 // The buffer the mapper file is copied with.
 constexpr qint64 CopyBufferSize = 262144;
+// DOSBox's log is begun anew past this size; a DOSBox still writing keeps its removed file.
+constexpr qint64 MaxDosBoxLogSize = 1024 * 1024;
 
 QString KeyboardLayout(const TBasicSettings& settings)
 {
@@ -38,9 +41,21 @@ QString DoublePercent(const QString& text)
 
 } // namespace
 
+QString DosBoxLogFile()
+{
+    const QString cache = Platform::StandardFolder(QStandardPaths::GenericCacheLocation);
+    return cache.isEmpty() ? QString() : cache + QStringLiteral("/tarvik/dosbox.log");
+}
+
 void TSystemProcessStarter::Start(const TCommand& command, const QString& workFolder)
 {
-    FLastProcessId = StartProcess(command, workFolder);
+    QString log = DosBoxLogFile();
+    // A log that cannot be made costs DOSBox's messages only, never the start.
+    if (log.isEmpty() || !QDir().mkpath(QFileInfo(log).absolutePath()))
+        log.clear();
+    else if (QFileInfo(log).size() > MaxDosBoxLogSize)
+        QFile::remove(log);
+    FLastProcessId = StartProcess(command, workFolder, log);
 }
 
 bool DosBoxCanMount(const QString& folder)

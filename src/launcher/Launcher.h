@@ -31,7 +31,14 @@ public:
     virtual void Start(const TCommand& command, const QString& workFolder) = 0;
 };
 
-// Starts through StartProcess and keeps the id of the last process started.
+// The file DOSBox's console output goes to: dosbox.log in Tarvik's folder of the user's cache
+// folder (~/.cache/tarvik/ on Linux); empty when the system has no cache folder. Each DOSBox appends to it; a file grown past a megabyte
+// is begun anew at the next start.
+QString DosBoxLogFile();
+
+// Starts through StartProcess, DOSBox's output going to DosBoxLogFile() (the window's starts
+// and --run alike: a DOSBox outlives the terminal it was started from, and would write into
+// whatever runs there next), and keeps the id of the last process started.
 class TSystemProcessStarter : public TProcessStarter {
 public:
     void Start(const TCommand& command, const QString& workFolder) override;

@@ -16,12 +16,16 @@ QString TCommand::Text() const
     return JoinCommandLine(QStringList{Program} + Arguments);
 }
 
-qint64 StartProcess(const TCommand& command, const QString& workFolder)
+qint64 StartProcess(const TCommand& command, const QString& workFolder, const QString& outputFile)
 {
     QProcess process;
     process.setProgram(command.Program);
     process.setArguments(command.Arguments);
     process.setWorkingDirectory(workFolder);
+    if (!outputFile.isEmpty()) {
+        process.setStandardOutputFile(outputFile, QIODevice::Append);
+        process.setStandardErrorFile(outputFile, QIODevice::Append);
+    }
     qint64 pid = 0;
     if (!process.startDetached(&pid)) {
         // The system's text alone ("chdir: No such file or directory") does not say which

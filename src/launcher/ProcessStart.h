@@ -24,9 +24,11 @@ struct TCommand {
 };
 
 // Starts the program in workFolder, or in the current folder when that is empty, with no
-// shell in between, and does not wait. Returns the new process's id; raises EProcessError
-// when the process cannot be started.
-qint64 StartProcess(const TCommand& command, const QString& workFolder);
+// shell in between, and does not wait. Its standard output and error are appended to
+// outputFile when one is given, else they are this program's. Returns the new process's id;
+// raises EProcessError when the process cannot be started.
+qint64 StartProcess(const TCommand& command, const QString& workFolder,
+                    const QString& outputFile = QString());
 
 // Starts the text editor on the file (the editor alone when fileName is empty). An editor that
 // runs in a terminal is started inside the desktop's terminal; raises EProcessError naming the

@@ -3,8 +3,8 @@
 #include "catalogue/CatalogueEntries.h"
 #include "catalogue/CatalogueFile.h"
 #include "launcher/RunByName.h"
-#include "catalogue/CategoryTabs.h"
 #include "mainwindow/TarvikMain.h"
+#include "support/PathUtils.h"
 #include "ui/MsgDialogs.h"
 
 #include <QIcon>
@@ -13,11 +13,9 @@
 QStringList EntryListLines(const QString& catalogueFile)
 {
     QStringList lines;
-    for (const TListedEntry& entry : ReadEntryList(CatalogueFileToRead(catalogueFile))) {
-        const QString category =
-            entry.Category.isEmpty() ? TCategoryTabs::DefaultCategory() : entry.Category;
-        lines << ListedName(entry.Name) + QLatin1Char('\t') + ListedName(category);
-    }
+    // The category as stored, whatever the language: scripts read this.
+    for (const TListedEntry& entry : ReadEntryList(CatalogueFileToRead(catalogueFile)))
+        lines << ListedName(entry.Name) + QLatin1Char('\t') + ListedName(entry.Category);
     return lines;
 }
 
@@ -30,10 +28,16 @@ int RunConsoleCommand(const TCommandLine& commandLine, QTextStream& out, QTextSt
     case TStartAction::Version:
         out << VersionText() << '\n';
         return 0;
-    case TStartAction::List:
-        for (const QString& line : EntryListLines(GetProgramFolders(commandLine.Params).IniName))
+    case TStartAction::List: {
+        const QString file = CatalogueFileToRead(GetProgramFolders(commandLine.Params).IniName);
+        if (!FileExists(file)) {
+            err << MissingCatalogueMessage(file) << '\n';
+            return 1;
+        }
+        for (const QString& line : EntryListLines(file))
             out << line << '\n';
         return 0;
+    }
     case TStartAction::Error:
         err << CommandLineErrorText(commandLine) << "\n\n" << UsageText();
         return UsageExitCode;
@@ -73,6 +77,12 @@ int RunWithoutWindow(const TCommandLine& commandLine, TLauncherUi& ui, TProcessS
 {
     TCatalogue catalogue;
     catalogue.Folders = GetProgramFolders(commandLine.Params);
+    // Without a catalogue no name can be found; saying so beats listing no similar names.
+    const QString file = CatalogueFileToRead(catalogue.Folders.IniName);
+    if (!FileExists(file)) {
+        ui.ShowError(MissingCatalogueMessage(file));
+        return 1;
+    }
     LoadSettings(catalogue);
     TSavingUi savingUi(ui, catalogue);
     return RunEntryByName(catalogue, commandLine.RunName, savingUi, starter);

@@ -106,6 +106,13 @@ QStringList TerminalCommand();
 // without a web browser has none).
 bool HasDefaultApplication(const QString& fileName);
 
+// --- Display ---
+
+// Whether the environment gives windows a place to appear: on Linux a display (DISPLAY,
+// WAYLAND_DISPLAY) or a Qt platform chosen in QT_QPA_PLATFORM. Without one, Qt ends the
+// program when its application object is made.
+bool HasDisplay();
+
 // --- Console ---
 
 // Whether the programs this one starts get a console window of their own that can be hidden

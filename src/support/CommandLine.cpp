@@ -223,6 +223,30 @@ QString CommandLineErrorText(const TCommandLine& commandLine)
     return {};
 }
 
+bool ChoosesDisplay(const TCommandLine& commandLine)
+{
+    // The options as ParseCommandLine took them: "-name", "--name", "--name=value", each
+    // followed by its value when it has one and no "=".
+    const QStringList& options = commandLine.QtOptions;
+    for (qsizetype i = 0; i < options.size(); ++i) {
+        const QString& option = options.at(i);
+        const QString body = option.sliced(option.startsWith(QLatin1String("--")) ? 2 : 1);
+        const QString name = body.section(QLatin1Char('='), 0, 0);
+        if (name == QLatin1String("platform") || name == QLatin1String("display"))
+            return true;
+        const TQtOption* qt = FindQtOption(name);
+        if (qt && qt->HasValue && !body.contains(QLatin1Char('=')))
+            ++i;
+    }
+    return false;
+}
+
+QString NoDisplayText()
+{
+    return CommandLine::tr("tarvik: no display (neither DISPLAY nor WAYLAND_DISPLAY is set): "
+                           "the window and --run need a graphical session");
+}
+
 QString ListedName(const QString& name)
 {
     QString out;

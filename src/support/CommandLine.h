@@ -44,6 +44,10 @@ QString UsageText();
 QString VersionText();
 // One line saying what was wrong with the command line, in the current language.
 QString CommandLineErrorText(const TCommandLine& commandLine);
+// Whether Qt's own options choose where windows go (-platform, -display).
+bool ChoosesDisplay(const TCommandLine& commandLine);
+// One line saying that the window and --run need a display, in the current language.
+QString NoDisplayText();
 
 // A name as --list prints it: one line, a backslash, tab, line feed and carriage return
 // written as \\, \t, \n and \r. --run accepts a name in this form as well.

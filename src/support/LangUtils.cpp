@@ -546,24 +546,11 @@ bool TLanguageEntries::LoadLanguageNames(const TLangCodeString& langCode)
 {
     if (langCode.isEmpty())
         return false;
+    // Each language keeps the name the list gives it, its own: a user who cannot read the
+    // current language still finds theirs. Only the system's entry follows the language.
     LoadLanguageList();
-    const QChar d = PathDelimiter();
-    bool exists = false;
-    const std::vector<TLanguageListEntry> names = ReadLanguageListFile(
-        FPath + QStringLiteral("locale") + d + langCode + d + QStringLiteral("LC_MESSAGES") + d
-            + FName,
-        exists);
-    if (exists) {
-        for (const TLanguageListEntry& entry : names) {
-            const int index = IndexOfLangCode(entry.Code);
-            if (index >= 0)
-                FEntries[size_t(index)].Name = entry.Name;
-        }
-        SortEntries();
-        EntriesChanged();
-    }
     SetSelectedLanguageCode(langCode);
-    return exists;
+    return true;
 }
 
 void TLanguageEntries::SetSelectedLanguageCode(const TLangCodeString& code)
@@ -574,4 +561,56 @@ void TLanguageEntries::SetSelectedLanguageCode(const TLangCodeString& code)
     SelectionChanging(index);
     FLangCode = code;
     FCurrentLanguage = FEntries[size_t(index)].Name;
+}
+
+// --- A language the program does not have ---
+
+namespace {
+
+// The languages the menu offers, without the system's entry.
+std::vector<TLanguageListEntry> ProgramLanguages()
+{
+    const TLanguageEntries list(DataFolder(), QStringLiteral("Language.cfg"));
+    std::vector<TLanguageListEntry> languages;
+    for (int i = 0; i < list.Count(); ++i)
+        if (!list.GetLangCode(i).isEmpty())
+            languages.push_back({list.Name(i), list.GetLangCode(i)});
+    return languages;
+}
+
+} // namespace
+
+TLangCodeString UnknownLanguageOption(const QStringList& params)
+{
+    const TLangCodeString code =
+        ParseLanguageOptions(params, QString(), QString(), QString()).LangCode;
+    if (code.isEmpty())
+        return {};
+    for (const TLanguageListEntry& language : ProgramLanguages())
+        if (language.Code == code.toLower())
+            return {};
+    return code;
+}
+
+QStringList WithoutLanguageOptions(const QStringList& params)
+{
+    QStringList kept;
+    for (const QString& param : params) {
+        QString option = param.isEmpty() ? QString() : param.sliced(1);
+        if ((param.startsWith(u'/') || param.startsWith(u'-'))
+            && MatchOptionValue(option, QStringLiteral("lang")))
+            continue;
+        kept << param;
+    }
+    return kept;
+}
+
+QString UnknownLanguageText(const TLangCodeString& code)
+{
+    QStringList languages;
+    for (const TLanguageListEntry& language : ProgramLanguages())
+        languages << language.Code + QStringLiteral(" (") + language.Name + QLatin1Char(')');
+    return QCoreApplication::translate("TLanguageList",
+                                       "tarvik: there is no language \"%1\"; the languages are: %2")
+        .arg(code, languages.join(QStringLiteral(", ")));
 }

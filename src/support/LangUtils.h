@@ -191,10 +191,9 @@ public:
     TLanguageEntries(const TLanguageEntries&) = delete;
     TLanguageEntries& operator=(const TLanguageEntries&) = delete;
 
-    // Reloads the list and puts in the names of the languages written in langCode's language
-    // (locale/<code>/LC_MESSAGES/<file name> beside the list file) when that file exists, then
-    // selects langCode. False for the empty code (nothing changes) and when there is no such
-    // file.
+    // Reloads the list, which names each language in that language ("Deutsch", "English",
+    // whatever the interface language; only the system's entry is translated), then selects
+    // langCode. False for the empty code (nothing changes).
     bool LoadLanguageNames(const TLangCodeString& langCode);
     // Reads the list file; false (and nothing changed) when it does not exist.
     bool LoadLanguageList();
@@ -227,3 +226,15 @@ private:
     QString FPath;
     QString FName;
 };
+
+// --- A language the program does not have ---
+
+// The code of the command line's lang option (params as InitTranslation takes them) when the
+// language list of the data folder (TLanguageEntries over Language.cfg) has no such language;
+// empty when it has, and when there is no lang option.
+TLangCodeString UnknownLanguageOption(const QStringList& params);
+// params without their lang options: the start then goes on as without one.
+QStringList WithoutLanguageOptions(const QStringList& params);
+// One line saying that there is no such language, with the codes and names of those there
+// are, in the current language.
+QString UnknownLanguageText(const TLangCodeString& code);

@@ -59,7 +59,8 @@ void TestCatalogueEntries::findName_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("index");
-    // Names: 0 "Doom", 1 "DOOM", 2 "Tab<TAB>name", 3 "Back\slash", 4 "Größe"
+    // Names: 0 "Doom", 1 "DOOM", 2 "Tab<TAB>name", 3 "Back\slash", 4 "Größe", 5 "Café",
+    // 6 "Crème", 7 "Crême", 8 "Crème" (a combining grave accent)
     QTest::newRow("exact") << "Doom" << 0;
     QTest::newRow("exact case before other case") << "DOOM" << 1;
     QTest::newRow("other case") << "dOOm" << 0;
@@ -69,6 +70,12 @@ void TestCatalogueEntries::findName_data()
     QTest::newRow("listed form of a tab") << "Tab\\tname" << 2;
     QTest::newRow("listed form of a backslash") << "Back\\\\slash" << 3;
     QTest::newRow("a backslash as it is") << "Back\\slash" << 3;
+    QTest::newRow("without accents") << "Cafe" << 5;
+    QTest::newRow("without accents, other case") << QString::fromUtf8("CAFE") << 5;
+    QTest::newRow("another accent") << QString::fromUtf8("Cafè") << 5;
+    QTest::newRow("accents of two names alike") << "Creme" << -1;
+    QTest::newRow("exact before alike accents") << QString::fromUtf8("Crême") << 7;
+    QTest::newRow("accents and the listed form") << QString::fromUtf8("Tàb\\tname") << 2;
     QTest::newRow("unknown") << "Quake" << -1;
     QTest::newRow("empty") << "" << -1;
 }
@@ -77,8 +84,15 @@ void TestCatalogueEntries::findName()
 {
     QFETCH(QString, name);
     QFETCH(int, index);
-    const QStringList names{"Doom", "DOOM", "Tab\tname", "Back\\slash",
-                            QString::fromUtf8("Größe")};
+    const QStringList names{"Doom",
+                            "DOOM",
+                            "Tab\tname",
+                            "Back\\slash",
+                            QString::fromUtf8("Größe"),
+                            QString::fromUtf8("Café"),
+                            QString::fromUtf8("Crème"),
+                            QString::fromUtf8("Crême"),
+                            QString::fromUtf8("Cre\u0300me")};
     QCOMPARE(FindNameIndex(names, name), index);
 }
 

@@ -7,6 +7,7 @@
 
 #include "catalogue/CatalogueFile.h"
 #include "launcher/EntryLaunchers.h"
+#include "launcher/Launcher.h"
 #include "ui/SingleInstance.h"
 
 #include "TestEnv.h"
@@ -32,6 +33,9 @@ struct TResult {
     int Exit = -1;
     QString Out;
     QString Err;
+    // Where the program's output went; a DOSBox it started could write there later.
+    QString OutFile;
+    QString ErrFile;
 };
 
 QByteArray DosText(const QStringList& lines)
@@ -169,6 +173,8 @@ TResult TestProgram::Run(const QStringList& args, bool display)
     process.setStandardErrorFile(err);
     process.start(Program, args);
     TResult result;
+    result.OutFile = out;
+    result.ErrFile = err;
     if (!process.waitForFinished(FinishTimeout)) {
         process.kill();
         process.waitForFinished(FinishTimeout);
@@ -203,8 +209,26 @@ void TestProgram::answersWithoutDisplay_data()
                             << QString();
     QTest::newRow("--help in German")
         << QStringList{"--lang", "de", "-h"} << 0 << "Aufruf: tarvik [OPTION]..." << QString();
-    QTest::newRow("--list") << QStringList{"--list", "/ini:%1"} << 0
-                            << "Spiel 1\tMiscellaneous\nDoom\tMiscellaneous\n" << QString();
+    // The category as stored, whatever the language: empty for the default category.
+    QTest::newRow("--list") << QStringList{"--list", "/ini:%1"} << 0 << "Spiel 1\t\nDoom\t\n"
+                            << QString();
+    QTest::newRow("--list in German") << QStringList{"--lang", "de", "--list", "--ini", "%1"} << 0
+                                      << "Spiel 1\t\nDoom\t\n" << QString();
+    QTest::newRow("--list of a catalogue that does not exist")
+        << QStringList{"--ini", "%m", "--list"} << 1 << QString()
+        << "The catalogue file \"%m\" does not exist.\n";
+    QTest::newRow("a language Tarvik does not have")
+        << QStringList{"--lang", "xx", "--help"} << 0 << "Usage: tarvik [OPTION]..."
+        << "tarvik: there is no language \"xx\"; the languages are: de (Deutsch), en (English)\n";
+    QTest::newRow("--run needs a display")
+        << QStringList{"--ini", "%1", "--run", "Doom"} << 1 << QString()
+        << "tarvik: no display (neither DISPLAY nor WAYLAND_DISPLAY is set): the window and "
+           "--run need a graphical session\n";
+    QTest::newRow("--run needs a display, in German")
+        << QStringList{"--lang", "de", "--ini", "%1", "--run", "Doom"} << 1 << QString()
+        << "tarvik: keine Anzeige";
+    QTest::newRow("the window needs a display")
+        << QStringList{"--ini", "%1"} << 1 << QString() << "tarvik: no display";
     QTest::newRow("unknown option")
         << QStringList{"--frobnicate"} << 2 << QString()
         << "tarvik: unknown option \"--frobnicate\"\n\nUsage: tarvik [OPTION]...";
@@ -221,8 +245,10 @@ void TestProgram::answersWithoutDisplay()
     AddEntry(QStringLiteral("Spiel 1"));
     AddEntry(QStringLiteral("Doom"));
     WriteCatalogue();
+    const QString missing = FRoot + QStringLiteral("missing.ini");
     for (QString& arg : args)
-        arg.replace(QStringLiteral("%1"), FIni);
+        arg.replace(QStringLiteral("%1"), FIni).replace(QStringLiteral("%m"), missing);
+    errStart.replace(QStringLiteral("%m"), missing);
 
     const TResult result = Run(args, false);
     QCOMPARE(result.Exit, exit);
@@ -242,13 +268,26 @@ void TestProgram::runStartsDosBoxWithoutWindow()
         FCatalogue.Remove(FCatalogue.Count() - 1);
     AddEntry(QStringLiteral("Doom"));
     const QString out = AddEntry(QString::fromUtf8("Spiel \"1\" 100% Größe"));
+    const QString cafeOut = AddEntry(QString::fromUtf8("Café"));
     WriteCatalogue();
+    QFile::remove(DosBoxLogFile());
 
     const TResult result =
         Run({"--ini", FIni, "--run", QString::fromUtf8("spiel \"1\" 100% GRÖßE")});
     QCOMPARE(result.Exit, 0);
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out), ResultTimeout);
     QCOMPARE(ReadFile(out).trimmed(), QByteArray("ran"));
+    // DOSBox greets before it runs the batch file, and ends after it (its output may wait in
+    // its buffer until then): the words go to the log, none to the terminal of the start.
+    QTRY_VERIFY_WITH_TIMEOUT(ReadFile(DosBoxLogFile()).contains("DOSBox version"), ResultTimeout);
+    QVERIFY2(!ReadFile(result.OutFile).contains("DOSBox"), ReadFile(result.OutFile).constData());
+    QVERIFY2(!ReadFile(result.ErrFile).contains("DOSBox"), ReadFile(result.ErrFile).constData());
+
+    // Accents ignored as the search ignores them, when one name alone matches.
+    const TResult cafe = Run({"--ini", FIni, "--run", "CAFE"});
+    QCOMPARE(cafe.Exit, 0);
+    QVERIFY2(cafe.Err.isEmpty(), qPrintable(cafe.Err));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(cafeOut), ResultTimeout);
 }
 
 void TestProgram::secondStartHandsOver()

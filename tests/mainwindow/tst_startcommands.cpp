@@ -135,6 +135,7 @@ private slots:
     void initTestCase();
     void consoleCommands();
     void listShowsNamesAndCategories();
+    void missingCatalogueIsAnError();
     void runWithoutWindow_data();
     void runWithoutWindow();
     void secondStartRequests();
@@ -194,24 +195,47 @@ void TestStartCommands::listShowsNamesAndCategories()
     fx.WriteCatalogue({{"Commander Keen", "Jump and run"},
                        {QString::fromUtf8("Größe\t\"2\" 100% C:\\"), ""},
                        {"Doom", "Shooter"}});
+    // The category as stored, in every language: empty for the default category.
+    for (const char* language : {"en", "de"}) {
+        UseLanguage(QLatin1String(language));
+        QString out;
+        QString err;
+        QTextStream outStream(&out);
+        QTextStream errStream(&err);
+        QCOMPARE(RunConsoleCommand(Parsed({"--list", "--ini", fx.Ini}), outStream, errStream), 0);
+        outStream.flush();
+        QCOMPARE(out, QString::fromUtf8("Commander Keen\tJump and run\n"
+                                        "Größe\\t\"2\" 100% C:\\\\\t\n"
+                                        "Doom\tShooter\n"));
+        QVERIFY(err.isEmpty());
+    }
+    UseLanguage(QStringLiteral("en"));
+}
+
+void TestStartCommands::missingCatalogueIsAnError()
+{
+    TFixture fx;
+    const QString missing = fx.Root + QStringLiteral("none.ini");
+    const QString message =
+        QStringLiteral("The catalogue file \"%1\" does not exist.").arg(missing);
+
     QString out;
     QString err;
     QTextStream outStream(&out);
     QTextStream errStream(&err);
-    QCOMPARE(RunConsoleCommand(Parsed({"--list", "--ini", fx.Ini}), outStream, errStream), 0);
+    QCOMPARE(RunConsoleCommand(Parsed({"--list", "--ini", missing}), outStream, errStream), 1);
     outStream.flush();
-    QCOMPARE(out, QString::fromUtf8("Commander Keen\tJump and run\n"
-                                    "Größe\\t\"2\" 100% C:\\\\\tMiscellaneous\n"
-                                    "Doom\tShooter\n"));
-    QVERIFY(err.isEmpty());
-
-    // A missing catalogue lists nothing.
-    out.clear();
-    QCOMPARE(RunConsoleCommand(Parsed({"--list", "--ini", fx.Root + "none.ini"}), outStream,
-                               errStream),
-             0);
-    outStream.flush();
+    errStream.flush();
     QVERIFY(out.isEmpty());
+    QCOMPARE(err, message + QLatin1Char('\n'));
+
+    TTestUi ui;
+    TCaptureStarter starter;
+    QCOMPARE(RunWithoutWindow(Parsed({"--ini", missing, "--run", "Doom"}), ui, starter), 1);
+    QCOMPARE(ui.Messages, QStringList{message});
+    QVERIFY(starter.Commands.isEmpty());
+    // Nothing is written in its place.
+    QVERIFY(!QFileInfo::exists(missing));
 }
 
 void TestStartCommands::runWithoutWindow_data()
@@ -227,6 +251,8 @@ void TestStartCommands::runWithoutWindow_data()
     QTest::newRow("exact case first") << "DOOM" << 0 << "DOOM" << QString();
     QTest::newRow("the listed form of a name with a tab")
         << "Tab\\there" << 0 << "Tab\there" << QString();
+    QTest::newRow("accents ignored, as the search ignores them")
+        << "cafe" << 0 << QString::fromUtf8("Café") << QString();
     QTest::newRow("unknown, with names that come close")
         << "Comander Ken" << 1 << QString()
         << "No entry is named \"Comander Ken\".\nNames that come close: \"Commander Keen\"";
@@ -242,7 +268,8 @@ void TestStartCommands::runWithoutWindow()
     QFETCH(QString, message);
 
     TFixture fx;
-    fx.WriteCatalogue({{"Commander Keen"}, {"Doom"}, {"DOOM"}, {"Tab\there"}});
+    fx.WriteCatalogue(
+        {{"Commander Keen"}, {"Doom"}, {"DOOM"}, {"Tab\there"}, {QString::fromUtf8("Café")}});
     TTestUi ui;
     TCaptureStarter starter;
     QCOMPARE(RunWithoutWindow(Parsed({"--ini", fx.Ini, "--run", name}), ui, starter), exit);

@@ -751,10 +751,11 @@ void TestTarvikMain::languageSwitch()
     };
     const QStringList english = shownTexts();
 
-    // The language menu holds the languages; choosing German switches the whole window.
+    // The language menu holds the languages, each in its own language; choosing German
+    // switches the whole window.
     QAction* german = nullptr;
     for (QAction* item : Ui(main).itmLanguage->actions())
-        if (item->text() == QStringLiteral("German"))
+        if (item->text() == QStringLiteral("Deutsch"))
             german = item;
     QVERIFY(german);
     german->trigger();
@@ -1312,7 +1313,7 @@ void TestTarvikMain::languageSettingNotWritable()
     StoreLanguage() = true;
     QAction* german = nullptr;
     for (QAction* item : Ui(main).itmLanguage->actions())
-        if (item->text() == QStringLiteral("German"))
+        if (item->text() == QStringLiteral("Deutsch"))
             german = item;
     QVERIFY(german);
     QString message;

@@ -18,6 +18,8 @@ private slots:
     void versionIsProgramAndVersion();
     void listedNameIsOneLine_data();
     void listedNameIsOneLine();
+    void choosesDisplay_data();
+    void choosesDisplay();
 };
 
 void TestCommandLine::parse_data()
@@ -67,6 +69,25 @@ void TestCommandLine::parse_data()
         << QStringList{"-platform", "offscreen", "--style=fusion", "-reverse", "--list"}
         << A::List << QString() << QStringList{}
         << QStringList{"-platform", "offscreen", "--style=fusion", "-reverse"};
+}
+
+void TestCommandLine::choosesDisplay_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("chooses");
+    QTest::newRow("nothing") << QStringList{"--run", "Doom"} << false;
+    QTest::newRow("-platform") << QStringList{"-platform", "offscreen", "--run", "Doom"} << true;
+    QTest::newRow("--platform=") << QStringList{"--platform=xcb"} << true;
+    QTest::newRow("-display") << QStringList{"-display", ":1"} << true;
+    QTest::newRow("other Qt options") << QStringList{"-style", "fusion", "-reverse"} << false;
+    QTest::newRow("a value that names one") << QStringList{"-title", "-platform"} << false;
+}
+
+void TestCommandLine::choosesDisplay()
+{
+    QFETCH(QStringList, args);
+    QFETCH(bool, chooses);
+    QCOMPARE(ChoosesDisplay(ParseCommandLine(args)), chooses);
 }
 
 void TestCommandLine::parse()

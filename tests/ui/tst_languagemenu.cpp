@@ -170,7 +170,8 @@ void TestLanguageMenu::liveWindowSwitch()
     TLanguageList languages(BuildData, QStringLiteral("Language.cfg"));
     languages.SetMenu(&menu);
     languages.LoadLanguageNames(CurrentLangCode());
-    QCOMPARE(ActionTexts(menu), (QStringList{"&System default", "English", "German"}));
+    // Each language in its own language, whatever the interface language.
+    QCOMPARE(ActionTexts(menu), (QStringList{"&System default", "Deutsch", "English"}));
 
     const int before = shown.Retranslations;
     ChangeLanguage(QStringLiteral("de"));
@@ -183,14 +184,14 @@ void TestLanguageMenu::liveWindowSwitch()
     for (const char* domain : {"default", "qt", "units"})
         QVERIFY2(loaded.contains(QLatin1String(domain)), domain);
     languages.LoadLanguageNames(CurrentLangCode());
-    QCOMPARE(ActionTexts(menu), (QStringList{"&Systemvorgabe", "Deutsch", "Englisch"}));
+    QCOMPARE(ActionTexts(menu), (QStringList{"&Systemvorgabe", "Deutsch", "English"}));
     QCOMPARE(CheckedText(menu), QStringLiteral("Deutsch"));
 
     ChangeLanguage(QStringLiteral("en"));
     QCOMPARE(shown.Texts(), EnglishTexts);
     QCOMPARE(hidden.Texts(), EnglishTexts);
     languages.LoadLanguageNames(CurrentLangCode());
-    QCOMPARE(ActionTexts(menu), (QStringList{"&System default", "English", "German"}));
+    QCOMPARE(ActionTexts(menu), (QStringList{"&System default", "Deutsch", "English"}));
     QCOMPARE(CheckedText(menu), QStringLiteral("English"));
 }
 
@@ -199,12 +200,13 @@ void TestLanguageMenu::languageListMenu()
     UseLanguage(QStringLiteral("en"));
     QTemporaryDir dir;
     // Languages with catalogues, English (the texts' own language), one without catalogues,
-    // one named twice and a line of junk.
+    // one named twice and a line of junk; each named in its own language.
     QVERIFY(TestEnv::WriteFile(dir.filePath(QStringLiteral("Language.cfg")),
-                               "de=German\nfr=French  # comment\nen=English\nit=Italiano\n"
-                               "de=German again\n\x01\x02junk\n"));
+                               "de=Deutsch\nfr=Français  # comment\nen=English\nit=Italiano\n"
+                               "de=Deutsch again\n\x01\x02junk\n"));
+    // Names in German beside the catalogues, as older versions kept them: not read.
     QVERIFY(TestEnv::WriteFile(dir.filePath(QStringLiteral("locale/de/LC_MESSAGES/Language.cfg")),
-                               "de=Deutsch\nen=Englisch\nxx=Unbekannt\nfr=\n"));
+                               "de=Deutsch\nen=Englisch\nfr=Französisch\n"));
     const QByteArray catalogue =
         TestEnv::ReadFile(BuildData + QStringLiteral("/locale/de/LC_MESSAGES/units.mo"));
     QVERIFY(!catalogue.isEmpty());
@@ -218,47 +220,42 @@ void TestLanguageMenu::languageListMenu()
     menu.addAction(QStringLiteral("First"));
     menu.addAction(QStringLiteral("Second"));
     const QString listFile = QDir::toNativeSeparators(dir.filePath(QStringLiteral("Language.cfg")));
-    QTest::ignoreMessage(QtWarningMsg,
-                         qPrintable(listFile + QStringLiteral(": 1 line(s) that name no language skipped")));
+    const QString warning = listFile + QStringLiteral(": 1 line(s) that name no language skipped");
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
     auto list = std::make_unique<TLanguageList>(dir.path(), QStringLiteral("Language.cfg"));
     QCOMPARE(list->Count(), 4);
     QCOMPARE(list->IndexOfLangCode(QStringLiteral("it")), -1);
     QCOMPARE(list->GetLangCode(0), QString());
-    QCOMPARE(list->IndexOfLangCode(QStringLiteral("fr")), 2);
+    QCOMPARE(list->IndexOfLangCode(QStringLiteral("fr")), 3);
     list->SetMenu(&menu);
-    QCOMPARE(ActionTexts(menu), (QStringList{"First", "Second", "-", "&System default", "English",
-                                             "French", "German"}));
+    QCOMPARE(ActionTexts(menu), (QStringList{"First", "Second", "-", "&System default", "Deutsch",
+                                             "English", "Français"}));
     QCOMPARE(CheckedText(menu), QStringLiteral("&System default"));
 
     list->SetSelectedLanguageCode(QStringLiteral("fr"));
-    QCOMPARE(CheckedText(menu), QStringLiteral("French"));
-    QCOMPARE(list->CurrentLanguage(), QStringLiteral("French"));
+    QCOMPARE(CheckedText(menu), QStringLiteral("Français"));
+    QCOMPARE(list->CurrentLanguage(), QStringLiteral("Français"));
     list->SetSelectedLanguageCode(QStringLiteral("xx"));
     QCOMPARE(list->SelectedLanguageCode(), QStringLiteral("fr"));
-    QCOMPARE(CheckedText(menu), QStringLiteral("French"));
+    QCOMPARE(CheckedText(menu), QStringLiteral("Français"));
 
     QVERIFY(!list->LoadLanguageNames(QString()));
-    QCOMPARE(list->Name(3), QStringLiteral("German"));
+    QCOMPARE(list->Name(1), QStringLiteral("Deutsch"));
 
-    // German names, sorted again; unknown codes and empty names in that file are ignored.
-    const QString namesFile = QDir::toNativeSeparators(
-        dir.filePath(QStringLiteral("locale/de/LC_MESSAGES/Language.cfg")));
-    const QString warning = listFile + QStringLiteral(": 1 line(s) that name no language skipped");
-    const QString namesWarning = namesFile + QStringLiteral(": 1 line(s) that name no language skipped");
+    // In German the languages keep their own names; only the system's entry follows.
+    UseLanguage(QStringLiteral("de"));
     QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
-    QTest::ignoreMessage(QtWarningMsg, qPrintable(namesWarning));
     QVERIFY(list->LoadLanguageNames(QStringLiteral("de")));
-    QCOMPARE(ActionTexts(menu), (QStringList{"First", "Second", "-", "&System default", "Deutsch",
-                                             "Englisch", "French"}));
+    QCOMPARE(ActionTexts(menu), (QStringList{"First", "Second", "-", "&Systemvorgabe", "Deutsch",
+                                             "English", "Français"}));
     QCOMPARE(CheckedText(menu), QStringLiteral("Deutsch"));
     QCOMPARE(list->CurrentLanguage(), QStringLiteral("Deutsch"));
-    // Without a localised file the names come from the list, and the selection is still made.
+    UseLanguage(QStringLiteral("en"));
     QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
-    QVERIFY(!list->LoadLanguageNames(QStringLiteral("fr")));
-    QCOMPARE(ActionTexts(menu).last(), QStringLiteral("German"));
-    QCOMPARE(CheckedText(menu), QStringLiteral("French"));
+    QVERIFY(list->LoadLanguageNames(QStringLiteral("fr")));
+    QCOMPARE(ActionTexts(menu).at(3), QStringLiteral("&System default"));
+    QCOMPARE(CheckedText(menu), QStringLiteral("Français"));
     QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
-    QTest::ignoreMessage(QtWarningMsg, qPrintable(namesWarning));
     QVERIFY(list->LoadLanguageNames(QStringLiteral("de")));
 
     // A click reports the entry's code with the menu as sender and moves the check mark.
@@ -268,21 +265,21 @@ void TestLanguageMenu::languageListMenu()
         sender = from;
         chosen.append(code);
     });
-    ActionNamed(menu, QStringLiteral("French"))->trigger();
+    ActionNamed(menu, QStringLiteral("Français"))->trigger();
     ActionNamed(menu, QStringLiteral("&System default"))->trigger();
     QCOMPARE(chosen, (QStringList{"fr", ""}));
     QCOMPARE(sender, &menu);
     QCOMPARE(CheckedText(menu), QStringLiteral("&System default"));
     // Without a handler a click chooses nothing: the mark stays on the selected language.
     list->SetOnLanguageItemClick(nullptr);
-    ActionNamed(menu, QStringLiteral("Englisch"))->trigger();
+    ActionNamed(menu, QStringLiteral("English"))->trigger();
     QCOMPARE(CheckedText(menu), QStringLiteral("Deutsch"));
 
     // Another menu: the first gets back its own entries.
     QMenu other;
     list->SetMenu(&other);
     QCOMPARE(ActionTexts(menu), (QStringList{"First", "Second"}));
-    QCOMPARE(ActionTexts(other), (QStringList{"&System default", "Deutsch", "Englisch", "French"}));
+    QCOMPARE(ActionTexts(other), (QStringList{"&System default", "Deutsch", "English", "Français"}));
     // The menu owns its entries: they stay when the list goes.
     list.reset();
     QCOMPARE(other.actions().size(), 4);
