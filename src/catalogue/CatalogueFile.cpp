@@ -731,8 +731,9 @@ void LoadSettings(TCatalogue& catalogue)
             "The catalogue \"%1\" was cut short by a save that did not end. It was put back "
             "from the copy kept before that save.")
                                  .arg(QDir::toNativeSeparators(fileName));
-        catalogue.LoadMessage =
-            catalogue.LoadMessage.isEmpty() ? said : said + QStringLiteral("\n\n") + catalogue.LoadMessage;
+        catalogue.LoadMessage = catalogue.LoadMessage.isEmpty()
+                                    ? said
+                                    : said + QStringLiteral("\n\n") + catalogue.LoadMessage;
     }
 
     catalogue.Manual = ReadManualPlacement(*ini);

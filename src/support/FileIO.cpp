@@ -65,9 +65,10 @@ std::filesystem::path NativePath(const QString& fileName)
     return std::filesystem::path(QDir::toNativeSeparators(fileName).toStdU16String());
 }
 
-// Hands the bytes to the device, the rest written again after a short write: a short write
-// leaves no error behind, the write of the rest fails with the system's reason (a full disk,
-// the file-size limit).
+// Hands the bytes to the (unbuffered) device, the rest written again after a short write: a
+// short write leaves no error behind, the write of the rest fails with the system's reason (a
+// full disk, the file-size limit). Through a buffer the failure would come with the closing,
+// which replaces the reason by "Unknown error".
 bool Produce(QFileDevice& file, const std::function<void(const TPutBytes& put)>& produce)
 {
     bool ok = true;
@@ -82,9 +83,6 @@ bool Produce(QFileDevice& file, const std::function<void(const TPutBytes& put)>&
     return ok;
 }
 
-// The file written where it is, for a folder that takes no new file. The copy kept first is
-// put back when the write fails, so that the file stays whole; it stays if even that fails (or
-// the process ends during the write), for the next start to put back.
 // Whether the write may replace the file now; a refusal is told to the caller.
 bool MayReplace(const TAtomicWrite& how)
 {
@@ -94,6 +92,9 @@ bool MayReplace(const TAtomicWrite& how)
     return may;
 }
 
+// The file written where it is, for a folder that takes no new file. The copy kept first is
+// put back when the write fails, so that the file stays whole; it stays if even that fails (or
+// the process ends during the write), for the next start to put back.
 bool WriteInPlace(const QString& target, const std::function<void(const TPutBytes& put)>& produce,
                   QString* reason, const TAtomicWrite& how)
 {
