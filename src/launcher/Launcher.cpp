@@ -367,9 +367,13 @@ TConfigList MakeRunConfig(const TDosBoxApp& app, const TBasicSettings& settings,
     if (!app.AppFile.isEmpty()) {
         const bool batch =
             GetExtension(app.AppFile).compare(QLatin1String("bat"), Qt::CaseInsensitive) == 0;
-        // DOS reads "/" as the start of a switch.
-        list.append((batch ? QStringLiteral("CALL ") : QString()) + DosProgramPath(app.AppFile)
-                    + QLatin1Char(' ') + app.Parameters);
+        // DOS reads "/" as the start of a switch. A bare name is given its folder (".\"), as
+        // the shell runs its own command of that name instead (DEL.BAT would run DEL).
+        QString program = DosProgramPath(app.AppFile);
+        if (!program.contains(QLatin1Char('\\')) && !program.contains(QLatin1Char(':')))
+            program.prepend(QStringLiteral(".\\"));
+        list.append((batch ? QStringLiteral("CALL ") : QString()) + program + QLatin1Char(' ')
+                    + app.Parameters);
     }
     if (app.AutoEnd)
         list.append(QStringLiteral("EXIT"));

@@ -106,6 +106,8 @@ private slots:
     void runWritesResultAndExits();
     void programInSubfolder_data();
     void programInSubfolder();
+    void programNamedLikeACommand_data();
+    void programNamedLikeACommand();
     void cdMounted_data();
     void cdMounted();
     void cdAudioVolume();
@@ -247,6 +249,38 @@ void TDosBoxRunTest::runWritesResultAndExits()
              qPrintable(result));
     QVERIFY2(result.contains(QRegularExpression(QStringLiteral("\\bFM\\s+0:0\\s"))),
              qPrintable(result));
+}
+
+// A program named like a command of DOSBox's shell is run, never the command: DEL.BAT run as
+// DEL would delete itself.
+void TDosBoxRunTest::programNamedLikeACommand_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::newRow("DEL.BAT") << QStringLiteral("DEL.BAT");
+    QTest::newRow("COPY.BAT") << QStringLiteral("COPY.BAT");
+}
+
+void TDosBoxRunTest::programNamedLikeACommand()
+{
+    QFETCH(QString, program);
+    auto app = MakeApp(QStringLiteral("Named ") + program.left(program.indexOf(u'.')),
+                       QByteArray());
+    QFile::remove(app->AppPath + QStringLiteral("RUN.BAT"));
+    app->AppFile = program;
+    app->Parameters = program;
+    QVERIFY(WriteFile(app->AppPath + program,
+                      DosText({"@ECHO OFF", "ECHO ran> RESULT.TMP", "REN RESULT.TMP OUT.TXT"})));
+    app->AutoEnd = true;
+
+    const qint64 pid = Run(*app);
+    QVERIFY2(pid > 0, qPrintable(FLastCommandLine));
+    TDosBoxProcess dosbox(pid);
+    const QString out = app->AppPath + QStringLiteral("OUT.TXT");
+    const bool ran = WaitForFile(out, pid);
+    QVERIFY2(WaitForExit(pid, ExitTimeout), "DOSBox did not exit after the program");
+    QVERIFY2(QFile::exists(app->AppPath + program), "the program was deleted");
+    QVERIFY2(ran, qPrintable(FLastCommandLine));
+    QVERIFY(ReadFile(out).startsWith("ran"));
 }
 
 void TDosBoxRunTest::programInSubfolder_data()

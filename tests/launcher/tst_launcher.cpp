@@ -249,19 +249,19 @@ void TLauncherTest::runConfiguration_data()
                          "|keyboardlayout=auto|[autoexec]";
     const QString mount = "MOUNT C \"<app>\"|C:|CD \\";
     QTest::newRow("plain entry") << TSetup([](TDosBoxApp&, TBasicSettings&) {})
-                                           << head + "|" + mount + "|DOOM.EXE |EXIT";
+                                           << head + "|" + mount + "|.\\DOOM.EXE |EXIT";
     QTest::newRow("fixed cycles")
         << TSetup([](TDosBoxApp& a, TBasicSettings&) { a.Speed = 25000; })
         << "[sdl]|fullscreen=false|[dosbox]|memsize=16|[cpu]|cycles=fixed 25000|[dos]"
-           "|keyboardlayout=auto|[autoexec]|" + mount + "|DOOM.EXE |EXIT";
+           "|keyboardlayout=auto|[autoexec]|" + mount + "|.\\DOOM.EXE |EXIT";
     QTest::newRow("maximum cycles")
         << TSetup([](TDosBoxApp& a, TBasicSettings&) { a.Speed = 1000000; })
         << "[sdl]|fullscreen=false|[dosbox]|memsize=16|[cpu]|cycles=max|[dos]"
-           "|keyboardlayout=auto|[autoexec]|" + mount + "|DOOM.EXE |EXIT";
+           "|keyboardlayout=auto|[autoexec]|" + mount + "|.\\DOOM.EXE |EXIT";
     QTest::newRow("preset cycles, no memory size")
         << TSetup([](TDosBoxApp& a, TBasicSettings&) { a.Speed = -1; a.MemSize = 0; })
         << "[sdl]|fullscreen=false|[dosbox]|[cpu]|[dos]|keyboardlayout=auto|[autoexec]|" + mount
-               + "|DOOM.EXE |EXIT";
+               + "|.\\DOOM.EXE |EXIT";
     QTest::newRow("language, layout, full screen, mapper")
         << TSetup([this](TDosBoxApp& a, TBasicSettings& s) {
                QVERIFY(WriteFile(FLangFile, ":MSG\nx\n.\n"));
@@ -271,10 +271,10 @@ void TLauncherTest::runConfiguration_data()
                a.MemSize = 64;
            })
         << "[sdl]|fullscreen=true|mapperfile=<mapper>|[dosbox]|language=<lang>|memsize=64|[cpu]"
-           "|cycles=auto|[dos]|keyboardlayout=GR|[autoexec]|" + mount + "|DOOM.EXE |EXIT";
+           "|cycles=auto|[dos]|keyboardlayout=GR|[autoexec]|" + mount + "|.\\DOOM.EXE |EXIT";
     QTest::newRow("batch file upper case")
         << TSetup([](TDosBoxApp& a, TBasicSettings&) { a.AppFile = QStringLiteral("START.BAT"); })
-        << head + "|" + mount + "|CALL START.BAT |EXIT";
+        << head + "|" + mount + "|CALL .\\START.BAT |EXIT";
     QTest::newRow("program in a subfolder, stored with \"/\"")
         << TSetup([](TDosBoxApp& a, TBasicSettings&) { a.AppFile = QStringLiteral("BIN/PLAY.EXE"); })
         << head + "|" + mount + "|BIN\\PLAY.EXE |EXIT";
@@ -286,7 +286,7 @@ void TLauncherTest::runConfiguration_data()
         << head + "|" + mount + "|CALL GAME\\start.Bat -fast 2|EXIT";
     QTest::newRow("not a batch file")
         << TSetup([](TDosBoxApp& a, TBasicSettings&) { a.AppFile = QStringLiteral("SETUP.COM"); })
-        << head + "|" + mount + "|SETUP.COM |EXIT";
+        << head + "|" + mount + "|.\\SETUP.COM |EXIT";
     QTest::newRow("no program, no exit")
         << TSetup([](TDosBoxApp& a, TBasicSettings&) {
                a.AppFile.clear();
@@ -297,12 +297,12 @@ void TLauncherTest::runConfiguration_data()
         << TSetup([](TDosBoxApp& a, TBasicSettings&) {
                a.MixerChannels = QStringLiteral("\"SB 50:50\";\"FM 0:0\"");
            })
-        << head + "|MOUNT C \"<app>\"|MIXER SB 50:50|MIXER FM 0:0|C:|CD \\|DOOM.EXE |EXIT";
+        << head + "|MOUNT C \"<app>\"|MIXER SB 50:50|MIXER FM 0:0|C:|CD \\|.\\DOOM.EXE |EXIT";
     QTest::newRow("empty mixer item")
         << TSetup([](TDosBoxApp& a, TBasicSettings&) {
                a.MixerChannels = QStringLiteral("\"SB 50:50\";;");
            })
-        << head + "|MOUNT C \"<app>\"|MIXER SB 50:50|MIXER |C:|CD \\|DOOM.EXE |EXIT";
+        << head + "|MOUNT C \"<app>\"|MIXER SB 50:50|MIXER |C:|CD \\|.\\DOOM.EXE |EXIT";
     QTest::newRow("CD audio volume after the CD image")
         << TSetup([this](TDosBoxApp& a, TBasicSettings&) {
                a.MountCd = true;
@@ -312,10 +312,10 @@ void TLauncherTest::runConfiguration_data()
                a.MixerChannels = QStringLiteral("\"CDAUDIO 30:40\"");
            })
         << head + "|MOUNT C \"<app>\"|IMGMOUNT D <root>cd/game.iso  -t cdrom|MIXER CDAUDIO 30:40"
-               "|C:|CD \\|DOOM.EXE |EXIT";
+               "|C:|CD \\|.\\DOOM.EXE |EXIT";
     QTest::newRow("commands a;;b")
         << TSetup([](TDosBoxApp& a, TBasicSettings&) { a.Commands = QStringLiteral("a;;b"); })
-        << head + "|MOUNT C \"<app>\"|a||b|DOOM.EXE |EXIT";
+        << head + "|MOUNT C \"<app>\"|a||b|.\\DOOM.EXE |EXIT";
     QTest::newRow("two CD images")
         << TSetup([this](TDosBoxApp& a, TBasicSettings&) {
                a.MountCd = true;
@@ -326,7 +326,7 @@ void TLauncherTest::runConfiguration_data()
                QVERIFY(WriteFile(FRoot + QStringLiteral("cd/two.iso"), "iso"));
            })
         << head + "|MOUNT C \"<app>\"|IMGMOUNT E \"<root>cd images/one.iso\" <root>cd/two.iso"
-               "  -t cdrom|C:|CD \\|DOOM.EXE |EXIT";
+               "  -t cdrom|C:|CD \\|.\\DOOM.EXE |EXIT";
     QTest::newRow("CD image named from the entry's folder")
         << TSetup([this](TDosBoxApp& a, TBasicSettings&) {
                a.MountCd = true;
@@ -334,14 +334,14 @@ void TLauncherTest::runConfiguration_data()
                a.CdPath = QStringLiteral("CD/GAME.ISO ");
                QVERIFY(WriteFile(FAppPath + QStringLiteral("CD/GAME.ISO"), "iso"));
            })
-        << head + "|MOUNT C \"<app>\"|IMGMOUNT D CD/GAME.ISO  -t cdrom|C:|CD \\|DOOM.EXE |EXIT";
+        << head + "|MOUNT C \"<app>\"|IMGMOUNT D CD/GAME.ISO  -t cdrom|C:|CD \\|.\\DOOM.EXE |EXIT";
     QTest::newRow("CD image on the DOS drive, found by DOSBox")
         << TSetup([](TDosBoxApp& a, TBasicSettings&) {
                a.MountCd = true;
                a.IsoImage = true;
                a.CdPath = QStringLiteral("C:\\CD\\GAME.ISO ");
            })
-        << head + "|MOUNT C \"<app>\"|IMGMOUNT D C:\\CD\\GAME.ISO  -t cdrom|C:|CD \\|DOOM.EXE"
+        << head + "|MOUNT C \"<app>\"|IMGMOUNT D C:\\CD\\GAME.ISO  -t cdrom|C:|CD \\|.\\DOOM.EXE"
                " |EXIT";
     QTest::newRow("CD mount without images mounts nothing")
         << TSetup([](TDosBoxApp& a, TBasicSettings&) {
@@ -349,28 +349,28 @@ void TLauncherTest::runConfiguration_data()
                a.IsoImage = true;
                a.CdPath = QStringLiteral(" ");
            })
-        << head + "|MOUNT C \"<app>\"|C:|CD \\|DOOM.EXE |EXIT";
+        << head + "|MOUNT C \"<app>\"|C:|CD \\|.\\DOOM.EXE |EXIT";
     QTest::newRow("physical CD from the drive list")
         << TSetup([](TDosBoxApp& a, TBasicSettings&) {
                a.MountCd = true;
                a.IsoImage = false;
                a.CdPath = QStringLiteral("GAMES (/media/cdrom/)");
            })
-        << head + "|MOUNT C \"<app>\"|MOUNT D /media/cdrom/ -t cdrom|C:|CD \\|DOOM.EXE |EXIT";
+        << head + "|MOUNT C \"<app>\"|MOUNT D /media/cdrom/ -t cdrom|C:|CD \\|.\\DOOM.EXE |EXIT";
     QTest::newRow("physical CD mounted with a blank")
         << TSetup([](TDosBoxApp& a, TBasicSettings&) {
                a.MountCd = true;
                a.IsoImage = false;
                a.CdPath = QStringLiteral("MY DISC (/media/u/MY DISC/)");
            })
-        << head + "|MOUNT C \"<app>\"|MOUNT D \"/media/u/MY DISC/\" -t cdrom|C:|CD \\|DOOM.EXE |EXIT";
+        << head + "|MOUNT C \"<app>\"|MOUNT D \"/media/u/MY DISC/\" -t cdrom|C:|CD \\|.\\DOOM.EXE |EXIT";
     QTest::newRow("physical CD without parentheses")
         << TSetup([](TDosBoxApp& a, TBasicSettings&) {
                a.MountCd = true;
                a.IsoImage = false;
                a.CdPath = QStringLiteral("/mnt/cd/");
            })
-        << head + "|MOUNT C \"<app>\"|MOUNT D /mnt/cd/ -t cdrom|C:|CD \\|DOOM.EXE |EXIT";
+        << head + "|MOUNT C \"<app>\"|MOUNT D /mnt/cd/ -t cdrom|C:|CD \\|.\\DOOM.EXE |EXIT";
     QTest::newRow("percent signs and a tab in host paths")
         << TSetup([this](TDosBoxApp& a, TBasicSettings&) {
                a.AppPath = FRoot + QStringLiteral("100% Spiel\t2/");
@@ -383,14 +383,14 @@ void TLauncherTest::runConfiguration_data()
                QVERIFY(WriteFile(FRoot + QStringLiteral("cd/b%c.iso"), "iso"));
            })
         << head + "|MOUNT C \"<root>100%% Spiel\t2/\"|IMGMOUNT D \"<root>cd/50%% off.iso\" "
-               "<root>cd/b%%c.iso  -t cdrom|C:|CD \\|DOOM.EXE |EXIT";
+               "<root>cd/b%%c.iso  -t cdrom|C:|CD \\|.\\DOOM.EXE |EXIT";
     QTest::newRow("tab in a physical CD's mount point")
         << TSetup([](TDosBoxApp& a, TBasicSettings&) {
                a.MountCd = true;
                a.IsoImage = false;
                a.CdPath = QStringLiteral("CD (/media/a\tb/)");
            })
-        << head + "|MOUNT C \"<app>\"|MOUNT D \"/media/a\tb/\" -t cdrom|C:|CD \\|DOOM.EXE |EXIT";
+        << head + "|MOUNT C \"<app>\"|MOUNT D \"/media/a\tb/\" -t cdrom|C:|CD \\|.\\DOOM.EXE |EXIT";
     QTest::newRow("other hard drive, folder without blank")
         << TSetup([this](TDosBoxApp& a, TBasicSettings&) {
                a.AppPath = FRoot + QStringLiteral("plain/");
@@ -399,7 +399,7 @@ void TLauncherTest::runConfiguration_data()
                a.HardDrv = QLatin1Char('G');
                a.Commands = DefaultCommands(QLatin1Char('G'));
            })
-        << head + "|MOUNT G <app>|G:|CD \\|DOOM.EXE |EXIT";
+        << head + "|MOUNT G <app>|G:|CD \\|.\\DOOM.EXE |EXIT";
 }
 
 void TLauncherTest::runConfiguration()

@@ -132,7 +132,7 @@ void TstVariantLaunch::runConfiguration_data()
     QTest::addColumn<QByteArray>("primary"); // written before, as the user left it
     QTest::addColumn<QString>("ownMapper");  // the entry's mapper file for it, when there is one
     QTest::addColumn<QString>("expected");
-    const QString tail = "|[dos]|%1=GR|[autoexec]|MOUNT C <app>|%2C:|CD \\|DOOM.EXE |EXIT";
+    const QString tail = "|[dos]|%1=GR|[autoexec]|MOUNT C <app>|%2C:|CD \\|.\\DOOM.EXE |EXIT";
     QTest::newRow("0.74")
         << "0.74" << QByteArray() << "appmapper.map"
         << "[sdl]|fullscreen=true|mapperfile=<app>appmapper.map|[dosbox]|language=<home>.dosbox/"
