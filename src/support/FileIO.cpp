@@ -1,6 +1,5 @@
 #include "support/FileIO.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

@@ -12,6 +12,7 @@
 #include "platform/FileSizeLimit.h"
 #include "support/FileIO.h"
 
+#include "FileSizeLimit.h"
 #include "ModalHelper.h"
 #include "TestEnv.h"
 #include "WindowTests.h"
@@ -272,27 +273,6 @@ QStringList ManyGames()
         names << QStringLiteral("Game %1").arg(i);
     return names;
 }
-
-// Writes beyond the limit fail (or end the process, as the system's default has it) while it
-// lives.
-class TFileSizeLimit {
-public:
-    explicit TFileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &FSaved);
-        rlimit limit = FSaved;
-        limit.rlim_cur = bytes;
-        FActive = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~TFileSizeLimit() { setrlimit(RLIMIT_FSIZE, &FSaved); }
-    TFileSizeLimit(const TFileSizeLimit&) = delete;
-    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
-    bool Active() const { return FActive; }
-
-private:
-    rlimit FSaved{};
-    bool FActive = false;
-};
 
 } // namespace
 

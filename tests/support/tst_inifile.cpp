@@ -21,6 +21,7 @@
 
 #ifdef Q_OS_UNIX
 #include "platform/FileSizeLimit.h"
+#include "FileSizeLimit.h"
 
 #include <csignal>
 #include <cstring>
@@ -80,26 +81,6 @@ int BindSocketFile(const QString& path)
     return fd;
 }
 
-// Files may grow only to a few bytes while alive: a full disk, which stops root as well. The
-// signal the limit raises keeps the handling the program gave it at start.
-class TFileSizeLimit {
-public:
-    explicit TFileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &FSaved);
-        rlimit limit = FSaved;
-        limit.rlim_cur = bytes;
-        FActive = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~TFileSizeLimit() { setrlimit(RLIMIT_FSIZE, &FSaved); }
-    TFileSizeLimit(const TFileSizeLimit&) = delete;
-    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
-    bool Active() const { return FActive; }
-
-private:
-    rlimit FSaved{};
-    bool FActive = false;
-};
 #endif
 
 QByteArray Utf16NoMark(const QString& text, bool bigEndian)
