@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (const QString& line : lines) {
             if (++examined > 400)
                 break;
-            if (!line.contains(u'='))
+            if (!line.contains(u'=') || line.startsWith(u';'))
                 continue;
             const QString key = KeyOf(line);
             QString expected;
@@ -192,7 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (const QString& section : IniLines::Sections(*again)) {
             Check(again->SectionExists(section), "section lost after erase");
             for (const QString& line : IniLines::Lines(*again, section)) {
-                if (line.contains(u'='))
+                if (line.contains(u'=') && !line.startsWith(u';'))
                     Check(again->ValueExists(section, KeyOf(line)), "key lost after erase");
             }
         }

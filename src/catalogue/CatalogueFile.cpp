@@ -36,6 +36,24 @@ const QString AppNameKey = QStringLiteral("AppName");
 const QString RootPathKey = QStringLiteral("RootPath");
 const QString ManualSection = QStringLiteral("HtmlManual");
 
+// The sections the program writes, whose every line it knows: a line of another form in them
+// is what is left of damage. Other sections may hold anything and are kept as they were read.
+bool OwnedSection(const QString& name)
+{
+    return name.compare(SecConfig, Qt::CaseInsensitive) == 0
+           || name.compare(ManualSection, Qt::CaseInsensitive) == 0
+           || name.compare(QLatin1String("Unicode"), Qt::CaseInsensitive) == 0
+           || name.compare(QLatin1String("DOSBox"), Qt::CaseInsensitive) == 0
+           || EntrySectionNumber(name) > 0;
+}
+
+// Text that is no catalogue text: what the document could not read, and stray lines in the
+// sections the program owns.
+bool TextDamaged(const TIniDocument& ini)
+{
+    return ini.DamageCount() > 0 || ini.StrayLineCount(OwnedSection) > 0;
+}
+
 } // namespace
 
 // The catalogue's document, as the file named in the catalogue's stamp holds it: each entry
@@ -574,7 +592,7 @@ bool PutBackCutCatalogue(const QString& fileName, const QString& backup)
     bool cut = false;
     {
         const auto ini = TUnicodeIniFile::CreateForRead(fileName);
-        cut = ini->LoadFailed() || ini->DamageCount() > 0 || FindEntrySections(*ini).Damaged();
+        cut = ini->LoadFailed() || TextDamaged(*ini) || FindEntrySections(*ini).Damaged();
     }
     if (!cut) {
         QFile::remove(backup);
@@ -709,7 +727,8 @@ void LoadSettings(TCatalogue& catalogue)
         });
     // A file that saving changes otherwise too (damage to drop, sections to renumber) gets
     // every entry written.
-    if (ini->DamageCount() > 0 || entries.Damaged() || ini->LoadFailed())
+    const bool textDamaged = TextDamaged(*ini);
+    if (textDamaged || entries.Damaged() || ini->LoadFailed())
         for (const auto& app : apps)
             app->SetChanged(true);
 
@@ -717,12 +736,11 @@ void LoadSettings(TCatalogue& catalogue)
         catalogue.LoadMessage =
             QCoreApplication::translate("CatalogueFile", "The catalogue \"%1\" cannot be read: %2")
                 .arg(QDir::toNativeSeparators(fileName), ini->LoadError());
-    } else if (ini->DamageCount() > 0 || entries.Damaged()) {
+    } else if (textDamaged || entries.Damaged()) {
         // Before anything can write over it: what could not be read stays at hand.
         QString reason;
         const QString copy = KeepDamagedCopy(fileName, reason);
-        catalogue.LoadMessage =
-            DamageMessage(fileName, ini->DamageCount() > 0, entries, copy, reason);
+        catalogue.LoadMessage = DamageMessage(fileName, textDamaged, entries, copy, reason);
     }
 
     if (putBack) {
@@ -769,6 +787,7 @@ void SaveSettings(TCatalogue& catalogue)
     // LoadSettings reported the damage and kept the file as it was: the file written reads as
     // sound, and says nothing twice.
     ini->DropDamagedLines();
+    ini->DropStrayLines(OwnedSection);
     // Entry sections past the entries were left by removed ones, whose keys must not turn up
     // in a later entry; repeated ones cannot be read. Other sections stay as they are.
     const qint64 count = qint64(catalogue.Count());

@@ -64,14 +64,6 @@ inline bool IsControl(char16_t ch)
     return ch < 0x20 && ch != u'\t';
 }
 
-// Section names and keys as people and programs write them: printable ASCII. Noise that
-// overwrote part of a file makes names of other characters.
-bool IsPlainName(QStringView name)
-{
-    return std::all_of(name.begin(), name.end(),
-                       [](QChar ch) { return ch.unicode() >= 0x20 && ch.unicode() < 0x7F; });
-}
-
 // True when the text holds no control character (but tabs) and no lone surrogate: nearly
 // always, so WriteString checks before it copies.
 bool IsWritable(QStringView text)
@@ -271,13 +263,12 @@ qsizetype TIniStore::Parse(QString text, TFreshMemory fresh)
         if (pos < size)
             pos += (chars[pos] == u'\r' && pos + 1 < size && chars[pos + 1] == u'\n') ? 2 : 1;
 
-        if (line.isEmpty() || line.front() == u';') {
+        if (line.isEmpty()) {
             damage += damaged ? 1 : 0;
             continue;
         }
         if (line.size() >= 2 && line.front() == u'[' && line.back() == u']') {
             const QStringView name = Trimmed(line.sliced(1, line.size() - 2));
-            damaged = damaged || !IsPlainName(name);
             TSection& section = FSections.emplace_back();
             section.Name = name.toString();
             section.NameHash = FoldedHash(name);
@@ -287,25 +278,35 @@ qsizetype TIniStore::Parse(QString text, TFreshMemory fresh)
             damage += damaged ? 1 : 0;
             continue;
         }
-        // One pass over the key finds the "=", checks the key's characters and hashes it: a
-        // catalogue has 230,000 such lines.
+        // One pass over the key finds the "=" and hashes the key: a catalogue has 230,000 such
+        // lines. A comment, or a line of a section without "=", is kept as it is: a section
+        // the program does not know may hold anything people write. Only text that cannot be
+        // read (control characters, lone surrogates) is damage there.
         const char16_t* const key = line.utf16();
         const qsizetype length = line.size();
-        bool plain = true;
+        bool printable = true; // blanks and printable ASCII
         quint32 hash = FoldedHashStart;
         qsizetype eq = 0;
-        for (; eq < length; ++eq) {
-            const char16_t ch = key[eq];
-            if (ch == u'=')
-                break;
-            plain = plain && ch >= 0x20 && ch < 0x7F;
-            hash = FoldedHashStep(hash, FoldedAscii(ch));
+        const bool comment = line.front() == u';';
+        if (comment) {
+            eq = length;
+        } else {
+            for (; eq < length; ++eq) {
+                const char16_t ch = key[eq];
+                if (ch == u'=')
+                    break;
+                printable = printable && ch < 0x7F;
+                hash = FoldedHashStep(hash, FoldedAscii(ch));
+            }
         }
         const bool hasValue = eq < length;
-        damaged = damaged || !hasValue || !plain;
-        damage += damaged ? 1 : 0;
-        if (!inSection)
+        if (!inSection) {
+            // Nothing before the first section is kept; a line there that is no INI line at
+            // all counts.
+            damage += damaged || (!hasValue && line.front() != u';') ? 1 : 0;
             continue;
+        }
+        damage += damaged ? 1 : 0;
         quint32 offset = quint32(line.data() - chars);
         quint32 stored = quint32(length);
         quint32 keyHash = 0;
@@ -328,8 +329,8 @@ qsizetype TIniStore::Parse(QString text, TFreshMemory fresh)
                 FOwned.push_back(std::move(own));
             }
             keyLength = qint32(name.size());
-            // The hash of the pass above holds for a plain key without blanks to trim.
-            keyHash = plain && !keyBlank ? hash : FoldedHash(name);
+            // The hash of the pass above holds for an ASCII key without blanks to trim.
+            keyHash = printable && !keyBlank ? hash : FoldedHash(name);
         }
         // Filled where it lies: a record built aside and copied in stalls on every line.
         TLine& added = FLineBlock.emplace_back();
@@ -339,6 +340,8 @@ qsizetype TIniStore::Parse(QString text, TFreshMemory fresh)
         added.KeyLength = keyLength;
         added.Owned = owned;
         added.Damaged = damaged;
+        added.Stray = hasValue ? !printable : !comment;
+        FStray = FStray || added.Stray;
         ++lineCounts.back();
     }
     // The sections view their lines in the block, with their look-ups.
@@ -360,6 +363,7 @@ void TIniStore::Clear()
     FText.clear();
     FLineBlock.clear();
     FOwned.clear();
+    FStray = false;
 }
 
 void TIniStore::RebuildSectionIndex()
@@ -535,6 +539,34 @@ bool TIniStore::DropDamaged()
     return dropped;
 }
 
+qsizetype TIniStore::CountStray(const std::function<bool(const QString&)>& owned) const
+{
+    qsizetype count = 0;
+    if (!FStray)
+        return count;
+    for (const TSection& section : FSections) {
+        if (owned(section.Name))
+            count += std::count_if(section.Lines.begin(), section.Lines.end(),
+                                   [](const TLine& line) { return line.Stray; });
+    }
+    return count;
+}
+
+bool TIniStore::DropStray(const std::function<bool(const QString&)>& owned)
+{
+    bool dropped = false;
+    if (!FStray)
+        return dropped;
+    for (TSection& section : FSections) {
+        if (owned(section.Name)
+            && section.Lines.EraseIf([](const TLine& line) { return line.Stray; }) > 0) {
+            dropped = true;
+            RebuildKeyIndex(section);
+        }
+    }
+    return dropped;
+}
+
 void TIniStore::ClearLines(TSection& section)
 {
     section.Lines.clear();
@@ -684,6 +716,16 @@ void TIniDocument::DropDamagedLines()
     FDamageCount = 0;
 }
 
+qsizetype TIniDocument::StrayLineCount(const std::function<bool(const QString&)>& owned) const
+{
+    return FStore->CountStray(owned);
+}
+
+void TIniDocument::DropStrayLines(const std::function<bool(const QString&)>& owned)
+{
+    FModified = FStore->DropStray(owned) || FModified;
+}
+
 QString TIniDocument::ReadString(const QString& section, const QString& ident,
                                  const QString& defaultValue) const
 {
@@ -724,25 +766,37 @@ void TIniDocument::WriteString(const QString& section, const QString& ident,
         cleaned[slot] = Writable(text);
         return cleaned[slot];
     };
-    const QString& sectionName = writable(section, 0);
-    const QString& key = writable(ident, 1);
     const QString& cleanValue = writable(value, 2);
-    TSection* target = FStore->FindSection(sectionName);
+    // A name read from the file is written where it was read, also one that could not be
+    // written anew (a lone surrogate in a damaged file): reading and writing it must address
+    // the same line. Only a name the document does not hold yet is cleaned.
+    TSection* target = FStore->FindSection(section);
     if (!target) {
-        FModified = true;
-        target = &FStore->AddSection(sectionName);
+        const QString& sectionName = writable(section, 0);
+        if (&sectionName != &section)
+            target = FStore->FindSection(sectionName);
+        if (!target) {
+            FModified = true;
+            target = &FStore->AddSection(sectionName);
+        }
     }
-    const quint32 hash = FoldedHash(key);
-    const qsizetype index = FStore->FindLine(*target, key, hash);
+    const QString* key = &ident;
+    quint32 hash = FoldedHash(ident);
+    qsizetype index = FStore->FindLine(*target, ident, hash);
+    if (index < 0 && !IsWritable(ident)) {
+        key = &writable(ident, 1);
+        hash = FoldedHash(*key);
+        index = FStore->FindLine(*target, *key, hash);
+    }
     if (index >= 0) {
         const TLine& existing = target->Lines[size_t(index)];
         // Saving an unchanged catalogue rewrites every key: leave equal lines as they are.
-        if (FStore->LineKey(existing) == QStringView(key)
+        if (FStore->LineKey(existing) == QStringView(*key)
             && FStore->LineValue(existing) == QStringView(cleanValue))
             return;
     }
     FModified = true;
-    FStore->StoreLine(*target, index, key, hash, cleanValue);
+    FStore->StoreLine(*target, index, *key, hash, cleanValue);
 }
 
 void TIniDocument::WriteInteger(const QString& section, const QString& ident, qint32 value)

@@ -71,17 +71,22 @@ public:
     bool LoadFailed() const { return FLoadFailed; }
     // The system's reason why the file could not be read.
     const QString& LoadError() const { return FLoadError; }
-    // Damage found in the text that was loaded: bytes that are no text in the file's encoding
-    // (a cut UTF-16 character, invalid UTF-8 after a UTF-8 mark), and lines that hold control
-    // characters or lone surrogates, are neither blank, a comment, a section header nor
-    // "key=value", or name a section or key with other characters than printable ASCII (as the
-    // program's own files never do). 0 for a sound INI file of that kind. Files whose form
-    // allows other lines (a DOSBox [autoexec]) count those too: only readers that know their
-    // file's form look at this.
+    // Damage found in the text that was loaded: what cannot be read as text, that is bytes
+    // that are no text in the file's encoding (a cut UTF-16 character, invalid UTF-8 after a
+    // UTF-8 mark) and lines that hold control characters or lone surrogates, and lines before
+    // the first section that are neither blank, a comment nor "key=value". Comments and
+    // lines without "=" within a section are kept as they are and are no damage; names may
+    // hold any characters. 0 for a sound INI file.
     qsizetype DamageCount() const { return FDamageCount; }
     // Removes the stored lines and sections counted as damage, so that the file written from
     // the document reads as sound.
     virtual void DropDamagedLines();
+    // Lines of the sections for which owned(name) holds that the program never writes, as
+    // what is left of damage shows them: lines without "=" that are no comment, and keys of
+    // other characters than printable ASCII. Counted for the file as it was read; dropped so
+    // that the file written holds none.
+    qsizetype StrayLineCount(const std::function<bool(const QString&)>& owned) const;
+    void DropStrayLines(const std::function<bool(const QString&)>& owned);
     // True when the file holds what UpdateFile would write: the document was not changed
     // since it was written, or since it was read from a file in the very form UpdateFile
     // writes (that is compared the first time it is asked). Says nothing of changes made to
@@ -94,7 +99,8 @@ public:
     bool ReadBool(const QString& section, const QString& ident, bool defaultValue) const;
     // Line breaks and the other control characters (but tabs) in the section, ident or value
     // become blanks, and lone surrogates U+FFFD: one value must not be able to split its line
-    // and move the lines after it into another section, nor make the file read as damaged.
+    // and move the lines after it into another section, nor make the file read as damaged. A
+    // section or ident the document holds as it is (read from a damaged file) is written there.
     void WriteString(const QString& section, const QString& ident, const QString& value);
     void WriteInteger(const QString& section, const QString& ident, qint32 value);
     void WriteBool(const QString& section, const QString& ident, bool value);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringView>
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -89,6 +90,9 @@ struct TLine {
     qint32 KeyLength = -1; // -1: no "="; the value follows the key and its "="
     bool Owned = false;
     bool Damaged = false; // counted in DamageCount
+    // Read as no line a program writes: no "=" and no comment, or a key of other characters
+    // than printable ASCII. Only the reader knows whether its sections may hold such lines.
+    bool Stray = false;
 };
 
 // A section's lines: a view into the block all lines of the loaded file are parsed into,
@@ -193,6 +197,9 @@ public:
     void EraseSections(const std::vector<bool>& erase);
     // Removes the sections and lines counted as damage; true when there were any.
     bool DropDamaged();
+    // The stray lines of the sections for which owned holds: counted, or dropped.
+    qsizetype CountStray(const std::function<bool(const QString&)>& owned) const;
+    bool DropStray(const std::function<bool(const QString&)>& owned);
     void ClearLines(TSection& section);
 
     // Hands each piece of the text the document writes to piece, in order, until it returns
@@ -227,6 +234,7 @@ private:
     void AddLine(TSection& section, const TLine& line);
 
     QString FText; // the loaded text, which the lines read from the file point into
+    bool FStray = false; // some line read was stray: most files have none, and are not looked at
     std::vector<TLine> FLineBlock; // the lines parsed from it, which sections view
     std::vector<QString> FOwned; // the text of the lines written since; a rewritten line keeps its slot
     std::vector<TSection> FSections;

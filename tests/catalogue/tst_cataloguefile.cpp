@@ -992,6 +992,29 @@ private slots:
         QCOMPARE(beside, expected);
     }
 
+    // Sections of other programs keep every line as it was read, whatever it holds (a tab
+    // before "=", names beyond ASCII, comments, lines without "="): no damage, and a save
+    // that writes the entries leaves them.
+    void linesOfOtherSectionsKept()
+    {
+        HideSystemDosBox();
+        const TProgramFolders folders = Folders();
+        const QString other = QStringLiteral("[Other Program]\r\nKey\t=v\r\n; a comment\r\n"
+                                             "free text\r\n\r\n[Größe]\r\nSchlüssel=3\r\n");
+        TestEnv::WriteFile(folders.IniName, ThreeGames() + Utf16File(other).mid(2));
+        TCatalogue& cat = Load(folders);
+        QCOMPARE(cat.LoadMessage, QString());
+        cat.Change(1, [](TDosBoxApp& app) { app.AppName = QStringLiteral("Renamed"); });
+        SaveSettings(cat);
+        const auto saved = TUnicodeIniFile::CreateForRead(folders.IniName);
+        QCOMPARE(saved->DamageCount(), 0);
+        QCOMPARE(IniLines::Lines(*saved, QStringLiteral("Other Program")),
+                 (QStringList{"Key=v", "; a comment", "free text"}));
+        QCOMPARE(IniLines::Lines(*saved, QStringLiteral("Größe")), QStringList{"Schlüssel=3"});
+        QCOMPARE(Load(folders).LoadMessage, QString());
+        QVERIFY(!QFileInfo::exists(folders.IniName + QStringLiteral(".damaged")));
+    }
+
     // The loss that was measured: a damaged count, one New, and an entry was written over.
     void newEntryAfterDamagedCountKeepsEveryEntry()
     {

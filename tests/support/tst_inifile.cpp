@@ -186,7 +186,8 @@ private slots:
         const auto doc = TIniDocument::FromBytes(bytes);
         QCOMPARE(IniLines::Sections(*doc), (QStringList{"Config", "autoexec", "Odd"}));
         QCOMPARE(IniLines::Lines(*doc, QStringLiteral("Config")),
-                 (QStringList{"LEFT=10", "Top=20", "Path=C:\\Games\\a=b", "Empty=", "=orphan"}));
+                 (QStringList{"LEFT=10", "Top=20", "; Width=5", "Path=C:\\Games\\a=b", "Empty=",
+                              "=orphan"}));
         QCOMPARE(IniLines::Lines(*doc, QStringLiteral("autoexec")),
                  (QStringList{"mount c /home/user/dos", "c:"}));
         QCOMPARE(IniLines::Lines(*doc, QStringLiteral("Odd")), (QStringList{"[Half", "x=1"}));
@@ -207,6 +208,7 @@ private slots:
         QCOMPARE(doc->ToBytes(), QByteArray("[Config]\r\n"
                                             "LEFT=10\r\n"
                                             "Top=20\r\n"
+                                            "; Width=5\r\n"
                                             "Path=C:\\Games\\a=b\r\n"
                                             "Empty=\r\n"
                                             "=orphan\r\n"
@@ -222,8 +224,8 @@ private slots:
     }
 
     // A file read in whatever layout is written in the program's: lines that keep their text
-    // and line break, lines without CR LF after them, trimmed lines, comments and blank lines
-    // dropped, the last line without a break.
+    // and line break, lines without CR LF after them, trimmed lines, comments kept and blank
+    // lines dropped, the last line without a break.
     void loadedLayoutWrittenAgain_data()
     {
         QTest::addColumn<bool>("bigEndian");
@@ -235,7 +237,7 @@ private slots:
         QFETCH(bool, bigEndian);
         const QString read = QStringLiteral("[A]\r\na=1\r\nb=2\nc=3\rd = 4\r\n; note\r\n\r\n"
                                             "e=5\r\n[B]\r\nf=6\r\ng=7");
-        const QString written = QStringLiteral("[A]\r\na=1\r\nb=2\r\nc=3\r\nd=4\r\ne=5\r\n\r\n"
+        const QString written = QStringLiteral("[A]\r\na=1\r\nb=2\r\nc=3\r\nd=4\r\n; note\r\ne=5\r\n\r\n"
                                                "[B]\r\nf=6\r\ng=7\r\n\r\n");
         const QString file = Path(QStringLiteral("layout.ini"));
         QVERIFY(WriteFile(file, Utf16(read, bigEndian)));
@@ -488,7 +490,7 @@ private slots:
     void changedSectionsLeaveOthers()
     {
         const auto doc = TIniDocument::FromBytes("[A]\r\na1=1\r\na2=2\r\n[B]\r\nb1=1\r\nb2=2\r\n"
-                                                 "[C]\r\nc1=1\r\nbad line\r\nc2=2\r\n[D]\r\nd1=1\r\n");
+                                                 "[C]\r\nc1=1\r\nbad\x01line\r\nc2=2\r\n[D]\r\nd1=1\r\n");
         doc->WriteString(QStringLiteral("B"), QStringLiteral("b1"), QStringLiteral("new"));
         doc->WriteString(QStringLiteral("A"), QStringLiteral("a3"), QStringLiteral("3"));
         doc->DropDamagedLines();
@@ -667,8 +669,9 @@ private slots:
     // A control character or a lone surrogate counts wherever it stands in a line, and a
     // surrogate pair nowhere, also far into a long line: the reader passes plain text in
     // blocks.
-    // Keys of any length, a character other than printable ASCII anywhere in them (damage)
-    // or in the value after them (none), lines without "=" of any length (damage).
+    // Keys of any length, with a character other than printable ASCII anywhere in them or in
+    // the value after them, and lines without "=" of any length: none of it is damage, and a
+    // key of any characters is found without regard to case.
     void keyCharacters()
     {
         for (qsizetype length = 1; length < 20; ++length) {
@@ -678,14 +681,17 @@ private slots:
             QCOMPARE(doc->DamageCount(), 0);
             QCOMPARE(doc->ReadString(QStringLiteral("S"), key.toUpper(), {}), QStringLiteral("v"));
             doc = TIniDocument::FromBytes(Utf16LE(QStringLiteral("[S]\r\n") + key + QStringLiteral("\r\n")));
-            QCOMPARE(doc->DamageCount(), 1);
+            QCOMPARE(doc->DamageCount(), 0);
+            QCOMPARE(IniLines::Lines(*doc, QStringLiteral("S")), QStringList{key});
             for (qsizetype at = 0; at < length; ++at) {
                 for (const char16_t odd : {char16_t(0x7F), char16_t(0xE9), char16_t(0x3A9)}) {
                     QString named = key;
                     named[at] = QChar(odd);
                     doc = TIniDocument::FromBytes(Utf16LE(QStringLiteral("[S]\r\n") + named
                                                           + QStringLiteral("=v\r\n")));
-                    QVERIFY2(doc->DamageCount() == 1, qPrintable(named));
+                    QVERIFY2(doc->DamageCount() == 0, qPrintable(named));
+                    QCOMPARE(doc->ReadString(QStringLiteral("s"), named.toUpper(), {}),
+                             QStringLiteral("v"));
                     doc = TIniDocument::FromBytes(Utf16LE(QStringLiteral("[S]\r\nk=") + named
                                                           + QStringLiteral("\r\n")));
                     QVERIFY2(doc->DamageCount() == 0, qPrintable(named));
@@ -1050,8 +1056,8 @@ private slots:
         const QString sound = QStringLiteral("[A]\r\nk=v\r\n\r\n[B]\r\nx=1\r\n\r\n");
         QTest::newRow("sound 8-bit") << sound.toUtf8() << 0 << sound.toUtf8();
         QTest::newRow("comments, blanks, tabs, empty values")
-            << QByteArray("; c\r\n\r\n[A]\r\n\tk =\tv\r\n  ; c\r\ne=\r\n=orphan\r\n") << 0
-            << QByteArray("[A]\r\nk=v\r\ne=\r\n=orphan\r\n\r\n");
+            << QByteArray("; c\r\n\r\n[A]\r\n\tk =\tv\r\n  ; c=d\r\ne=\r\n=orphan\r\nt\t=1\r\n") << 0
+            << QByteArray("[A]\r\nk=v\r\n; c=d\r\ne=\r\n=orphan\r\nt=1\r\n\r\n");
         QTest::newRow("sound UTF-16LE") << Utf16LE(sound) << 0 << Utf16LE(sound);
         QTest::newRow("UTF-16LE without mark") << Utf16NoMark(sound, false) << 0 << Utf16LE(sound);
         QTest::newRow("UTF-16BE without mark") << Utf16NoMark(sound, true) << 0 << Utf16(sound, true);
@@ -1059,9 +1065,9 @@ private slots:
         QTest::newRow("invalid UTF-8 after mark")
             << Utf8WithMark(QStringLiteral("[A]\r\n")).append("k=\xFF\r\n") << 1
             << Utf8WithMark(QStringLiteral("[A]\r\nk=\uFFFD\r\n\r\n"));
-        QTest::newRow("lines without =")
-            << QByteArray("before\r\n[A]\r\nk=v\r\nstray\r\n[B]\r\n[half\r\nx=1\r\n") << 3
-            << sound.toUtf8();
+        QTest::newRow("lines without =, kept in their section")
+            << QByteArray("before\r\n[A]\r\nk=v\r\nstray\r\n[B]\r\n[half\r\nx=1\r\n") << 1
+            << QByteArray("[A]\r\nk=v\r\nstray\r\n\r\n[B]\r\n[half\r\nx=1\r\n\r\n");
         QTest::newRow("control characters")
             << QByteArray("[A]\r\nk=v\r\nj=\x01w\r\n[B\x02]\r\ny=2\r\n[B]\r\nx=1\r\n\x1B\r\n") << 3
             << sound.toUtf8();
@@ -1070,8 +1076,8 @@ private slots:
                        + QChar(0xDC00) + QStringLiteral("]\r\ny=1\r\n[B]\r\nx=1\r\n"))
             << 2 << Utf16LE(sound);
         QTest::newRow("names of other characters than printable ASCII")
-            << QByteArray("[A]\r\nk=v\r\nk\xC3\xA4=1\r\nj=\xC3\xA4\r\n[B\xC3\xBC]\r\nz=1\r\n[B]\r\nx=1\r\n") << 2
-            << QByteArray("[A]\r\nk=v\r\nj=\xC3\xA4\r\n\r\n[B]\r\nx=1\r\n\r\n");
+            << QByteArray("[A]\r\nk=v\r\nk\xC3\xA4=1\r\nj=\xC3\xA4\r\n[Gr\xC3\xB6\xC3\x9F" "e]\r\nSchl\xC3\xBCssel=3\r\n[B]\r\nx=1\r\n") << 0
+            << QByteArray("[A]\r\nk=v\r\nk\xC3\xA4=1\r\nj=\xC3\xA4\r\n\r\n[Gr\xC3\xB6\xC3\x9F" "e]\r\nSchl\xC3\xBCssel=3\r\n\r\n[B]\r\nx=1\r\n\r\n");
         QTest::newRow("surrogate pair") << Utf16LE(QStringLiteral("[A]\r\nk=😀\r\n")) << 0
                                         << Utf16LE(QStringLiteral("[A]\r\nk=😀\r\n\r\n"));
         QTest::newRow("UTF-16LE mark only") << QByteArray("\xFF\xFE") << 0 << QByteArray("\xFF\xFE");
@@ -1268,6 +1274,25 @@ private slots:
         QCOMPARE(IniLines::Lines(*doc, QStringLiteral("A ")),
                  QStringList{QStringLiteral("k =a\tb c\uFFFDd😀")});
         QCOMPARE(TIniDocument::FromBytes(doc->ToBytes())->DamageCount(), 0);
+    }
+
+    // A name that could not be written anew (a lone surrogate read from a damaged file) is
+    // written where it was read: reading and writing it address the same line.
+    void damagedNameWrittenWhereRead()
+    {
+        // UTF-16 LE without a mark, with a cut last character: [S], then a key that is one
+        // lone surrogate.
+        const QByteArray bytes("[\0S\0]\0\n\0M\xD8=\0\xF3\n\0", 15);
+        const auto doc = TIniDocument::FromBytes(bytes);
+        const QString key(QChar(0xD84D));
+        const QString section = QStringLiteral("S");
+        QCOMPARE(doc->ReadString(section, key, {}), QString(QChar(0x0AF3)));
+        doc->WriteString(section, key, QStringLiteral("new"));
+        QCOMPARE(doc->ReadString(section, key, {}), QStringLiteral("new"));
+        QCOMPARE(IniLines::Lines(*doc, section), QStringList{key + QStringLiteral("=new")});
+        // A name the document does not hold is still cleaned.
+        doc->WriteString(section, QStringLiteral("k") + QChar(0xDC00), QStringLiteral("v"));
+        QCOMPARE(doc->ReadString(section, QStringLiteral("k\uFFFD"), {}), QStringLiteral("v"));
     }
 
     // Sections go by a rule over their names; a repeated one is told from the first.
