@@ -65,16 +65,31 @@ struct TLoadedCatalogueFile {
 namespace {
 
 // Keeps the file as it is under the first free name of "<file>.damaged", "<file>.damaged-2" …
-// and returns that name; empty, with the reason, when no copy could be made.
+// and returns that name; empty, with the reason, when no copy could be made. A copy kept
+// before with the very same bytes (the damage was reported while the program ran) serves again.
 QString KeepDamagedCopy(const QString& fileName, QString& reason)
 {
+    QByteArray bytes;
+    bool read = false;
     for (int number = 1;; ++number) {
         QString copy = fileName + QStringLiteral(".damaged");
         if (number > 1)
             copy += QLatin1Char('-') + QString::number(number);
         const QFileInfo info(copy);
-        if (info.exists() || info.isSymLink())
+        if (info.exists() || info.isSymLink()) {
+            if (!info.isSymLink() && info.isFile() && info.size() == QFileInfo(fileName).size()) {
+                if (!read) {
+                    QFile file(fileName);
+                    read = true;
+                    if (file.open(QIODevice::ReadOnly))
+                        bytes = file.readAll();
+                }
+                QFile kept(copy);
+                if (!bytes.isEmpty() && kept.open(QIODevice::ReadOnly) && kept.readAll() == bytes)
+                    return copy;
+            }
             continue;
+        }
         QFile file(fileName);
         if (file.copy(copy))
             return copy;
@@ -611,6 +626,22 @@ bool PutBackCutCatalogue(const QString& fileName, const QString& backup)
 }
 
 } // namespace
+
+QString CatalogueDamage(const QString& fileName)
+{
+    if (!FileExists(fileName))
+        return {};
+    const auto ini = TUnicodeIniFile::CreateForRead(fileName);
+    if (ini->LoadFailed())
+        return {};
+    const TEntrySections entries = FindEntrySections(*ini);
+    const bool textDamaged = TextDamaged(*ini);
+    if (!textDamaged && !entries.Damaged())
+        return {};
+    QString reason;
+    const QString copy = KeepDamagedCopy(fileName, reason);
+    return DamageMessage(fileName, textDamaged, entries, copy, reason);
+}
 
 void LoadSettings(TCatalogue& catalogue)
 {

@@ -57,6 +57,12 @@ qint64 EntrySectionNumber(const QString& section);
 // changed, so that the next save keeps it.
 void LoadSettings(TCatalogue& catalogue);
 
+// When the catalogue file reads as damaged, as LoadSettings would find it now: the message
+// LoadSettings would give, naming the copy of the file as it is, which is kept now (or one kept
+// before with the same bytes, which LoadSettings then names too). Empty for a sound file, a
+// missing one and one that cannot be read.
+QString CatalogueDamage(const QString& fileName);
+
 // Writes the global settings, the placement, the current entry and all entries into IniName,
 // keeping every other section and key, but for the entry sections past the entries (and
 // repeated ones) and the lines that LoadSettings reported as damaged. Into the document it

@@ -34,6 +34,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -511,6 +512,7 @@ void TfrmMain::LoadCatalogue()
 {
     FStartFolders = FCatalogue.Folders;
     LoadSettings(FCatalogue);
+    WatchCatalogueFile();
     // Before the window exists on the screen a move places its frame's corner, which is what
     // closing stores. A place on no monitor any more gives a centred window.
     const TWindowPlacement& place = FCatalogue.Placement;
@@ -1244,8 +1246,58 @@ void TfrmMain::ScheduleReload()
     });
 }
 
+void TfrmMain::WatchCatalogueFile()
+{
+    // A save replaces the file (and a new catalogue makes it): its folder is watched too, and
+    // the file is watched again after each change.
+    const QString file = FCatalogue.Folders.IniName;
+    if (!FFileWatch) {
+        FFileWatch = new QFileSystemWatcher(this);
+        FFileWatchDelay = new QTimer(this);
+        FFileWatchDelay->setSingleShot(true);
+        // An editor's save comes in several steps: the file is read when they are done.
+        FFileWatchDelay->setInterval(300);
+        const auto changed = [this] {
+            WatchCatalogueFile();
+            FFileWatchDelay->start();
+        };
+        connect(FFileWatch, &QFileSystemWatcher::fileChanged, this, changed);
+        connect(FFileWatch, &QFileSystemWatcher::directoryChanged, this, changed);
+        connect(FFileWatchDelay, &QTimer::timeout, this,
+                [this] { RunGuarded([this] { RefreshFromDisk(); }); });
+    }
+    const QString folder = QFileInfo(file).absolutePath();
+    if (!FFileWatch->directories().contains(folder) && DirectoryExists(folder))
+        FFileWatch->addPath(folder);
+    if (!FFileWatch->files().contains(file) && FileExists(file))
+        FFileWatch->addPath(file);
+}
+
+bool TfrmMain::KeepEntriesOverDamage(const QString& damage)
+{
+    QMessageBox box(QMessageBox::Warning, MsgDlgCaption(TMsgDlgType::mtConfirmation),
+                    damage + QStringLiteral("\n\n")
+                        + tr("The window shows %1 entries. Keep them and save them over the "
+                             "damaged file, or open the damaged file as it is?")
+                              .arg(FCatalogue.Count()),
+                    QMessageBox::NoButton, this);
+    QPushButton* keep = box.addButton(tr("&Keep the entries shown"), QMessageBox::AcceptRole);
+    box.addButton(tr("Open the &damaged file"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(keep);
+    box.setEscapeButton(keep);
+    box.exec();
+    return box.clickedButton() == keep;
+}
+
 void TfrmMain::ReloadCatalogue()
 {
+    // A file damaged elsewhere (an 8-bit editor in a UTF-16 file) is said at once, its copy
+    // named: what the window shows may be worth more than what can be read of it.
+    const QString damage = CatalogueDamage(FCatalogue.Folders.IniName);
+    if (!damage.isEmpty() && KeepEntriesOverDamage(damage)) {
+        SaveSettings(FCatalogue);
+        return;
+    }
     // The window's own state stays: its current entry and tab, its placement and view.
     const QString current = FCatalogue.CurApp;
     const QString tab = tcCats->currentIndex() >= 0 ? CurrentTab() : QString();

@@ -17,6 +17,8 @@
 #include <memory>
 
 class QAction;
+class QFileSystemWatcher;
+class QTimer;
 class QActionGroup;
 class QLineEdit;
 class QMenu;
@@ -229,6 +231,13 @@ private:
     void ReloadCatalogue();
     // Asks whether to reload or overwrite a catalogue changed on disk.
     TDiskChangeChoice AskDiskChange();
+    // Asks, naming the damage, whether to keep the window's entries over a damaged file
+    // (true) or read the file as it is.
+    bool KeepEntriesOverDamage(const QString& damage);
+    // A change made to the catalogue file elsewhere is read as soon as it is there.
+    void WatchCatalogueFile();
+    QFileSystemWatcher* FFileWatch = nullptr;
+    QTimer* FFileWatchDelay = nullptr;
     // ReloadCatalogue once no modal window is open, when no command holds an entry.
     void ScheduleReload();
     // The window's placement and view style into the catalogue.

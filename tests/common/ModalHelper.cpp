@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -269,6 +270,18 @@ bool TNextModal::wait(int timeoutMs)
     while (FState->Phase != TState::Done && !deadline.hasExpired())
         QTest::qWait(5);
     return FState->Phase == TState::Done && !FState->Failed;
+}
+
+TNextModal::TAction ClickText(const QString& caption)
+{
+    return [caption](QWidget* window) {
+        for (QPushButton* button : window->findChildren<QPushButton*>())
+            if (button->text() == caption) {
+                button->click();
+                return;
+            }
+        QFAIL(qPrintable(QStringLiteral("no button ") + caption));
+    };
 }
 
 bool ClickButton(QWidget* window, QMessageBox::StandardButton button, std::source_location where)

@@ -73,6 +73,8 @@ private:
 // is no message box or has no such button.
 bool ClickButton(QWidget* window, QMessageBox::StandardButton button,
                  std::source_location where = std::source_location::current());
+// An action that clicks the push button of the window that carries this caption ("&Reload").
+TNextModal::TAction ClickText(const QString& caption);
 // Sends a key press and release to the window's focus widget (the window itself when none).
 void PressKey(QWidget* window, Qt::Key key);
 

@@ -11,6 +11,7 @@
 #include "mainwindow/TarvikMain.h"
 #include "platform/FileSizeLimit.h"
 #include "support/FileIO.h"
+#include "support/IniDocument.h"
 
 #include "FileSizeLimit.h"
 #include "ModalHelper.h"
@@ -100,6 +101,8 @@ private slots:
     void mainWindowStaysOpenWhenTheWriteFails();
     void writeCutShortIsPutBack();
     void writeKilledIsPutBackAtTheNextStart();
+    void damageMadeWhileRunningIsSaidAtOnce_data();
+    void damageMadeWhileRunningIsSaidAtOnce();
 
 private:
     void WriteCatalogue(const QStringList& names);
@@ -347,6 +350,65 @@ void TestSharedCatalogue::writeKilledIsPutBackAtTheNextStart()
     QCOMPARE(BackupsLeft(), QStringList());
     // Whole again: the start after it says nothing.
     QCOMPARE(LoadCatalogue().LoadMessage, QString());
+}
+
+
+// An 8-bit editor inserts 13 bytes into the UTF-16 file while the window is open: the damage
+// is said at once, naming the copy kept, and the user keeps the window's entries (written over
+// the damaged file) or opens the damaged file as it is.
+void TestSharedCatalogue::damageMadeWhileRunningIsSaidAtOnce_data()
+{
+    QTest::addColumn<bool>("keep");
+    QTest::newRow("keep the entries shown") << true;
+    QTest::newRow("open the damaged file") << false;
+}
+
+void TestSharedCatalogue::damageMadeWhileRunningIsSaidAtOnce()
+{
+    QFETCH(bool, keep);
+    const QStringList names{QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")};
+    WriteCatalogue(names);
+    TProgramWindows windows(QStringList{QStringLiteral("/ini:") + FIni});
+    TfrmMain* main = windows.frmMain.get();
+    main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    QCOMPARE(main->Apps().size(), size_t(3));
+
+    QByteArray damaged = ReadFile(FIni);
+    const QString beta = QStringLiteral("AppName=Beta");
+    const qsizetype at = damaged.indexOf(
+        QByteArray(reinterpret_cast<const char*>(beta.utf16()), beta.size() * 2));
+    QVERIFY(at > 0);
+    damaged.insert(at + beta.size() * 2, "# edited here");
+    const QString copy = FIni + QStringLiteral(".damaged");
+    QString said;
+    TNextModal answer([&](QWidget* window) {
+        said = qobject_cast<QMessageBox*>(window)->text();
+        ClickText(keep ? QStringLiteral("&Keep the entries shown")
+                       : QStringLiteral("Open the &damaged file"))(window);
+    });
+    QVERIFY(WriteFile(FIni, damaged));
+    QVERIFY(answer.wait());
+    QVERIFY2(said.contains(QStringLiteral("The catalogue \"%1\" is damaged.").arg(FIni)), qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("kept as \"%1\"").arg(copy)), qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("The window shows 3 entries.")), qPrintable(said));
+    QCOMPARE(ReadFile(copy), damaged);
+
+    QStringList shown;
+    for (const auto& app : main->Apps())
+        shown << app->AppName;
+    if (keep) {
+        QCOMPARE(shown, names);
+        QCOMPARE(StoredNames(), names);
+    } else {
+        QVERIFY(shown.size() < 3);
+    }
+    QVERIFY(main->close());
+    QCOMPARE(StoredNames(), shown);
+    QVERIFY(TUnicodeIniFile::CreateForRead(FIni)->DamageCount() == 0);
+    // One copy of the damaged file, also where it was read after the question.
+    QCOMPARE(QDir(FFolder).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"tarvik.ini", "tarvik.ini.damaged"}));
 }
 
 QTEST_MAIN(TestSharedCatalogue)

@@ -109,19 +109,6 @@ public:
     std::unique_ptr<TProgramWindows> Windows;
 };
 
-// Clicks the button of a message box that carries this caption.
-TNextModal::TAction ClickText(const QString& caption)
-{
-    return [caption](QWidget* window) {
-        for (QPushButton* button : window->findChildren<QPushButton*>())
-            if (button->text() == caption) {
-                button->click();
-                return;
-            }
-        QFAIL(qPrintable(QStringLiteral("no button ") + caption));
-    };
-}
-
 TCommandLine Parsed(const QStringList& args)
 {
     return ParseCommandLine(args);
