@@ -303,7 +303,7 @@ qsizetype TIniStore::Parse(QString text, TFreshMemory fresh)
         if (!inSection) {
             // Nothing before the first section is kept; a line there that is no INI line at
             // all counts.
-            damage += damaged || (!hasValue && line.front() != u';') ? 1 : 0;
+            damage += damaged || (!hasValue && !comment) ? 1 : 0;
             continue;
         }
         damage += damaged ? 1 : 0;
