@@ -83,12 +83,12 @@ QIcon EnabledLook(const QIcon& icon)
 
 bool TMessageDialogUi::Confirm(const QString& message)
 {
-    return ConfirmDialog(message);
+    return ConfirmDialog(Owner, message);
 }
 
 void TMessageDialogUi::ShowError(const QString& message)
 {
-    ErrorDialog(message);
+    ErrorDialog(Owner, message);
 }
 
 void TMessageDialogUi::SettingsChanged()
@@ -109,7 +109,8 @@ TfrmMain::TfrmMain(const QStringList& params, QWidget* parent)
         QIcon(ImageOfSize(ProgramImage(QStringLiteral("default-app-16"), QStyle::SP_ComputerIcon), 16)));
     setWindowIcon(ProgramImage(QStringLiteral("tarvik"), QStyle::SP_DesktopIcon));
     // A failed save is reported and does not stop the start that completed the settings.
-    FUi.OnSettingsChanged = [this] { RunGuarded([this] { SaveCatalogue(); }); };
+    FUi.Owner = this;
+    FUi.OnSettingsChanged = [this] { RunGuarded(this, [this] { SaveCatalogue(); }); };
 
     CreateActions();
 
@@ -139,7 +140,7 @@ TfrmMain::TfrmMain(const QStringList& params, QWidget* parent)
     tbMain->addWidget(edSearch)->setObjectName(QStringLiteral("actSearch"));
     addToolBar(tbMain);
     connect(edSearch, &QLineEdit::textChanged, this,
-            [this] { RunGuarded([this] { edSearchChange(); }); });
+            [this] { RunGuarded(this, [this] { edSearchChange(); }); });
     // Folders and DOS files dropped anywhere on the window become entries.
     setAcceptDrops(true);
 
@@ -168,11 +169,11 @@ TfrmMain::TfrmMain(const QStringList& params, QWidget* parent)
 
     connect(tcCats, &QTabBar::currentChanged, this, [this] {
         if (!FChangingTabs)
-            RunGuarded([this] { tcCatsChange(); });
+            RunGuarded(this, [this] { tcCatsChange(); });
     });
-    connect(lvApps, &TAppListView::ItemClick, this, [this] { RunGuarded([this] { lvAppsClick(); }); });
+    connect(lvApps, &TAppListView::ItemClick, this, [this] { RunGuarded(this, [this] { lvAppsClick(); }); });
     connect(lvApps, &TAppListView::ItemDblClick, this,
-            [this] { RunGuarded([this] { lvAppsDblClick(); }); });
+            [this] { RunGuarded(this, [this] { lvAppsDblClick(); }); });
     connect(lvApps, &TAppListView::CommandKey, this, [this](int key) {
         QAction* command = key == Qt::Key_Delete ? actRemProgram : actRun;
         if (command->isEnabled())
@@ -211,7 +212,7 @@ TfrmMain::TfrmMain(const QStringList& params, QWidget* parent)
     FLanguages->SetSelectedLanguageCode(CurrentLangCode());
     FLanguages->SetOnLanguageItemClick(
         [this](QObject* sender, const TLangCodeString& code) {
-            RunGuarded([&] { SetLanguageClick(sender, code); });
+            RunGuarded(this, [&] { SetLanguageClick(sender, code); });
         });
 
     FHtManWin = new TWebBrowserWin();
@@ -298,7 +299,7 @@ void TfrmMain::CreateActions()
         }
         const auto handler = def.Handler;
         connect(action, &QAction::triggered, this, [this, handler] {
-            RunGuarded([this, handler] {
+            RunGuarded(this, [this, handler] {
                 // A command works on the catalogue as it is on disk now.
                 RefreshFromDisk();
                 (this->*handler)();
@@ -347,7 +348,7 @@ void TfrmMain::CreateActions()
         action->setShortcutContext(Qt::WindowShortcut);
         const auto handler = step.Handler;
         connect(action, &QAction::triggered, this, [this, handler] {
-            RunGuarded([this, handler] { (this->*handler)(); });
+            RunGuarded(this, [this, handler] { (this->*handler)(); });
         });
         addAction(action);
         *step.Action = action;
@@ -491,7 +492,7 @@ void TfrmMain::setVisible(bool visible)
 {
     if (visible && !FLoaded) {
         FLoaded = true;
-        RunGuarded([this] { LoadCatalogue(); });
+        RunGuarded(this, [this] { LoadCatalogue(); });
     }
     TTranslatedWindow<QMainWindow>::setVisible(visible);
 }
@@ -502,7 +503,7 @@ void TfrmMain::showEvent(QShowEvent* event)
     if (!FShown) {
         FShown = true;
         // After the window has appeared: a question at start belongs in front of it.
-        QMetaObject::invokeMethod(this, [this] { RunGuarded([this] { FormShow(); }); },
+        QMetaObject::invokeMethod(this, [this] { RunGuarded(this, [this] { FormShow(); }); },
                                   Qt::QueuedConnection);
     }
 }
@@ -638,7 +639,7 @@ void TfrmMain::QuitRequested()
 bool TfrmMain::FormCloseQuery()
 {
     bool saved = false;
-    RunGuarded([this, &saved] {
+    RunGuarded(this, [this, &saved] {
         SaveCatalogue(true);
         saved = true;
     });
@@ -647,7 +648,7 @@ bool TfrmMain::FormCloseQuery()
 
 void TfrmMain::FormClose()
 {
-    RunGuarded([this] { UpdateAutoStart(); });
+    RunGuarded(this, [this] { UpdateAutoStart(); });
     if (FHtManWin) {
         if (FHtManWin->isVisible())
             FHtManWin->close();
@@ -979,7 +980,7 @@ QString TfrmMain::AboutText() const
 
 void TfrmMain::actInfoExecute()
 {
-    InfoDialog(CenterPos, QStringLiteral("Tarvik"), AboutText());
+    InfoDialog(this, CenterPos, QStringLiteral("Tarvik"), AboutText());
 }
 
 QString TfrmMain::HelpFileName()
@@ -991,7 +992,7 @@ void TfrmMain::actHelpFileExecute()
 {
     const QString file = HelpFileName();
     if (!QFileInfo(file).isFile()) {
-        ErrorDialog(tr("Help file not found!"));
+        ErrorDialog(this, tr("Help file not found!"));
         return;
     }
     if (ShellOpen(file))
@@ -1036,7 +1037,7 @@ void TfrmMain::SetLanguageClick(QObject* sender, const TLangCodeString& language
     if (lvApps->Filter()->IsSearching())
         ApplySearch(false);
     if (!writeError.isEmpty())
-        ErrorDialog(writeError);
+        ErrorDialog(this, writeError);
 }
 
 void TfrmMain::actSettingsExecute()
@@ -1114,7 +1115,7 @@ void TfrmMain::actRemProgramExecute()
     if (index < 0)
         return;
     const QString caption = FCatalogue.App(index).AppName;
-    if (!ConfirmDialog(CenterPos,
+    if (!ConfirmDialog(this, CenterPos,
                        TryFormat(tr("Remove application \"%s\" from the list?"), {caption})))
         return;
     // A tab that goes with its last entry gives way to the first tab.
@@ -1131,7 +1132,7 @@ void TfrmMain::actShowManExecute()
         return;
     const TDosBoxApp& app = FCatalogue.App(index);
     if (app.ManFile.isEmpty() || !QFileInfo(app.ManFile).isFile()) {
-        ErrorDialog(CenterPos, TryFormat(tr("Manual not found (%s)!"), {app.AppName}));
+        ErrorDialog(this, CenterPos, TryFormat(tr("Manual not found (%s)!"), {app.AppName}));
         return;
     }
     const QString title = tr("Manual for ") + app.AppName;
@@ -1196,7 +1197,7 @@ void TfrmMain::actDesktopLauncherExecute()
     const QString file =
         CreateEntryLauncher(app, LauncherIcon(FPictures->Of(app.IconFile).LargestImage()),
                             IniName());
-    InfoDialog(CenterPos, QString(),
+    InfoDialog(this, CenterPos, QString(),
                tr("\"%1\" is now in the desktop's menu. Launcher:\n%2")
                    .arg(app.AppName, QDir::toNativeSeparators(file)));
 }
@@ -1240,7 +1241,7 @@ void TfrmMain::ScheduleReload()
             QTimer::singleShot(RetryMs, this, [this] { ScheduleReload(); });
             return;
         }
-        RunGuarded([this] { ReloadCatalogue(); });
+        RunGuarded(this, [this] { ReloadCatalogue(); });
     });
 }
 
@@ -1454,7 +1455,7 @@ void TfrmMain::dropEvent(QDropEvent* event)
     // The dialog opens after the drop has ended: the program the files came from is not
     // kept waiting for it.
     QTimer::singleShot(0, this, [this, paths] {
-        RunGuarded([this, &paths] {
+        RunGuarded(this, [this, &paths] {
             RefreshFromDisk();
             AddFromFiles(paths);
         });
@@ -1493,11 +1494,11 @@ void TfrmMain::AddFromFiles(const QStringList& paths)
         return;
     }
     if (!what.isEmpty()) {
-        ErrorDialog(CenterPos, what);
+        ErrorDialog(this, CenterPos, what);
         return;
     }
     if (guess.Incomplete)
-        InfoDialog(CenterPos, QString(),
+        InfoDialog(this, CenterPos, QString(),
                    TryFormat(tr("The folder \"%s\" holds more files than Tarvik looks through. "
                                 "Please check what the entry dialog shows."),
                              {guess.Folder}));
@@ -1557,12 +1558,12 @@ void TfrmMain::actOpenFolderExecute()
         return;
     const QString folder = FCatalogue.App(index).AppPath;
     if (folder.isEmpty() || !DirectoryExists(folder)) {
-        ErrorDialog(CenterPos, TryFormat(tr("Folder not found (%s)!"),
+        ErrorDialog(this, CenterPos, TryFormat(tr("Folder not found (%s)!"),
                                          {QDir::toNativeSeparators(folder)}));
         return;
     }
     if (!ShellOpen(folder))
-        ErrorDialog(CenterPos, TryFormat(tr("The desktop has no file manager to show the "
+        ErrorDialog(this, CenterPos, TryFormat(tr("The desktop has no file manager to show the "
                                             "folder %s."),
                                          {QDir::toNativeSeparators(folder)}));
 }

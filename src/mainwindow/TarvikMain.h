@@ -37,6 +37,8 @@ public:
     void SettingsChanged() override;
     // Saves the catalogue when the launcher completed the global settings.
     std::function<void()> OnSettingsChanged;
+    // The window whose command started DOSBox: its messages stay above it.
+    QWidget* Owner = nullptr;
 };
 
 class TfrmMain : public TTranslatedWindow<QMainWindow> {
