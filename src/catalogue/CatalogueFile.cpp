@@ -637,6 +637,7 @@ void LoadSettings(TCatalogue& catalogue)
     placement.ViewStyle = std::clamp(ini->ReadInteger(SecConfig, QStringLiteral("ViewStyle"), 0), 0, 3);
     placement.SortColumn = std::clamp(ini->ReadInteger(SecConfig, QStringLiteral("SortColumn"), -1), -1, 6);
     placement.SortDescending = ini->ReadBool(SecConfig, QStringLiteral("SortDescending"), false);
+    placement.Maximized = ini->ReadBool(SecConfig, QStringLiteral("Maximized"), false);
 
     settings.DosBoxPath =
         readOrFound(QStringLiteral("DosBoxPath"), [&] { return dosBox().Folder; });
@@ -784,6 +785,7 @@ void SaveSettings(TCatalogue& catalogue)
     ini->WriteInteger(SecConfig, QStringLiteral("ViewStyle"), placement.ViewStyle);
     ini->WriteInteger(SecConfig, QStringLiteral("SortColumn"), placement.SortColumn);
     ini->WriteBool(SecConfig, QStringLiteral("SortDescending"), placement.SortDescending);
+    ini->WriteBool(SecConfig, QStringLiteral("Maximized"), placement.Maximized);
     ini->WriteString(SecConfig, QStringLiteral("DosBoxPath"), settings.DosBoxPath);
     ini->WriteString(SecConfig, QStringLiteral("RootPath"), settings.RootPath);
     ini->WriteString(SecConfig, QStringLiteral("ConfFile"), settings.ConfFile);

@@ -36,6 +36,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMenuBar>
@@ -160,10 +161,32 @@ TfrmMain::TfrmMain(const QStringList& params, QWidget* parent)
     lvApps = new TAppListView(FCatalogue, *FPictures, client);
     lvApps->setObjectName(QStringLiteral("lvApps"));
     lvApps->setContextMenuPolicy(Qt::CustomContextMenu);
+    // In the list's place while the catalogue is empty: how to add games, with links that
+    // run the commands.
+    lbEmptyHint = new QLabel(client);
+    lbEmptyHint->setObjectName(QStringLiteral("lbEmptyHint"));
+    lbEmptyHint->setTextFormat(Qt::RichText);
+    lbEmptyHint->setWordWrap(true);
+    lbEmptyHint->setAlignment(Qt::AlignCenter);
+    lbEmptyHint->setMargin(24);
+    lbEmptyHint->setTextInteractionFlags(Qt::LinksAccessibleByMouse
+                                         | Qt::LinksAccessibleByKeyboard);
+    lbEmptyHint->setBackgroundRole(QPalette::Base);
+    lbEmptyHint->setAutoFillBackground(true);
+    lbEmptyHint->hide();
+    connect(lbEmptyHint, &QLabel::linkActivated, this, [this](const QString& link) {
+        if (auto* action = findChild<QAction*>(link, Qt::FindDirectChildrenOnly))
+            action->trigger();
+    });
     layout->addWidget(tcCats);
     layout->addWidget(lvApps, 1);
+    layout->addWidget(lbEmptyHint, 1);
     setCentralWidget(client);
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    lbSearchCount = new QLabel(statusBar());
+    lbSearchCount->setObjectName(QStringLiteral("lbSearchCount"));
+    statusBar()->addPermanentWidget(lbSearchCount);
+    lbSearchCount->hide();
 
     CreateMenus();
 
@@ -193,8 +216,10 @@ TfrmMain::TfrmMain(const QStringList& params, QWidget* parent)
             if (lvApps->Filter()->IsSearching())
                 UpdateTabCaptions();
             UpdateSelectionCommands();
+            UpdateEmptyHint();
         });
     }
+    connect(&FCatalogue, &TCatalogue::Reset, this, [this] { UpdateEmptyHint(); });
 
     resize(DefaultWindowWidth, DefaultWindowHeight);
     retranslateUi();
@@ -287,7 +312,7 @@ void TfrmMain::CreateActions()
         {&actSortByName, "actSortByName", "sort-name", QStyle::SP_ArrowDown, {}, &TfrmMain::actSortByNameExecute},
         {&actCatalogueOrder, "actCatalogueOrder", "sort-catalogue", QStyle::SP_FileDialogListView, {}, &TfrmMain::actCatalogueOrderExecute},
         {&actOpenFolder, "actOpenFolder", "open-folder", QStyle::SP_DirOpenIcon, {}, &TfrmMain::actOpenFolderExecute},
-        {&actImportFolder, "actImportFolder", "import-folder", QStyle::SP_DirIcon, {}, &TfrmMain::actImportFolderExecute},
+        {&actImportFolder, "actImportFolder", "import-folder", QStyle::SP_DirIcon, QKeySequence(Qt::CTRL | Qt::Key_I), &TfrmMain::actImportFolderExecute},
     };
     for (const TDef& def : defs) {
         auto* action = new QAction(this);
@@ -478,7 +503,57 @@ void TfrmMain::retranslateUi()
     for (const char* caption : ColumnCaptions)
         headers << tr(caption);
     lvApps->Model()->SetHeaders(headers);
+    lbEmptyHint->setText(EmptyHintText());
+    if (lvApps->Filter()->IsSearching())
+        UpdateSearchCount();
     SetTitle();
+}
+
+QString TfrmMain::EmptyHintText() const
+{
+    // Each way names its command as the menu does, as a link that runs it, with its key.
+    const auto command = [](const QAction* action) {
+        QString caption = RemoveChars(action->text(), QLatin1Char('&'));
+        if (caption.endsWith(QLatin1String("...")))
+            caption.chop(3);
+        QString text = QStringLiteral("<a href=\"%1\">%2</a>")
+                           .arg(action->objectName(), caption.toHtmlEscaped());
+        if (!action->shortcut().isEmpty())
+            text += QStringLiteral(" (%1)").arg(
+                action->shortcut().toString(QKeySequence::NativeText).toHtmlEscaped());
+        return text;
+    };
+    const auto item = [](const QString& text) {
+        return QStringLiteral("<li>%1</li>").arg(text);
+    };
+    return QStringLiteral("<h3>%1</h3><p>%2</p><ul>").arg(
+               tr("No games yet").toHtmlEscaped(), tr("Add your DOS games:").toHtmlEscaped())
+           + item(tr("%1: one game, its folder and program chosen by you")
+                      .arg(command(actNewProgram)))
+           + item(tr("Drop a game's folder onto this window: Tarvik fills in what it finds")
+                      .toHtmlEscaped())
+           + item(tr("%1: every game in the subfolders of a folder")
+                      .arg(command(actImportFolder)))
+           + QStringLiteral("</ul>");
+}
+
+void TfrmMain::UpdateEmptyHint()
+{
+    const bool empty = FCatalogue.Count() == 0;
+    lbEmptyHint->setVisible(empty);
+    lvApps->setVisible(!empty);
+}
+
+void TfrmMain::UpdateSearchCount()
+{
+    // What the list shows of the current tab's entries.
+    const bool searching = lvApps->Filter()->IsSearching();
+    if (searching) {
+        const int tab = tcCats->currentIndex();
+        const int total = tab >= 0 ? TabCount(tab) : FCatalogue.Count();
+        lbSearchCount->setText(tr("%1 of %2 shown").arg(lvApps->Filter()->rowCount()).arg(total));
+    }
+    lbSearchCount->setVisible(searching);
 }
 
 void TfrmMain::SetTitle()
@@ -518,6 +593,9 @@ void TfrmMain::LoadCatalogue()
     const QRect start = StartPlacement(QRect(place.Left, place.Top, place.Width, place.Height));
     resize(start.size());
     move(start.topLeft());
+    // After the normal placement, which un-maximising gives back.
+    if (place.Maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
 
     int lastTab = 0;
     for (int i = 0; i < FCatalogue.Count(); ++i)
@@ -700,6 +778,7 @@ void TfrmMain::StorePlacement()
     place.Top = corner.y();
     place.Width = client.width();
     place.Height = client.height();
+    place.Maximized = windowState().testFlag(Qt::WindowMaximized);
 }
 
 QString TfrmMain::AutoStartFile()
@@ -814,6 +893,7 @@ void TfrmMain::ShowAppList(const QString& name)
 {
     lvApps->Filter()->SetTab(CurrentTab());
     SelectByName(name);
+    UpdateSearchCount();
 }
 
 void TfrmMain::SelectByName(const QString& name)
@@ -941,8 +1021,14 @@ void TfrmMain::lvAppsSelectItem()
 
 void TfrmMain::lvAppsMouseMove(int row)
 {
-    statusBar()->showMessage(
-        row >= 0 ? FCatalogue.App(row).Description : QString());
+    // Leaving an item takes its description away, not what a command reported.
+    if (row >= 0) {
+        statusBar()->showMessage(FCatalogue.App(row).Description);
+        FHoverStatus = true;
+    } else if (FHoverStatus) {
+        statusBar()->clearMessage();
+        FHoverStatus = false;
+    }
 }
 
 void TfrmMain::actLargeIconsExecute()
@@ -1070,8 +1156,7 @@ void TfrmMain::actNewProgramExecute()
     if (!FAppSettingsDialog->Execute(TabTexts(), *app, DefaultCategory(),
                                       TAppSettingsDialog::TEntryKind::New))
         return;
-    ShowEntry(FCatalogue.Add(std::move(app)));
-    SaveCatalogue();
+    AddNewEntry(std::move(app));
 }
 
 void TfrmMain::actEditProgramExecute()
@@ -1161,13 +1246,46 @@ void TfrmMain::actShowManExecute()
 
 // --- the launcher ---
 
+namespace {
+
+// Notes whether the launcher got as far as starting DOSBox: it may stop at a question or a
+// message before.
+class TNotingStarter : public TProcessStarter {
+public:
+    explicit TNotingStarter(TProcessStarter& starter)
+        : FStarter(starter)
+    {
+    }
+    void Start(const TCommand& command, const QString& workFolder) override
+    {
+        FStarter.Start(command, workFolder);
+        FStarted = true;
+    }
+    bool Started() const { return FStarted; }
+
+private:
+    TProcessStarter& FStarter;
+    bool FStarted = false;
+};
+
+} // namespace
+
 void TfrmMain::actRunExecute()
 {
     const int index = GetCurrentIndex();
-    if (index < 0)
-        return;
-    TLauncher launcher(FUi, FStarter);
-    if (launcher.Run(FCatalogue, index))
+    if (index >= 0)
+        RunEntry(index);
+}
+
+void TfrmMain::RunEntry(int index)
+{
+    const QString name = FCatalogue.App(index).AppName;
+    TNotingStarter starter(FStarter);
+    TLauncher launcher(FUi, starter);
+    const bool closing = launcher.Run(FCatalogue, index);
+    if (starter.Started())
+        ShowStatus(tr("DOSBox started: %1").arg(name));
+    if (closing)
         close();
 }
 
@@ -1205,11 +1323,8 @@ void TfrmMain::actDesktopLauncherExecute()
 void TfrmMain::RunAppByName(const QString& name)
 {
     const int index = FindAppByName(FCatalogue.Apps(), name);
-    if (index < 0)
-        return;
-    TLauncher launcher(FUi, FStarter);
-    if (launcher.Run(FCatalogue, index))
-        close();
+    if (index >= 0)
+        RunEntry(index);
 }
 
 void TfrmMain::RefreshFromDisk()
@@ -1350,6 +1465,7 @@ void TfrmMain::UpdateTabCaptions()
         // An invalid colour is the tab bar's own.
         tcCats->setTabTextColor(tab, searching && MatchCount(tab) == 0 ? dimmed : QColor());
     }
+    UpdateSearchCount();
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
@@ -1517,7 +1633,9 @@ void TfrmMain::AddFromFiles(const QStringList& paths)
 void TfrmMain::AddNewEntry(std::unique_ptr<TDosBoxApp> app)
 {
     ShowEntry(FCatalogue.Add(std::move(app)));
-    SaveCatalogue();
+    // Added, but the user chose to read the catalogue from disk instead of saving over it.
+    if (SaveCatalogue())
+        ShowAdded(1);
 }
 
 void TfrmMain::actImportFolderExecute()
@@ -1548,7 +1666,19 @@ void TfrmMain::actImportFolderExecute()
             first = added;
     }
     ShowEntry(first);
-    SaveCatalogue();
+    if (SaveCatalogue())
+        ShowAdded(int(games.size()));
+}
+
+void TfrmMain::ShowAdded(int count)
+{
+    ShowStatus(tr("%n games added", nullptr, count));
+}
+
+void TfrmMain::ShowStatus(const QString& text)
+{
+    FHoverStatus = false;
+    statusBar()->showMessage(text);
 }
 
 void TfrmMain::actOpenFolderExecute()
