@@ -785,7 +785,9 @@ void SaveSettings(TCatalogue& catalogue)
     ini->WriteInteger(SecConfig, QStringLiteral("ViewStyle"), placement.ViewStyle);
     ini->WriteInteger(SecConfig, QStringLiteral("SortColumn"), placement.SortColumn);
     ini->WriteBool(SecConfig, QStringLiteral("SortDescending"), placement.SortDescending);
-    ini->WriteBool(SecConfig, QStringLiteral("Maximized"), placement.Maximized);
+    // Only once a window was maximised: a catalogue of a window never maximised stays as it is.
+    if (placement.Maximized || ini->ValueExists(SecConfig, QStringLiteral("Maximized")))
+        ini->WriteBool(SecConfig, QStringLiteral("Maximized"), placement.Maximized);
     ini->WriteString(SecConfig, QStringLiteral("DosBoxPath"), settings.DosBoxPath);
     ini->WriteString(SecConfig, QStringLiteral("RootPath"), settings.RootPath);
     ini->WriteString(SecConfig, QStringLiteral("ConfFile"), settings.ConfFile);
