@@ -32,6 +32,8 @@ struct TWindowPlacement {
     // The list's order: a details column (0 the name), or -1 for the catalogue's own order.
     qint32 SortColumn = -1;
     bool SortDescending = false;
+    // Left, Top, Width and Height are the normal placement, which un-maximising gives back.
+    bool Maximized = false;
 };
 
 // Folders derived at start, each ending with a delimiter, and the catalogue file's name.

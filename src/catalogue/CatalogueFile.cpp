@@ -686,6 +686,7 @@ void LoadSettings(TCatalogue& catalogue)
     placement.ViewStyle = std::clamp(ini->ReadInteger(SecConfig, QStringLiteral("ViewStyle"), 0), 0, 3);
     placement.SortColumn = std::clamp(ini->ReadInteger(SecConfig, QStringLiteral("SortColumn"), -1), -1, 6);
     placement.SortDescending = ini->ReadBool(SecConfig, QStringLiteral("SortDescending"), false);
+    placement.Maximized = ini->ReadBool(SecConfig, QStringLiteral("Maximized"), false);
 
     settings.DosBoxPath =
         readOrFound(QStringLiteral("DosBoxPath"), [&] { return dosBox().Folder; });
@@ -834,6 +835,9 @@ void SaveSettings(TCatalogue& catalogue)
     ini->WriteInteger(SecConfig, QStringLiteral("ViewStyle"), placement.ViewStyle);
     ini->WriteInteger(SecConfig, QStringLiteral("SortColumn"), placement.SortColumn);
     ini->WriteBool(SecConfig, QStringLiteral("SortDescending"), placement.SortDescending);
+    // Only once a window was maximised: a catalogue of a window never maximised stays as it is.
+    if (placement.Maximized || ini->ValueExists(SecConfig, QStringLiteral("Maximized")))
+        ini->WriteBool(SecConfig, QStringLiteral("Maximized"), placement.Maximized);
     ini->WriteString(SecConfig, QStringLiteral("DosBoxPath"), settings.DosBoxPath);
     ini->WriteString(SecConfig, QStringLiteral("RootPath"), settings.RootPath);
     ini->WriteString(SecConfig, QStringLiteral("ConfFile"), settings.ConfFile);

@@ -596,7 +596,7 @@ void TAppSettingsDialog::UpdateDriveList()
 void TAppSettingsDialog::ShowCdMode(bool iso)
 {
     if (!iso && cbDrive->count() == 0) {
-        ErrorDialog(tr("No physical CD drives available!"));
+        ErrorDialog(this, tr("No physical CD drives available!"));
         iso = true;
     }
     SetCdMode(iso);
@@ -613,19 +613,19 @@ void TAppSettingsDialog::SetCdMode(bool iso)
 
 void TAppSettingsDialog::btRebuildClick()
 {
-    RunGuarded([this] { UpdateDriveList(); });
+    RunGuarded(this, [this] { UpdateDriveList(); });
 }
 
 void TAppSettingsDialog::rbDriveClick()
 {
     if (isVisible())
-        RunGuarded([this] { ShowCdMode(false); });
+        RunGuarded(this, [this] { ShowCdMode(false); });
 }
 
 void TAppSettingsDialog::rbIsoIMageClick()
 {
     if (isVisible())
-        RunGuarded([this] { ShowCdMode(true); });
+        RunGuarded(this, [this] { ShowCdMode(true); });
 }
 
 void TAppSettingsDialog::cbHardDriveCloseUp(int index)
@@ -675,7 +675,7 @@ void TAppSettingsDialog::rgConfigClick()
     // Only the user's own choice loads options; filling the dialog does not.
     if (!isVisible() || !FDosBoxApp)
         return;
-    RunGuarded([this] {
+    RunGuarded(this, [this] {
         // A missing application configuration is copied on OK only: Cancel leaves no file.
         FCopyAppConfig = AppConfigChosen();
         bbEditConfig->setEnabled(AppConfigChosen());
@@ -686,10 +686,10 @@ void TAppSettingsDialog::rgConfigClick()
 
 void TAppSettingsDialog::bbEditConfigClick()
 {
-    RunGuarded([this] {
+    RunGuarded(this, [this] {
         const QString file = AppConfigFile();
         if (!FileExists(file)) {
-            if (!ConfirmDialog(tr("No application specific configuration found!\r\n"
+            if (!ConfirmDialog(this, tr("No application specific configuration found!\r\n"
                                   "Copy global configuration to application path?"))) {
                 // The user said no to the copy: OK does not make it either.
                 FCopyAppConfig = false;
@@ -710,7 +710,7 @@ void TAppSettingsDialog::bbEditConfigClick()
 
 void TAppSettingsDialog::bbResetClick()
 {
-    RunGuarded([this] {
+    RunGuarded(this, [this] {
         FDosBoxApp->LoadConfig(OptionsConfigFile());
         FDosBoxApp->AutoEnd = true;
         FDosBoxApp->AutoClose = false;
@@ -728,7 +728,7 @@ void TAppSettingsDialog::cxAutoEndClick()
 
 void TAppSettingsDialog::btPathClick()
 {
-    RunGuarded([this] {
+    RunGuarded(this, [this] {
         const QString root = FSettings ? FSettings->RootPath : QString();
         QString dir = GetExistingParentPath(edAppPath->text(), root);
         if (dir.isEmpty())
@@ -742,7 +742,7 @@ void TAppSettingsDialog::btPathClick()
 
 void TAppSettingsDialog::btExeFileClick()
 {
-    RunGuarded([this] {
+    RunGuarded(this, [this] {
         const QString folder = edAppPath->text();
         const QString start =
             edExeFile->text().isEmpty()
@@ -760,7 +760,7 @@ void TAppSettingsDialog::btExeFileClick()
             // Stored as DOS reads it: SUB\PLAY.EXE.
             edExeFile->setText(DosProgramPath(MakeRelativePath(folder, files.first())));
         } else {
-            ErrorDialog(TryFormat(tr("The executable file must be located beneath the root "
+            ErrorDialog(this, TryFormat(tr("The executable file must be located beneath the root "
                                      "path:\r\n%s\r\nPlease try again!"),
                                   {folder}));
         }
@@ -769,7 +769,7 @@ void TAppSettingsDialog::btExeFileClick()
 
 void TAppSettingsDialog::btIconFileClick()
 {
-    RunGuarded([this] {
+    RunGuarded(this, [this] {
         const QString root = FSettings ? FSettings->RootPath : QString();
         const QString start = edIconFile->text().isEmpty()
                                   ? edAppPath->text()
@@ -789,7 +789,7 @@ void TAppSettingsDialog::btIconFileClick()
 
 void TAppSettingsDialog::btIsoFileClick()
 {
-    RunGuarded([this] {
+    RunGuarded(this, [this] {
         QString start = edAppPath->text();
         if (!edIsoFile->text().isEmpty()) {
             // The folder of the first image named in the field.
@@ -811,7 +811,7 @@ void TAppSettingsDialog::btIsoFileClick()
 
 void TAppSettingsDialog::btManFileClick()
 {
-    RunGuarded([this] {
+    RunGuarded(this, [this] {
         const QString start = edManFile->text().isEmpty() ? edAppPath->text()
                                                           : ExtractFilePath(edManFile->text());
         const QStringList files =
@@ -827,7 +827,7 @@ void TAppSettingsDialog::btManFileClick()
 
 void TAppSettingsDialog::btMapperClick()
 {
-    RunGuarded([this] {
+    RunGuarded(this, [this] {
         QString start = ExtractFilePath(edMapperFile->text());
         if (start.isEmpty()) {
             start = AppConfigChosen() ? edAppPath->text()
@@ -844,7 +844,7 @@ void TAppSettingsDialog::btMapperClick()
 
 void TAppSettingsDialog::btCommandsClick()
 {
-    RunGuarded([this] {
+    RunGuarded(this, [this] {
         QStringList commands = FromDelimitedText(edCommands->text());
         QString chosen;
         if (ListEditor()->Execute(CursorPos(), tr("Edit startup commands"),
@@ -934,7 +934,7 @@ void TAppSettingsDialog::bbRemMixerClick()
 
 void TAppSettingsDialog::bbClearMixerClick()
 {
-    if (!ConfirmDialog(tr("Remove all mixer settings?")))
+    if (!ConfirmDialog(this, tr("Remove all mixer settings?")))
         return;
     {
         const QSignalBlocker quiet(lbMixerSettings);
@@ -978,8 +978,8 @@ QStringList TAppSettingsDialog::MixerLines() const
 
 bool TAppSettingsDialog::CheckEntry()
 {
-    const auto refuse = [](QWidget* field, const QString& message) {
-        ErrorDialog(message);
+    const auto refuse = [this](QWidget* field, const QString& message) {
+        ErrorDialog(this, message);
         field->setFocus();
         return false;
     };
@@ -1029,7 +1029,7 @@ void TAppSettingsDialog::CopyMissingAppConfig()
 void TAppSettingsDialog::btbOKClick()
 {
     // A failed copy keeps the dialog open with the message.
-    RunGuarded([this] {
+    RunGuarded(this, [this] {
         if (!CheckEntry())
             return;
         CopyMissingAppConfig();

@@ -327,13 +327,13 @@ bool TSelectFromListDialog::AcceptEntry(const QString& text)
 {
     if (!FCheckEntry || FCheckEntry(text))
         return true;
-    ErrorDialog(TryFormat(tr("Invalid entry: \"%s\""), {text}));
+    ErrorDialog(this, TryFormat(tr("Invalid entry: \"%s\""), {text}));
     return false;
 }
 
 bool TSelectFromListDialog::Confirm(QPushButton* button, const QString& question)
 {
-    return FNoConfirm || ConfirmDialog(BottomLeftPos(button, BelowButton), question);
+    return FNoConfirm || ConfirmDialog(this, BottomLeftPos(button, BelowButton), question);
 }
 
 void TSelectFromListDialog::btnInsertClick()

@@ -495,7 +495,7 @@ void TDosBoxSetDialog::btSearchDosBoxClick()
 
 void TDosBoxSetDialog::btAddDosBoxClick()
 {
-    RunGuarded([this] {
+    RunGuarded(this, [this] {
         const QString program = QFileDialog::getOpenFileName(this, tr("Select DOSBox program"),
                                                              ProgPath());
         if (program.isEmpty())
@@ -510,12 +510,12 @@ void TDosBoxSetDialog::btAddDosBoxClick()
 
 void TDosBoxSetDialog::btAddDosBoxFolderClick()
 {
-    RunGuarded([this] {
+    RunGuarded(this, [this] {
         QLineEdit folder;
         if (!PickFolder(&folder, tr("Select DOSBox program directory"), ProgPath()))
             return;
         if (FInstalls->Add(folder.text()) < 0) {
-            ErrorDialog(tr("No DOSBox program (dosbox, dosbox-x, dosbox-staging) in\n%1")
+            ErrorDialog(this, tr("No DOSBox program (dosbox, dosbox-x, dosbox-staging) in\n%1")
                             .arg(folder.text()));
             return;
         }
@@ -652,19 +652,19 @@ bool TDosBoxSetDialog::FormCloseQuery()
     TBasicSettings named;
     named.DosBoxPath = AddTrailingDelimiter(edPath->text());
     if (!FileExists(DefaultDosBoxProgram(named))) {
-        adjust = ConfirmDialog(TryFormat(
+        adjust = ConfirmDialog(this, TryFormat(
             tr("%s not found in the specified directory!\r\nAdjust setting?"),
             {Platform::DosBoxExeName()}));
     }
     // The second answer decides, whatever the first was.
     if (!DirectoryExists(edRootPath->text()))
-        adjust = ConfirmDialog(tr("Root path to DOS applications not found!\r\nAdjust setting?"));
+        adjust = ConfirmDialog(this, tr("Root path to DOS applications not found!\r\nAdjust setting?"));
     return !adjust;
 }
 
 void TDosBoxSetDialog::OKBtnClick()
 {
-    RunGuarded([this] {
+    RunGuarded(this, [this] {
         if (FormCloseQuery())
             accept();
     });
@@ -682,7 +682,7 @@ bool TDosBoxSetDialog::PickFolder(QLineEdit* field, const QString& title,
 
 void TDosBoxSetDialog::btRootPathClick()
 {
-    RunGuarded([this] {
+    RunGuarded(this, [this] {
         PickFolder(edRootPath, tr("Select root path to DOS applications"),
                    FFolders ? FFolders->UserPath : QString());
     });
@@ -690,7 +690,7 @@ void TDosBoxSetDialog::btRootPathClick()
 
 void TDosBoxSetDialog::btPathClick()
 {
-    RunGuarded([this] {
+    RunGuarded(this, [this] {
         PickFolder(edPath, tr("Select DOSBox program directory"), ProgPath());
     });
 }
@@ -710,7 +710,7 @@ bool TDosBoxSetDialog::PickFile(QLineEdit* field, const QString& defaultStart,
 
 void TDosBoxSetDialog::btConfClick()
 {
-    RunGuarded([this] {
+    RunGuarded(this, [this] {
         PickFile(edConfFile, LocPath(),
                  {{tr("DOSBox configuration files"), QStringLiteral("*.conf")},
                   {tr("All"), QStringLiteral("*.*")}},
@@ -720,7 +720,7 @@ void TDosBoxSetDialog::btConfClick()
 
 void TDosBoxSetDialog::btLangClick()
 {
-    RunGuarded([this] {
+    RunGuarded(this, [this] {
         PickFile(edLangFile, LocPath(),
                  {{tr("DOSBox language files"), QStringLiteral("*.lang")},
                   {tr("All"), QStringLiteral("*.*")}},
@@ -730,7 +730,7 @@ void TDosBoxSetDialog::btLangClick()
 
 void TDosBoxSetDialog::btMapperClick()
 {
-    RunGuarded([this] {
+    RunGuarded(this, [this] {
         PickFile(edMapperFile, LocPath(),
                  {{tr("DOSBox key mapper files"), QStringLiteral("*.map;*.txt")},
                   {tr("All"), QStringLiteral("*.*")}},
@@ -740,7 +740,7 @@ void TDosBoxSetDialog::btMapperClick()
 
 void TDosBoxSetDialog::btEditorClick()
 {
-    RunGuarded([this] {
+    RunGuarded(this, [this] {
         if (PickFile(edEditor, ProgPath(),
                      {{tr("Programs"), QStringLiteral("*.*"), true},
                       {tr("All"), QStringLiteral("*.*")}},
@@ -753,10 +753,10 @@ void TDosBoxSetDialog::btEditorClick()
 
 void TDosBoxSetDialog::btEditConfClick()
 {
-    RunGuarded([this] { StartTextEditor(FEditor, edConfFile->text()); });
+    RunGuarded(this, [this] { StartTextEditor(FEditor, edConfFile->text()); });
 }
 
 void TDosBoxSetDialog::btEditMapperClick()
 {
-    RunGuarded([this] { StartTextEditor(FEditor, edMapperFile->text()); });
+    RunGuarded(this, [this] { StartTextEditor(FEditor, edMapperFile->text()); });
 }

@@ -596,7 +596,7 @@ void TShellDirDialog::btUpClick()
 void TShellDirDialog::btHomeClick()
 {
     if (!QDir::setCurrent(FDefaultDir)) {
-        ErrorDialog(TryFormat(tr("Directory not found:\r\n%s!"), {FDefaultDir}));
+        ErrorDialog(this, TryFormat(tr("Directory not found:\r\n%s!"), {FDefaultDir}));
         RemoveFromHistory(FDefaultDir);
     } else if (FRootKind == rkNetwork || QDir(FDefaultDir).isRoot()) {
         SetRoot(CleanPath(FDefaultDir) == QDir::rootPath() ? rkComputer : rkPath, FDefaultDir);
@@ -626,7 +626,7 @@ void TShellDirDialog::btNewFolderClick()
             RefreshNode(current);
             SelectWhenLoaded(folder);
         } else {
-            ErrorDialog(TryFormat(tr("Could not create directory:\r\n%s!"), {folder}));
+            ErrorDialog(this, TryFormat(tr("Could not create directory:\r\n%s!"), {folder}));
         }
     }
     FocusTree();
@@ -649,20 +649,20 @@ void TShellDirDialog::piDeleteClick()
     bool failed = false;
     if (choice == 1) {
         if (RecycleDirectory(this, AddTrailingDelimiter(path), QString(), true, false) == 0)
-            InfoDialog(QString(), TryFormat(tr("%s moved to Recycle Bin!"), {path}));
+            InfoDialog(this, QString(), TryFormat(tr("%s moved to Recycle Bin!"), {path}));
         else
             failed = true;
     } else {
         TDeleteCount count;
         DeleteTree(path, QString(), true, count);
         if (count.Errors == 0)
-            InfoDialog(QString(), TryFormat(tr("%u directories with %u files deleted!"),
+            InfoDialog(this, QString(), TryFormat(tr("%u directories with %u files deleted!"),
                                             {count.Dirs, count.Files}));
         else
             failed = true;
     }
     if (failed)
-        ErrorDialog(TryFormat(tr("Error deleting directory:\r\n%s!"), {path}));
+        ErrorDialog(this, TryFormat(tr("Error deleting directory:\r\n%s!"), {path}));
     RefreshNode(GetParentDir(path));
     RefreshNode(CurrentPath());
 }

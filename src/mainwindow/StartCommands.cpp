@@ -105,7 +105,7 @@ TInstanceReply AnswerInstanceRequest(TfrmMain& window, const TInstanceRequest& r
     }
 
     // Another Tarvik may have changed the catalogue meanwhile.
-    RunGuarded([&] { window.RefreshFromDisk(); });
+    RunGuarded(&window, [&] { window.RefreshFromDisk(); });
     if (FindAppByName(window.Apps(), request.Name) < 0) {
         QStringList names;
         for (const auto& app : window.Apps())
@@ -113,12 +113,14 @@ TInstanceReply AnswerInstanceRequest(TfrmMain& window, const TInstanceRequest& r
         TInstanceReply reply;
         reply.Ok = false;
         reply.Message = UnknownEntryMessage(request.Name, SimilarNames(names, request.Name));
-        QTimer::singleShot(0, &window, [message = reply.Message] { ErrorDialog(message); });
+        QTimer::singleShot(0, &window, [&window, message = reply.Message] {
+            ErrorDialog(&window, message);
+        });
         return reply;
     }
     QTimer::singleShot(0, &window, [target, name = request.Name] {
         if (target)
-            RunGuarded([&] { target->RunAppByName(name); });
+            RunGuarded(target, [&] { target->RunAppByName(name); });
     });
     return {};
 }

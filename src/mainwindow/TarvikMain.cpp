@@ -37,6 +37,7 @@
 #include <QFileSystemWatcher>
 #include <QHash>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMenuBar>
@@ -84,12 +85,12 @@ QIcon EnabledLook(const QIcon& icon)
 
 bool TMessageDialogUi::Confirm(const QString& message)
 {
-    return ConfirmDialog(message);
+    return ConfirmDialog(Owner, message);
 }
 
 void TMessageDialogUi::ShowError(const QString& message)
 {
-    ErrorDialog(message);
+    ErrorDialog(Owner, message);
 }
 
 void TMessageDialogUi::SettingsChanged()
@@ -110,7 +111,8 @@ TfrmMain::TfrmMain(const QStringList& params, QWidget* parent)
         QIcon(ImageOfSize(ProgramImage(QStringLiteral("default-app-16"), QStyle::SP_ComputerIcon), 16)));
     setWindowIcon(ProgramImage(QStringLiteral("tarvik"), QStyle::SP_DesktopIcon));
     // A failed save is reported and does not stop the start that completed the settings.
-    FUi.OnSettingsChanged = [this] { RunGuarded([this] { SaveCatalogue(); }); };
+    FUi.Owner = this;
+    FUi.OnSettingsChanged = [this] { RunGuarded(this, [this] { SaveCatalogue(); }); };
 
     CreateActions();
 
@@ -140,7 +142,7 @@ TfrmMain::TfrmMain(const QStringList& params, QWidget* parent)
     tbMain->addWidget(edSearch)->setObjectName(QStringLiteral("actSearch"));
     addToolBar(tbMain);
     connect(edSearch, &QLineEdit::textChanged, this,
-            [this] { RunGuarded([this] { edSearchChange(); }); });
+            [this] { RunGuarded(this, [this] { edSearchChange(); }); });
     // Folders and DOS files dropped anywhere on the window become entries.
     setAcceptDrops(true);
 
@@ -160,20 +162,42 @@ TfrmMain::TfrmMain(const QStringList& params, QWidget* parent)
     lvApps = new TAppListView(FCatalogue, *FPictures, client);
     lvApps->setObjectName(QStringLiteral("lvApps"));
     lvApps->setContextMenuPolicy(Qt::CustomContextMenu);
+    // In the list's place while the catalogue is empty: how to add games, with links that
+    // run the commands.
+    lbEmptyHint = new QLabel(client);
+    lbEmptyHint->setObjectName(QStringLiteral("lbEmptyHint"));
+    lbEmptyHint->setTextFormat(Qt::RichText);
+    lbEmptyHint->setWordWrap(true);
+    lbEmptyHint->setAlignment(Qt::AlignCenter);
+    lbEmptyHint->setMargin(24);
+    lbEmptyHint->setTextInteractionFlags(Qt::LinksAccessibleByMouse
+                                         | Qt::LinksAccessibleByKeyboard);
+    lbEmptyHint->setBackgroundRole(QPalette::Base);
+    lbEmptyHint->setAutoFillBackground(true);
+    lbEmptyHint->hide();
+    connect(lbEmptyHint, &QLabel::linkActivated, this, [this](const QString& link) {
+        if (auto* action = findChild<QAction*>(link, Qt::FindDirectChildrenOnly))
+            action->trigger();
+    });
     layout->addWidget(tcCats);
     layout->addWidget(lvApps, 1);
+    layout->addWidget(lbEmptyHint, 1);
     setCentralWidget(client);
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    lbSearchCount = new QLabel(statusBar());
+    lbSearchCount->setObjectName(QStringLiteral("lbSearchCount"));
+    statusBar()->addPermanentWidget(lbSearchCount);
+    lbSearchCount->hide();
 
     CreateMenus();
 
     connect(tcCats, &QTabBar::currentChanged, this, [this] {
         if (!FChangingTabs)
-            RunGuarded([this] { tcCatsChange(); });
+            RunGuarded(this, [this] { tcCatsChange(); });
     });
-    connect(lvApps, &TAppListView::ItemClick, this, [this] { RunGuarded([this] { lvAppsClick(); }); });
+    connect(lvApps, &TAppListView::ItemClick, this, [this] { RunGuarded(this, [this] { lvAppsClick(); }); });
     connect(lvApps, &TAppListView::ItemDblClick, this,
-            [this] { RunGuarded([this] { lvAppsDblClick(); }); });
+            [this] { RunGuarded(this, [this] { lvAppsDblClick(); }); });
     connect(lvApps, &TAppListView::CommandKey, this, [this](int key) {
         QAction* command = key == Qt::Key_Delete ? actRemProgram : actRun;
         if (command->isEnabled())
@@ -193,8 +217,10 @@ TfrmMain::TfrmMain(const QStringList& params, QWidget* parent)
             if (lvApps->Filter()->IsSearching())
                 UpdateTabCaptions();
             UpdateSelectionCommands();
+            UpdateEmptyHint();
         });
     }
+    connect(&FCatalogue, &TCatalogue::Reset, this, [this] { UpdateEmptyHint(); });
 
     resize(DefaultWindowWidth, DefaultWindowHeight);
     retranslateUi();
@@ -212,7 +238,7 @@ TfrmMain::TfrmMain(const QStringList& params, QWidget* parent)
     FLanguages->SetSelectedLanguageCode(CurrentLangCode());
     FLanguages->SetOnLanguageItemClick(
         [this](QObject* sender, const TLangCodeString& code) {
-            RunGuarded([&] { SetLanguageClick(sender, code); });
+            RunGuarded(this, [&] { SetLanguageClick(sender, code); });
         });
 
     FHtManWin = new TWebBrowserWin();
@@ -287,7 +313,7 @@ void TfrmMain::CreateActions()
         {&actSortByName, "actSortByName", "sort-name", QStyle::SP_ArrowDown, {}, &TfrmMain::actSortByNameExecute},
         {&actCatalogueOrder, "actCatalogueOrder", "sort-catalogue", QStyle::SP_FileDialogListView, {}, &TfrmMain::actCatalogueOrderExecute},
         {&actOpenFolder, "actOpenFolder", "open-folder", QStyle::SP_DirOpenIcon, {}, &TfrmMain::actOpenFolderExecute},
-        {&actImportFolder, "actImportFolder", "import-folder", QStyle::SP_DirIcon, {}, &TfrmMain::actImportFolderExecute},
+        {&actImportFolder, "actImportFolder", "import-folder", QStyle::SP_DirIcon, QKeySequence(Qt::CTRL | Qt::Key_I), &TfrmMain::actImportFolderExecute},
     };
     for (const TDef& def : defs) {
         auto* action = new QAction(this);
@@ -299,7 +325,7 @@ void TfrmMain::CreateActions()
         }
         const auto handler = def.Handler;
         connect(action, &QAction::triggered, this, [this, handler] {
-            RunGuarded([this, handler] {
+            RunGuarded(this, [this, handler] {
                 // A command works on the catalogue as it is on disk now.
                 RefreshFromDisk();
                 (this->*handler)();
@@ -348,7 +374,7 @@ void TfrmMain::CreateActions()
         action->setShortcutContext(Qt::WindowShortcut);
         const auto handler = step.Handler;
         connect(action, &QAction::triggered, this, [this, handler] {
-            RunGuarded([this, handler] { (this->*handler)(); });
+            RunGuarded(this, [this, handler] { (this->*handler)(); });
         });
         addAction(action);
         *step.Action = action;
@@ -478,7 +504,57 @@ void TfrmMain::retranslateUi()
     for (const char* caption : ColumnCaptions)
         headers << tr(caption);
     lvApps->Model()->SetHeaders(headers);
+    lbEmptyHint->setText(EmptyHintText());
+    if (lvApps->Filter()->IsSearching())
+        UpdateSearchCount();
     SetTitle();
+}
+
+QString TfrmMain::EmptyHintText() const
+{
+    // Each way names its command as the menu does, as a link that runs it, with its key.
+    const auto command = [](const QAction* action) {
+        QString caption = RemoveChars(action->text(), QLatin1Char('&'));
+        if (caption.endsWith(QLatin1String("...")))
+            caption.chop(3);
+        QString text = QStringLiteral("<a href=\"%1\">%2</a>")
+                           .arg(action->objectName(), caption.toHtmlEscaped());
+        if (!action->shortcut().isEmpty())
+            text += QStringLiteral(" (%1)").arg(
+                action->shortcut().toString(QKeySequence::NativeText).toHtmlEscaped());
+        return text;
+    };
+    const auto item = [](const QString& text) {
+        return QStringLiteral("<li>%1</li>").arg(text);
+    };
+    return QStringLiteral("<h3>%1</h3><p>%2</p><ul>").arg(
+               tr("No games yet").toHtmlEscaped(), tr("Add your DOS games:").toHtmlEscaped())
+           + item(tr("%1: one game, its folder and program chosen by you")
+                      .arg(command(actNewProgram)))
+           + item(tr("Drop a game's folder onto this window: Tarvik fills in what it finds")
+                      .toHtmlEscaped())
+           + item(tr("%1: every game in the subfolders of a folder")
+                      .arg(command(actImportFolder)))
+           + QStringLiteral("</ul>");
+}
+
+void TfrmMain::UpdateEmptyHint()
+{
+    const bool empty = FCatalogue.Count() == 0;
+    lbEmptyHint->setVisible(empty);
+    lvApps->setVisible(!empty);
+}
+
+void TfrmMain::UpdateSearchCount()
+{
+    // What the list shows of the current tab's entries.
+    const bool searching = lvApps->Filter()->IsSearching();
+    if (searching) {
+        const int tab = tcCats->currentIndex();
+        const int total = tab >= 0 ? TabCount(tab) : FCatalogue.Count();
+        lbSearchCount->setText(tr("%1 of %2 shown").arg(lvApps->Filter()->rowCount()).arg(total));
+    }
+    lbSearchCount->setVisible(searching);
 }
 
 void TfrmMain::SetTitle()
@@ -492,7 +568,7 @@ void TfrmMain::setVisible(bool visible)
 {
     if (visible && !FLoaded) {
         FLoaded = true;
-        RunGuarded([this] { LoadCatalogue(); });
+        RunGuarded(this, [this] { LoadCatalogue(); });
     }
     TTranslatedWindow<QMainWindow>::setVisible(visible);
 }
@@ -503,7 +579,7 @@ void TfrmMain::showEvent(QShowEvent* event)
     if (!FShown) {
         FShown = true;
         // After the window has appeared: a question at start belongs in front of it.
-        QMetaObject::invokeMethod(this, [this] { RunGuarded([this] { FormShow(); }); },
+        QMetaObject::invokeMethod(this, [this] { RunGuarded(this, [this] { FormShow(); }); },
                                   Qt::QueuedConnection);
     }
 }
@@ -519,6 +595,9 @@ void TfrmMain::LoadCatalogue()
     const QRect start = StartPlacement(QRect(place.Left, place.Top, place.Width, place.Height));
     resize(start.size());
     move(start.topLeft());
+    // After the normal placement, which un-maximising gives back.
+    if (place.Maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
 
     int lastTab = 0;
     for (int i = 0; i < FCatalogue.Count(); ++i)
@@ -640,7 +719,7 @@ void TfrmMain::QuitRequested()
 bool TfrmMain::FormCloseQuery()
 {
     bool saved = false;
-    RunGuarded([this, &saved] {
+    RunGuarded(this, [this, &saved] {
         SaveCatalogue(true);
         saved = true;
     });
@@ -649,7 +728,7 @@ bool TfrmMain::FormCloseQuery()
 
 void TfrmMain::FormClose()
 {
-    RunGuarded([this] { UpdateAutoStart(); });
+    RunGuarded(this, [this] { UpdateAutoStart(); });
     if (FHtManWin) {
         if (FHtManWin->isVisible())
             FHtManWin->close();
@@ -701,6 +780,7 @@ void TfrmMain::StorePlacement()
     place.Top = corner.y();
     place.Width = client.width();
     place.Height = client.height();
+    place.Maximized = windowState().testFlag(Qt::WindowMaximized);
 }
 
 QString TfrmMain::AutoStartFile()
@@ -815,6 +895,7 @@ void TfrmMain::ShowAppList(const QString& name)
 {
     lvApps->Filter()->SetTab(CurrentTab());
     SelectByName(name);
+    UpdateSearchCount();
 }
 
 void TfrmMain::SelectByName(const QString& name)
@@ -942,8 +1023,14 @@ void TfrmMain::lvAppsSelectItem()
 
 void TfrmMain::lvAppsMouseMove(int row)
 {
-    statusBar()->showMessage(
-        row >= 0 ? FCatalogue.App(row).Description : QString());
+    // Leaving an item takes its description away, not what a command reported.
+    if (row >= 0) {
+        statusBar()->showMessage(FCatalogue.App(row).Description);
+        FHoverStatus = true;
+    } else if (FHoverStatus) {
+        statusBar()->clearMessage();
+        FHoverStatus = false;
+    }
 }
 
 void TfrmMain::actLargeIconsExecute()
@@ -981,7 +1068,7 @@ QString TfrmMain::AboutText() const
 
 void TfrmMain::actInfoExecute()
 {
-    InfoDialog(CenterPos, QStringLiteral("Tarvik"), AboutText());
+    InfoDialog(this, CenterPos, QStringLiteral("Tarvik"), AboutText());
 }
 
 QString TfrmMain::HelpFileName()
@@ -993,7 +1080,7 @@ void TfrmMain::actHelpFileExecute()
 {
     const QString file = HelpFileName();
     if (!QFileInfo(file).isFile()) {
-        ErrorDialog(tr("Help file not found!"));
+        ErrorDialog(this, tr("Help file not found!"));
         return;
     }
     if (ShellOpen(file))
@@ -1038,7 +1125,7 @@ void TfrmMain::SetLanguageClick(QObject* sender, const TLangCodeString& language
     if (lvApps->Filter()->IsSearching())
         ApplySearch(false);
     if (!writeError.isEmpty())
-        ErrorDialog(writeError);
+        ErrorDialog(this, writeError);
 }
 
 void TfrmMain::actSettingsExecute()
@@ -1071,8 +1158,7 @@ void TfrmMain::actNewProgramExecute()
     if (!FAppSettingsDialog->Execute(TabTexts(), *app, DefaultCategory(),
                                       TAppSettingsDialog::TEntryKind::New))
         return;
-    ShowEntry(FCatalogue.Add(std::move(app)));
-    SaveCatalogue();
+    AddNewEntry(std::move(app));
 }
 
 void TfrmMain::actEditProgramExecute()
@@ -1116,7 +1202,7 @@ void TfrmMain::actRemProgramExecute()
     if (index < 0)
         return;
     const QString caption = FCatalogue.App(index).AppName;
-    if (!ConfirmDialog(CenterPos,
+    if (!ConfirmDialog(this, CenterPos,
                        TryFormat(tr("Remove application \"%s\" from the list?"), {caption})))
         return;
     // A tab that goes with its last entry gives way to the first tab.
@@ -1133,7 +1219,7 @@ void TfrmMain::actShowManExecute()
         return;
     const TDosBoxApp& app = FCatalogue.App(index);
     if (app.ManFile.isEmpty() || !QFileInfo(app.ManFile).isFile()) {
-        ErrorDialog(CenterPos, TryFormat(tr("Manual not found (%s)!"), {app.AppName}));
+        ErrorDialog(this, CenterPos, TryFormat(tr("Manual not found (%s)!"), {app.AppName}));
         return;
     }
     const QString title = tr("Manual for ") + app.AppName;
@@ -1162,13 +1248,46 @@ void TfrmMain::actShowManExecute()
 
 // --- the launcher ---
 
+namespace {
+
+// Notes whether the launcher got as far as starting DOSBox: it may stop at a question or a
+// message before.
+class TNotingStarter : public TProcessStarter {
+public:
+    explicit TNotingStarter(TProcessStarter& starter)
+        : FStarter(starter)
+    {
+    }
+    void Start(const TCommand& command, const QString& workFolder) override
+    {
+        FStarter.Start(command, workFolder);
+        FStarted = true;
+    }
+    bool Started() const { return FStarted; }
+
+private:
+    TProcessStarter& FStarter;
+    bool FStarted = false;
+};
+
+} // namespace
+
 void TfrmMain::actRunExecute()
 {
     const int index = GetCurrentIndex();
-    if (index < 0)
-        return;
-    TLauncher launcher(FUi, FStarter);
-    if (launcher.Run(FCatalogue, index))
+    if (index >= 0)
+        RunEntry(index);
+}
+
+void TfrmMain::RunEntry(int index)
+{
+    const QString name = FCatalogue.App(index).AppName;
+    TNotingStarter starter(FStarter);
+    TLauncher launcher(FUi, starter);
+    const bool closing = launcher.Run(FCatalogue, index);
+    if (starter.Started())
+        ShowStatus(tr("DOSBox started: %1").arg(name));
+    if (closing)
         close();
 }
 
@@ -1198,7 +1317,7 @@ void TfrmMain::actDesktopLauncherExecute()
     const QString file =
         CreateEntryLauncher(app, LauncherIcon(FPictures->Of(app.IconFile).LargestImage()),
                             IniName());
-    InfoDialog(CenterPos, QString(),
+    InfoDialog(this, CenterPos, QString(),
                tr("\"%1\" is now in the desktop's menu. Launcher:\n%2")
                    .arg(app.AppName, QDir::toNativeSeparators(file)));
 }
@@ -1206,11 +1325,8 @@ void TfrmMain::actDesktopLauncherExecute()
 void TfrmMain::RunAppByName(const QString& name)
 {
     const int index = FindAppByName(FCatalogue.Apps(), name);
-    if (index < 0)
-        return;
-    TLauncher launcher(FUi, FStarter);
-    if (launcher.Run(FCatalogue, index))
-        close();
+    if (index >= 0)
+        RunEntry(index);
 }
 
 void TfrmMain::RefreshFromDisk()
@@ -1242,7 +1358,7 @@ void TfrmMain::ScheduleReload()
             QTimer::singleShot(RetryMs, this, [this] { ScheduleReload(); });
             return;
         }
-        RunGuarded([this] { ReloadCatalogue(); });
+        RunGuarded(this, [this] { ReloadCatalogue(); });
     });
 }
 
@@ -1401,6 +1517,7 @@ void TfrmMain::UpdateTabCaptions()
         // An invalid colour is the tab bar's own.
         tcCats->setTabTextColor(tab, searching && MatchCount(tab) == 0 ? dimmed : QColor());
     }
+    UpdateSearchCount();
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
@@ -1506,7 +1623,7 @@ void TfrmMain::dropEvent(QDropEvent* event)
     // The dialog opens after the drop has ended: the program the files came from is not
     // kept waiting for it.
     QTimer::singleShot(0, this, [this, paths] {
-        RunGuarded([this, &paths] {
+        RunGuarded(this, [this, &paths] {
             RefreshFromDisk();
             AddFromFiles(paths);
         });
@@ -1545,11 +1662,11 @@ void TfrmMain::AddFromFiles(const QStringList& paths)
         return;
     }
     if (!what.isEmpty()) {
-        ErrorDialog(CenterPos, what);
+        ErrorDialog(this, CenterPos, what);
         return;
     }
     if (guess.Incomplete)
-        InfoDialog(CenterPos, QString(),
+        InfoDialog(this, CenterPos, QString(),
                    TryFormat(tr("The folder \"%s\" holds more files than Tarvik looks through. "
                                 "Please check what the entry dialog shows."),
                              {guess.Folder}));
@@ -1568,7 +1685,9 @@ void TfrmMain::AddFromFiles(const QStringList& paths)
 void TfrmMain::AddNewEntry(std::unique_ptr<TDosBoxApp> app)
 {
     ShowEntry(FCatalogue.Add(std::move(app)));
-    SaveCatalogue();
+    // Added, but the user chose to read the catalogue from disk instead of saving over it.
+    if (SaveCatalogue())
+        ShowAdded(1);
 }
 
 void TfrmMain::actImportFolderExecute()
@@ -1599,7 +1718,19 @@ void TfrmMain::actImportFolderExecute()
             first = added;
     }
     ShowEntry(first);
-    SaveCatalogue();
+    if (SaveCatalogue())
+        ShowAdded(int(games.size()));
+}
+
+void TfrmMain::ShowAdded(int count)
+{
+    ShowStatus(tr("%n games added", nullptr, count));
+}
+
+void TfrmMain::ShowStatus(const QString& text)
+{
+    FHoverStatus = false;
+    statusBar()->showMessage(text);
 }
 
 void TfrmMain::actOpenFolderExecute()
@@ -1609,12 +1740,12 @@ void TfrmMain::actOpenFolderExecute()
         return;
     const QString folder = FCatalogue.App(index).AppPath;
     if (folder.isEmpty() || !DirectoryExists(folder)) {
-        ErrorDialog(CenterPos, TryFormat(tr("Folder not found (%s)!"),
+        ErrorDialog(this, CenterPos, TryFormat(tr("Folder not found (%s)!"),
                                          {QDir::toNativeSeparators(folder)}));
         return;
     }
     if (!ShellOpen(folder))
-        ErrorDialog(CenterPos, TryFormat(tr("The desktop has no file manager to show the "
+        ErrorDialog(this, CenterPos, TryFormat(tr("The desktop has no file manager to show the "
                                             "folder %s."),
                                          {QDir::toNativeSeparators(folder)}));
 }

@@ -18,6 +18,7 @@
 
 class QAction;
 class QFileSystemWatcher;
+class QLabel;
 class QTimer;
 class QActionGroup;
 class QLineEdit;
@@ -39,6 +40,8 @@ public:
     void SettingsChanged() override;
     // Saves the catalogue when the launcher completed the global settings.
     std::function<void()> OnSettingsChanged;
+    // The window whose command started DOSBox: its messages stay above it.
+    QWidget* Owner = nullptr;
 };
 
 class TfrmMain : public TTranslatedWindow<QMainWindow> {
@@ -181,6 +184,8 @@ private:
     // The search box in the toolbar: filters the list while the user types.
     QLineEdit* edSearch = nullptr;
     TAppListView* lvApps = nullptr;
+    QLabel* lbEmptyHint = nullptr;
+    QLabel* lbSearchCount = nullptr;
     QMenu* pmApps = nullptr;
     QMenu* itmGlobal = nullptr;
     QMenu* itmLanguage = nullptr;
@@ -265,8 +270,18 @@ private:
     void PrepareSearch();
     // The View menu's sort items follow the list's order.
     void UpdateSortChecks();
-    // Adds an entry the entry dialog filled in, as New does.
+    // Adds an entry the entry dialog filled in (New, a drop) and says so.
     void AddNewEntry(std::unique_ptr<TDosBoxApp> app);
+    // Runs the entry as Run does and says so when DOSBox was started.
+    void RunEntry(int index);
+    // What a command did, in the status bar until something else is said there.
+    void ShowStatus(const QString& text);
+    void ShowAdded(int count);
+    // How to add games, in the list's place while the catalogue is empty.
+    QString EmptyHintText() const;
+    void UpdateEmptyHint();
+    // While searching: how many of the tab's entries the list shows.
+    void UpdateSearchCount();
     TWebBrowserWin* ManualWindow();
 
     TCatalogue FCatalogue;
@@ -303,4 +318,6 @@ private:
     // Set while the window itself changes tcCats, whose currentChanged is then no user's choice.
     bool FChangingTabs = false;
     bool FClosed = false;
+    // The status bar shows the description of the item under the mouse.
+    bool FHoverStatus = false;
 };

@@ -221,7 +221,7 @@ TShowTextDialog::TShowTextDialog(QWidget* parent)
     });
 
     const auto guard = [this](void (TShowTextDialog::*command)()) {
-        return [this, command] { RunGuarded([this, command] { (this->*command)(); }); };
+        return [this, command] { RunGuarded(this, [this, command] { (this->*command)(); }); };
     };
     connect(btOpen, &QPushButton::clicked, this, guard(&TShowTextDialog::btOpenClick));
     connect(btUpdate, &QPushButton::clicked, this, guard(&TShowTextDialog::btUpdateClick));
@@ -238,7 +238,7 @@ TShowTextDialog::TShowTextDialog(QWidget* parent)
     connect(btNextError, &QPushButton::clicked, this, guard(&TShowTextDialog::btNextErrorClick));
     connect(btClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(FFindDialog, &TFindDialog::FindNext, this,
-            [this] { RunGuarded([this] { FindAgain(false); }); });
+            [this] { RunGuarded(this, [this] { FindAgain(false); }); });
 
     connect(memText, &QPlainTextEdit::cursorPositionChanged, this,
             &TShowTextDialog::UpdateLineIndicator);
@@ -302,7 +302,7 @@ void TShowTextDialog::Execute(const QString& Title, const QString& TextDatei,
     if (isVisible()) {
         if (FileExists(TextDatei)) {
             FTitle = Title;
-            RunGuarded([&] { OpenFile(TextDatei); });
+            RunGuarded(this, [&] { OpenFile(TextDatei); });
         }
         raise();
         activateWindow();
@@ -331,7 +331,7 @@ void TShowTextDialog::Execute(const QString& Title, const QString& TextDatei,
     FDlgType = DlgType;
 
     if (!FileExists(TextDatei)) {
-        ErrorDialog(CenterPos, tr("File: ") + tr("\"%1\" not found!").arg(TextDatei));
+        ErrorDialog(this, CenterPos, tr("File: ") + tr("\"%1\" not found!").arg(TextDatei));
         return;
     }
     TextName = TextDatei;
@@ -368,7 +368,7 @@ void TShowTextDialog::FormShow()
     // Laying out the controls now gives the text area its width before the text is wrapped.
     if (layout())
         layout()->activate();
-    RunGuarded([this] { ShowFile(TextName); });
+    RunGuarded(this, [this] { ShowFile(TextName); });
     raise();
     activateWindow();
 }
@@ -432,7 +432,7 @@ void TShowTextDialog::FileLoaded(const TLoadOutcome& outcome)
         UpdateLineIndicator();
         UpdateCommands();
         if (outcome.Status == TLoadOutcome::lsFailed)
-            ErrorDialog(outcome.Error);
+            ErrorDialog(this, outcome.Error);
         return;
     }
     FShownFile = outcome.FileName;
@@ -457,7 +457,7 @@ void TShowTextDialog::FileLoaded(const TLoadOutcome& outcome)
     UpdateCommands();
     if (outcome.PageRefused) {
         FCodePage = outcome.CodePage;
-        ErrorDialog(BottomRightPos(btCodePage),
+        ErrorDialog(this, BottomRightPos(btCodePage),
                     tr("Invalid code page - the system default is used!"));
     }
 }
@@ -509,7 +509,7 @@ void TShowTextDialog::btCodePageClick()
 void TShowTextDialog::CodePageSelected(int codePage)
 {
     FCodePage = codePage;
-    RunGuarded([this] { ShowFile(TextName); });
+    RunGuarded(this, [this] { ShowFile(TextName); });
 }
 
 // --- Lines ---
@@ -597,15 +597,15 @@ bool TShowTextDialog::HandleKey(QKeyEvent* event)
 {
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     if (event->key() == Qt::Key_F && modifiers.testFlag(Qt::ControlModifier)) {
-        RunGuarded([this] { btSearchClick(); });
+        RunGuarded(this, [this] { btSearchClick(); });
         return true;
     }
     if (event->key() == Qt::Key_F3 && modifiers == Qt::NoModifier) {
-        RunGuarded([this] { FindAgain(false); });
+        RunGuarded(this, [this] { FindAgain(false); });
         return true;
     }
     if (event->key() == Qt::Key_F3 && modifiers.testFlag(Qt::ShiftModifier)) {
-        RunGuarded([this] { FindAgain(true); });
+        RunGuarded(this, [this] { FindAgain(true); });
         return true;
     }
     return false;
@@ -639,7 +639,7 @@ bool TShowTextDialog::eventFilter(QObject* watched, QEvent* event)
             auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() == Qt::Key_Delete && !key->isAutoRepeat() &&
                 memText->textCursor().hasSelection())
-                RunGuarded([this] { DeleteSelectedText(); });
+                RunGuarded(this, [this] { DeleteSelectedText(); });
             UpdateLineIndicator();
         }
         break;
@@ -700,7 +700,7 @@ void TShowTextDialog::FindAgain(bool Reverse)
     if (SearchText(false, text, Reverse, FFindDialog->Options()))
         UpdateLineIndicator();
     else
-        InfoDialog(QString(), tr("\"%1\" not found!").arg(text));
+        InfoDialog(this, QString(), tr("\"%1\" not found!").arg(text));
 }
 
 void TShowTextDialog::btSearchClick()
@@ -768,7 +768,7 @@ void TShowTextDialog::DeleteSelectedText()
     // Only the text of a file that was read whole can be written back over it.
     if (FShownFile.isEmpty())
         return;
-    if (!ConfirmDialog(DeleteQuestionPos(), tr("Delete selected text?")))
+    if (!ConfirmDialog(this, DeleteQuestionPos(), tr("Delete selected text?")))
         return;
     QTextCursor cursor = memText->textCursor();
     // The raw text keeps no-break spaces, which toPlainText() would turn into blanks.
@@ -780,7 +780,7 @@ void TShowTextDialog::DeleteSelectedText()
     const QByteArray bytes = EncodeViewerText(text, FFormat, loss);
     if (loss.Count > 0) {
         const QString page = CodePageName(FFormat.CodePage);
-        ErrorDialog(tr("The file was not changed: code page %1 cannot hold some characters "
+        ErrorDialog(this, tr("The file was not changed: code page %1 cannot hold some characters "
                        "of the text (%2 in all: %3).")
                         .arg(page.isEmpty() ? QString::number(FFormat.CodePage) : page)
                         .arg(loss.Count)
@@ -796,7 +796,7 @@ void TShowTextDialog::DeleteSelectedText()
 
 void TShowTextDialog::EraseFile()
 {
-    if (ConfirmDialog(DeleteQuestionPos(), tr("Delete file \"%1\"?").arg(FShownFile))) {
+    if (ConfirmDialog(this, DeleteQuestionPos(), tr("Delete file \"%1\"?").arg(FShownFile))) {
         QFile::remove(FShownFile);
         FLoader->Release();
         FShownFile.clear();
@@ -852,7 +852,7 @@ void TShowTextDialog::btPrintClick()
         return;
     bool selectedOnly = false;
     if (memText->textCursor().hasSelection())
-        selectedOnly = ConfirmDialog(tr("Print selected lines?"));
+        selectedOnly = ConfirmDialog(this, tr("Print selected lines?"));
     PrintLines(true, selectedOnly);
     memText->setFocus();
 }

@@ -269,14 +269,14 @@ void TTxtConvertDialog::btSelectClick()
 void TTxtConvertDialog::btConvertClick()
 {
     // A failed conversion ends with its message; the dialog stays open for the next file.
-    RunGuarded([this] { Convert(); });
+    RunGuarded(this, [this] { Convert(); });
 }
 
 void TTxtConvertDialog::Convert()
 {
     const QString source = edFileName->text();
     if (!FileExists(source)) {
-        ErrorDialog(CenterPos, tr("File not found: %1").arg(source));
+        ErrorDialog(this, CenterPos, tr("File not found: %1").arg(source));
         return;
     }
     LastFile = source;
@@ -294,5 +294,5 @@ void TTxtConvertDialog::Convert()
         return;
     const QString target = dialog.selectedFiles().constFirst();
     const TEncodeLoss loss = ConvertFile(source, target, codePage);
-    InfoDialog(CenterPos, QString(), ConversionReport(target, codePage, loss));
+    InfoDialog(this, CenterPos, QString(), ConversionReport(target, codePage, loss));
 }

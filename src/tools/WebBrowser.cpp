@@ -212,7 +212,7 @@ TWebBrowserWin::~TWebBrowserWin()
     if (FIniName.isEmpty() || FSection.isEmpty())
         return;
     // A destructor must not throw: a write error is shown here instead.
-    RunGuarded([this] { SavePlacement(); });
+    RunGuarded(this, [this] { SavePlacement(); });
 }
 
 QAction* TWebBrowserWin::NewAction(const char* name, const char* themeIcon,
@@ -377,7 +377,7 @@ bool TWebBrowserWin::Execute(QWidget* ACaller, const QString& Title, const QStri
         }
     }
     if (!Available) {
-        ErrorDialog(CenterPos,
+        ErrorDialog(this, CenterPos,
                     tr("The integrated web browser is not available on your system\n"
                        "You need to install Internet Explorer Vers. 4 or newer."));
         return false;
@@ -414,7 +414,7 @@ void TWebBrowserWin::OpenAddress(const QUrl& url)
         return;
     if (IsExternalScheme(url)) {
         if (!QDesktopServices::openUrl(url))
-            ErrorDialog(tr("The address \"%1\" could not be opened.")
+            ErrorDialog(this, tr("The address \"%1\" could not be opened.")
                             .arg(url.toDisplayString()));
         return;
     }

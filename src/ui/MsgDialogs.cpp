@@ -90,17 +90,30 @@ QString MsgDlgCaption(TMsgDlgType type)
     return QCoreApplication::translate("MessageDialog", "Information");
 }
 
-QMessageBox::StandardButton MessageDialogAt(const QString& title, const QString& text,
-                                            TMsgDlgType type,
+QWidget* MessageOwner(QWidget* owner)
+{
+    if (owner && owner->isVisible())
+        return owner->window();
+    // The active window may be one a modal dialog has put out of reach: the dialog is the one
+    // the user works in.
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    if (MainForm() && MainForm()->isVisible())
+        return MainForm();
+    return nullptr;
+}
+
+QMessageBox::StandardButton MessageDialogAt(QWidget* ownerWindow, const QString& title,
+                                            const QString& text, TMsgDlgType type,
                                             QMessageBox::StandardButtons buttons,
                                             QMessageBox::StandardButton defaultButton,
                                             const QPoint& position)
 {
-    // As a child of the active window the dialog opens on its monitor and stays above it;
-    // while no window is active (one just closed), the main window takes its place.
-    QWidget* owner = QApplication::activeWindow();
-    if (!owner && MainForm() && MainForm()->isVisible())
-        owner = MainForm();
+    // As a child of its owner the dialog opens on its monitor and stays above it, and the
+    // window system never raises another window of the program between the two.
+    QWidget* owner = MessageOwner(ownerWindow);
     // Held by a guard: that window may go away while the dialog is open, taking it along.
     QPointer<TMessageDialog> box = new TMessageDialog(owner, title, position);
     // Laid out for the monitor it will appear on, as fonts and size may differ between
@@ -138,44 +151,81 @@ QMessageBox::StandardButton MessageDialogAt(const QString& title, const QString&
 
 void InfoDialog(const QString& title, const QString& text)
 {
-    InfoDialog(CenterPos, title, text);
+    InfoDialog(nullptr, CenterPos, title, text);
 }
 
 void InfoDialog(const QPoint& position, const QString& title, const QString& text)
 {
-    MessageDialogAt(title, text, TMsgDlgType::mtInformation, QMessageBox::Ok, QMessageBox::Ok,
-                    position);
+    InfoDialog(nullptr, position, title, text);
+}
+
+void InfoDialog(QWidget* owner, const QString& title, const QString& text)
+{
+    InfoDialog(owner, CenterPos, title, text);
+}
+
+void InfoDialog(QWidget* owner, const QPoint& position, const QString& title,
+                const QString& text)
+{
+    MessageDialogAt(owner, title, text, TMsgDlgType::mtInformation, QMessageBox::Ok,
+                    QMessageBox::Ok, position);
 }
 
 void ErrorDialog(const QString& text)
 {
-    ErrorDialog(CenterPos, text);
+    ErrorDialog(nullptr, CenterPos, text);
 }
 
 void ErrorDialog(const QPoint& position, const QString& text)
 {
-    MessageDialogAt(QString(), text, TMsgDlgType::mtError, QMessageBox::Ok, QMessageBox::Ok,
-                    position);
+    ErrorDialog(nullptr, position, text);
+}
+
+void ErrorDialog(QWidget* owner, const QString& text)
+{
+    ErrorDialog(owner, CenterPos, text);
+}
+
+void ErrorDialog(QWidget* owner, const QPoint& position, const QString& text)
+{
+    MessageDialogAt(owner, QString(), text, TMsgDlgType::mtError, QMessageBox::Ok,
+                    QMessageBox::Ok, position);
 }
 
 bool ConfirmDialog(const QString& text, QMessageBox::StandardButton defaultButton)
 {
-    return ConfirmDialog(CenterPos, text, defaultButton);
+    return ConfirmDialog(nullptr, CenterPos, text, defaultButton);
 }
 
 bool ConfirmDialog(const QPoint& position, const QString& text,
                    QMessageBox::StandardButton defaultButton)
 {
-    return MessageDialogAt(QString(), text, TMsgDlgType::mtConfirmation,
+    return ConfirmDialog(nullptr, position, text, defaultButton);
+}
+
+bool ConfirmDialog(QWidget* owner, const QString& text, QMessageBox::StandardButton defaultButton)
+{
+    return ConfirmDialog(owner, CenterPos, text, defaultButton);
+}
+
+bool ConfirmDialog(QWidget* owner, const QPoint& position, const QString& text,
+                   QMessageBox::StandardButton defaultButton)
+{
+    return MessageDialogAt(owner, QString(), text, TMsgDlgType::mtConfirmation,
                            QMessageBox::Yes | QMessageBox::No, defaultButton,
                            position) == QMessageBox::Yes;
 }
 
-void RunGuarded(const std::function<void()>& command)
+void RunGuarded(QWidget* owner, const std::function<void()>& command)
 {
     try {
         command();
     } catch (const std::exception& error) {
-        ErrorDialog(QString::fromUtf8(error.what()));
+        ErrorDialog(owner, QString::fromUtf8(error.what()));
     }
+}
+
+void RunGuarded(const std::function<void()>& command)
+{
+    RunGuarded(nullptr, command);
 }

@@ -11,6 +11,8 @@
 #include <QTranslator>
 #include <QtTest>
 
+#include <stdexcept>
+
 using TestEnv::TNextModal;
 
 namespace {
@@ -67,6 +69,8 @@ private slots:
     void infoAndError();
     void plainTextAndLineBreaks();
     void centredOnActiveMonitor();
+    void belongsToItsOwner_data();
+    void belongsToItsOwner();
     void placedAtPoint_data();
     void placedAtPoint();
     void titleWidening();
@@ -211,6 +215,59 @@ void TestMsgDialogs::centredOnActiveMonitor()
     QVERIFY(ConfirmDialog(QStringLiteral("Still inside?")));
     QVERIFY2(right->availableGeometry().contains(edge.Geometry), qPrintable(
         QStringLiteral("%1 %2").arg(edge.Geometry.x()).arg(edge.Geometry.width())));
+}
+
+void TestMsgDialogs::belongsToItsOwner_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::newRow("error") << 0;
+    QTest::newRow("information") << 1;
+    QTest::newRow("question") << 2;
+    QTest::newRow("guarded command") << 3;
+}
+
+// A message raised by one window belongs to it, also while another window is the active one,
+// and opens over it; a control of the window stands for the window.
+void TestMsgDialogs::belongsToItsOwner()
+{
+    QFETCH(int, how);
+    QWidget active;
+    active.setGeometry(100, 100, 300, 200);
+    QWidget raiser;
+    raiser.setGeometry(500, 300, 400, 300);
+    auto* control = new QPushButton(QStringLiteral("Go"), &raiser);
+    raiser.show();
+    active.show();
+    active.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&active));
+
+    QWidget* parent = nullptr;
+    TSeen seen;
+    TNextModal answer([&](QWidget* window) {
+        parent = window->parentWidget();
+        seen = Look(window);
+        TestEnv::PressKey(window, Qt::Key_Escape);
+    });
+    const QString text = QStringLiteral("Raised by the second window");
+    switch (how) {
+    case 0:
+        ErrorDialog(control, text);
+        break;
+    case 1:
+        InfoDialog(control, QString(), text);
+        break;
+    case 2:
+        ConfirmDialog(control, text);
+        break;
+    default:
+        RunGuarded(control, [&text] { throw std::runtime_error(text.toStdString()); });
+        break;
+    }
+    QVERIFY(answer.handled());
+    QCOMPARE(parent, &raiser);
+    QCOMPARE(seen.Text, text);
+    const QRect owned = raiser.frameGeometry();
+    QVERIFY(qAbs(seen.Geometry.center().x() - owned.center().x()) <= 1);
 }
 
 void TestMsgDialogs::placedAtPoint_data()
