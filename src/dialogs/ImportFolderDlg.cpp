@@ -22,7 +22,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <optional>
 
 namespace {
@@ -171,6 +170,7 @@ bool TImportFolderDialog::Execute(const QString& folder, const QStringList& cate
     StopScan();
     twGames->clear();
     FRows.clear();
+    FKindCounts = {};
     FKnown = known;
     FScanned = false;
     FSkipped = 0;
@@ -250,6 +250,7 @@ void TImportFolderDialog::btScanClick()
     StopScan();
     twGames->clear();
     FRows.clear();
+    FKindCounts = {};
     FSkipped = 0;
     FStopped = false;
     FScanned = true;
@@ -345,6 +346,7 @@ void TImportFolderDialog::AddRow(TRow row)
         if (row.Kind == TRowKind::NotRunnable)
             item->setCheckState(colName, Qt::Unchecked);
     }
+    ++FKindCounts[size_t(row.Kind)];
     FRows.push_back(std::move(row));
     ShowNote(item);
     twGames->addTopLevelItem(item);
@@ -357,13 +359,13 @@ void TImportFolderDialog::ShowNote(QTreeWidgetItem* item) const
     QString note;
     switch (row.Kind) {
     case TRowKind::Game:
+    case TRowKind::Count:
         break;
     case TRowKind::Known:
         note = tr("Already in the catalogue");
         break;
     case TRowKind::NotRunnable:
-        note = tr("Cannot be run: DOSBox cannot mount a folder whose name holds a double quote "
-                  "or a line break");
+        note = tr("Cannot be run: the path holds a double quote or a line break");
         break;
     case TRowKind::Unreadable:
         note = tr("The folder cannot be read");
@@ -379,9 +381,10 @@ void TImportFolderDialog::ShowNote(QTreeWidgetItem* item) const
 
 int TImportFolderDialog::CountRows(std::initializer_list<TRowKind> kinds) const
 {
-    return int(std::count_if(FRows.begin(), FRows.end(), [kinds](const TRow& row) {
-        return std::find(kinds.begin(), kinds.end(), row.Kind) != kinds.end();
-    }));
+    int count = 0;
+    for (const TRowKind kind : kinds)
+        count += FKindCounts[size_t(kind)];
+    return count;
 }
 
 void TImportFolderDialog::ScanDone(int folders, int skipped, bool stopped)

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <array>
 #include <atomic>
 #include <initializer_list>
 #include <memory>
@@ -62,6 +63,7 @@ private:
         NotRunnable, // DOSBox cannot mount its folder: never ticked
         Unreadable,  // a folder the scan could not read
         Linked,      // a link to a folder, not followed
+        Count
     };
     struct TRow {
         TGameGuess Guess;
@@ -93,6 +95,7 @@ private:
     QPushButton* btCancel;
 
     std::vector<TRow> FRows; // in the order found; each item holds its index here
+    std::array<int, size_t(TRowKind::Count)> FKindCounts{};
     QStringList FKnown;
     std::unique_ptr<QThread> FThread;
     std::shared_ptr<std::atomic<bool>> FCancel;

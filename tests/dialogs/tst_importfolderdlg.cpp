@@ -135,8 +135,8 @@ void TestImportFolderDlg::rowsOfAFolderTree()
                               "locked | no box, greyed | The folder cannot be read",
                               "Master Of Orion | ticked",
                               "Master of Orion 2 | ticked",
-                              "say \"hi\" | empty, greyed | Cannot be run: DOSBox cannot mount a "
-                              "folder whose name holds a double quote or a line break"}));
+                              "say \"hi\" | empty, greyed | Cannot be run: the path holds a "
+                              "double quote or a line break"}));
         QCOMPARE(Child<QLabel>(window, "lbStatus")->text(),
                  QStringLiteral("Games found: 6. Folders without a DOS program: 1. Folders that "
                                 "cannot be read: 1. Linked folders not scanned: 1."));
