@@ -2,6 +2,7 @@
 
 #include "catalogue/AppSettings.h"
 #include "catalogue/EntrySearch.h"
+#include "platform/Platform.h"
 #include "support/PathUtils.h"
 
 #include <QDir>
@@ -187,7 +188,10 @@ QString GameNameFromFolder(const QString& folderName)
 {
     static const QRegularExpression roman(QStringLiteral("^(?=[ivxl]+$)x{0,3}(ix|iv|v?i{0,3})$"),
                                           QRegularExpression::CaseInsensitiveOption);
-    QString text = folderName;
+    const QString title = folderName.simplified();
+    if (title.contains(QLatin1Char(' ')))
+        return title;
+    QString text = title;
     text.replace(QLatin1Char('_'), QLatin1Char(' ')).replace(QLatin1Char('.'), QLatin1Char(' '));
     QStringList words = text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (QString& word : words) {
@@ -257,8 +261,9 @@ QString ChooseProgram(const QStringList& programs, const QString& folderName)
 TGameGuess GuessGameFolder(const QString& folder, const std::atomic<bool>* cancel)
 {
     TGameGuess guess;
-    const QFileInfo info(folder);
-    if (!info.isDir() || !info.isReadable() || !info.isExecutable()) {
+    // Opened, not judged by its permission bits: a folder the scan cannot list would pass for
+    // one without a program.
+    if (!QFileInfo(folder).isDir() || !Platform::CanListFolder(folder)) {
         guess.Result = TGameGuess::grUnreadable;
         return guess;
     }
@@ -367,14 +372,17 @@ TGameGuess GuessGame(const QStringList& paths, const std::atomic<bool>* cancel)
     return guess;
 }
 
-QStringList GameSubfolders(const QString& folder)
+QStringList GameSubfolders(const QString& folder, QStringList* links)
 {
     QStringList folders;
     const QString root = QDir(folder).absolutePath();
     const QFileInfoList entries = QDir(root).entryInfoList(
         QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo& info : entries)
+    for (const QFileInfo& info : entries) {
         if (!info.isSymLink())
             folders << info.absoluteFilePath();
+        else if (links)
+            *links << info.absoluteFilePath();
+    }
     return folders;
 }

@@ -34,8 +34,10 @@ struct TGameGuess {
 inline constexpr int GuessMaxEntries = 5000;
 inline constexpr int GuessMaxDepth = 3;
 
-// The name a folder suggests: underscores and dots become blanks, words in one letter case
-// get a capital first letter, Roman numerals stay capitals, mixed case stays as it is.
+// The name a folder suggests. A folder name with blanks was written as a title: it is kept as
+// it is, its blanks tidied. In one without blanks underscores and dots become blanks, words in
+// one letter case get a capital first letter (also after a hyphen), Roman numerals stay
+// capitals, mixed case stays as it is.
 QString GameNameFromFolder(const QString& folderName);
 
 // The program to start among programs (paths below the game folder, "/" separated): one
@@ -56,5 +58,5 @@ bool IsDosProgramFile(const QString& fileName);
 bool IsCdImageFile(const QString& fileName);
 
 // The subfolders of a folder whose subfolders are games, in name order; links to folders are
-// left out (a link back to a parent would list it again).
-QStringList GameSubfolders(const QString& folder);
+// left out (a link back to a parent would list it again), and listed in links when given.
+QStringList GameSubfolders(const QString& folder, QStringList* links = nullptr);

@@ -1,8 +1,11 @@
 #include "dialogs/ImportFolderDlg.h"
 
+#include "launcher/Launcher.h"
 #include "support/PathUtils.h"
+#include "support/StringUtils.h"
 #include "ui/Placement.h"
 
+#include <QCollator>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -10,6 +13,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -18,9 +22,36 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace {
 
-enum TColumn { colName, colProgram, colImages, colManual, colFolder, colCount };
+enum TColumn { colName, colProgram, colImages, colManual, colFolder, colNote, colCount };
+
+// Sorted by the column the user chose, in the order of the main window's list.
+class TGameItem : public QTreeWidgetItem {
+public:
+    bool operator<(const QTreeWidgetItem& other) const override
+    {
+        static const QCollator collator = NameCollator();
+        const int column = treeWidget() ? treeWidget()->sortColumn() : int(colName);
+        return collator.compare(text(column), other.text(column)) < 0;
+    }
+};
+
+int RowIndex(const QTreeWidgetItem* item)
+{
+    return item->data(colName, Qt::UserRole).toInt();
+}
+
+// A folder the scan lists without looking into it: its name and its path.
+TGameGuess SubfolderOnly(const QString& folder)
+{
+    TGameGuess guess;
+    guess.Name = QFileInfo(folder).fileName();
+    guess.Folder = AddTrailingDelimiter(QDir::toNativeSeparators(folder));
+    return guess;
+}
 
 QString FileNames(const QStringList& files)
 {
@@ -42,6 +73,7 @@ TImportFolderDialog::TImportFolderDialog(QWidget* parent)
     lbFolder = new QLabel(this);
     edFolder = new QLineEdit(this);
     edFolder->setObjectName(QStringLiteral("edFolder"));
+    edFolder->installEventFilter(this);
     lbFolder->setBuddy(edFolder);
     btBrowse = new QPushButton(this);
     btBrowse->setObjectName(QStringLiteral("btBrowse"));
@@ -59,6 +91,10 @@ TImportFolderDialog::TImportFolderDialog(QWidget* parent)
     twGames->setRootIsDecorated(false);
     twGames->setUniformRowHeights(true);
     twGames->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    twGames->setSortingEnabled(true);
+    twGames->sortByColumn(colName, Qt::AscendingOrder);
+    // The reason a row cannot be added stands before the long folder paths.
+    twGames->header()->moveSection(colNote, colFolder);
     lbStatus = new QLabel(this);
     lbStatus->setObjectName(QStringLiteral("lbStatus"));
     lbCategory = new QLabel(this);
@@ -119,7 +155,9 @@ void TImportFolderDialog::retranslateUi()
     btScan->setText(tr("&Scan"));
     btStop->setText(tr("S&top"));
     twGames->setHeaderLabels({tr("Name"), tr("Program"), tr("CD images"), tr("Manual"),
-                              tr("Folder")});
+                              tr("Folder"), tr("Note")});
+    for (int i = 0; i < twGames->topLevelItemCount(); ++i)
+        ShowNote(twGames->topLevelItem(i));
     lbCategory->setText(tr("C&ategory:"));
     btOK->setText(tr("&Add"));
     btCancel->setText(tr("Cancel"));
@@ -131,10 +169,11 @@ bool TImportFolderDialog::Execute(const QString& folder, const QStringList& cate
 {
     StopScan();
     twGames->clear();
-    FGames.clear();
+    FRows.clear();
+    FKindCounts = {};
     FKnown = known;
     FScanned = false;
-    FFolders = FSkipped = 0;
+    FSkipped = 0;
     pbScan->setRange(0, 1);
     pbScan->setValue(0);
     edFolder->setText(QDir::toNativeSeparators(folder));
@@ -154,11 +193,12 @@ bool TImportFolderDialog::Execute(const QString& folder, const QStringList& cate
 std::vector<TGameGuess> TImportFolderDialog::Chosen() const
 {
     std::vector<TGameGuess> chosen;
-    for (int row = 0; row < twGames->topLevelItemCount() && size_t(row) < FGames.size(); ++row) {
-        const QTreeWidgetItem* item = twGames->topLevelItem(row);
-        if (item->checkState(colName) != Qt::Checked)
+    for (int i = 0; i < twGames->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = twGames->topLevelItem(i);
+        const TRow& row = FRows[size_t(RowIndex(item))];
+        if (!CanTick(row.Kind) || item->checkState(colName) != Qt::Checked)
             continue;
-        TGameGuess game = FGames[size_t(row)];
+        TGameGuess game = row.Guess;
         const QString name = item->text(colName).trimmed();
         if (!name.isEmpty())
             game.Name = name;
@@ -170,6 +210,20 @@ std::vector<TGameGuess> TImportFolderDialog::Chosen() const
 QString TImportFolderDialog::Category() const
 {
     return cbCategory->currentText().trimmed();
+}
+
+bool TImportFolderDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    // Enter in the folder field scans that folder; left to the dialog it would press Add.
+    if (watched == edFolder && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (btScan->isEnabled())
+                btScanClick();
+            return true;
+        }
+    }
+    return TTranslatedWindow<QDialog>::eventFilter(watched, event);
 }
 
 bool TImportFolderDialog::Scanning() const
@@ -195,8 +249,9 @@ void TImportFolderDialog::btScanClick()
 {
     StopScan();
     twGames->clear();
-    FGames.clear();
-    FFolders = FSkipped = 0;
+    FRows.clear();
+    FKindCounts = {};
+    FSkipped = 0;
     FStopped = false;
     FScanned = true;
     const QString folder = QDir::fromNativeSeparators(edFolder->text().trimmed());
@@ -205,10 +260,20 @@ void TImportFolderDialog::btScanClick()
     pbScan->setRange(0, 0); // busy until the subfolders are counted
     // Results come back through the window's event loop; the thread never touches a widget.
     FThread.reset(QThread::create([this, folder, cancel] {
-        const QStringList folders = GameSubfolders(folder);
-        QMetaObject::invokeMethod(this, [this, cancel, count = int(folders.size())] {
-            if (cancel == FCancel)
-                pbScan->setRange(0, qMax(1, count));
+        QStringList links;
+        const QStringList folders = GameSubfolders(folder, &links);
+        std::vector<TRow> linked;
+        for (const QString& link : std::as_const(links)) {
+            const QFileInfo info(link);
+            linked.push_back({SubfolderOnly(link), TRowKind::Linked,
+                              QDir::toNativeSeparators(info.symLinkTarget())});
+        }
+        QMetaObject::invokeMethod(this, [this, cancel, count = int(folders.size()), linked] {
+            if (cancel != FCancel)
+                return;
+            pbScan->setRange(0, qMax(1, count));
+            for (const TRow& row : linked)
+                AddRow(row);
         }, Qt::QueuedConnection);
         int done = 0;
         int skipped = 0;
@@ -219,14 +284,18 @@ void TImportFolderDialog::btScanClick()
             if (guess.Result == TGameGuess::grCancelled)
                 break;
             ++done;
-            const bool found = guess.Found() && !guess.Program.isEmpty();
-            if (!found)
+            std::optional<TRow> row;
+            if (guess.Result == TGameGuess::grUnreadable)
+                row = TRow{SubfolderOnly(sub), TRowKind::Unreadable, {}};
+            else if (guess.Found() && !guess.Program.isEmpty())
+                row = TRow{guess, TRowKind::Game, {}};
+            else
                 ++skipped;
-            QMetaObject::invokeMethod(this, [this, cancel, guess, found, done] {
+            QMetaObject::invokeMethod(this, [this, cancel, row, done] {
                 if (cancel != FCancel)
                     return;
-                if (found)
-                    AddGame(guess);
+                if (row)
+                    AddRow(*row);
                 pbScan->setValue(done);
             }, Qt::QueuedConnection);
         }
@@ -241,29 +310,81 @@ void TImportFolderDialog::btScanClick()
     ShowCounts();
 }
 
-void TImportFolderDialog::AddGame(const TGameGuess& guess)
+bool TImportFolderDialog::CanTick(TRowKind kind)
 {
-    FGames.push_back(guess);
-    auto* item = new QTreeWidgetItem;
-    item->setFlags(item->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsEditable);
-    item->setText(colName, guess.Name);
-    item->setText(colProgram, guess.Program);
-    item->setText(colImages, FileNames(guess.CdImages));
-    item->setText(colManual, QFileInfo(guess.Manual).fileName());
-    item->setText(colFolder, guess.Folder);
-    bool known = false;
-    for (const QString& folder : std::as_const(FKnown))
-        if (SamePath(AddTrailingDelimiter(folder), guess.Folder)) {
-            known = true;
-            break;
-        }
-    // A folder the catalogue has already is not added twice unless the user says so.
-    item->setCheckState(colName, known ? Qt::Unchecked : Qt::Checked);
-    if (known)
-        item->setToolTip(colName, tr("Already in the catalogue"));
+    return kind == TRowKind::Game || kind == TRowKind::Known;
+}
+
+void TImportFolderDialog::AddRow(TRow row)
+{
+    if (row.Kind == TRowKind::Game) {
+        if (!DosBoxCanMount(row.Guess.Folder))
+            row.Kind = TRowKind::NotRunnable;
+        else
+            for (const QString& folder : std::as_const(FKnown))
+                if (SamePath(AddTrailingDelimiter(folder), row.Guess.Folder)) {
+                    row.Kind = TRowKind::Known;
+                    break;
+                }
+    }
+    // Filled before it joins the sorted list, so that it goes to its place once.
+    auto* item = new TGameItem;
+    item->setData(colName, Qt::UserRole, int(FRows.size()));
+    item->setText(colName, row.Guess.Name);
+    item->setText(colProgram, row.Guess.Program);
+    item->setText(colImages, FileNames(row.Guess.CdImages));
+    item->setText(colManual, QFileInfo(row.Guess.Manual).fileName());
+    item->setText(colFolder, row.Guess.Folder);
+    if (CanTick(row.Kind)) {
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsEditable);
+        // A folder the catalogue has already is not added twice unless the user says so.
+        item->setCheckState(colName, row.Kind == TRowKind::Known ? Qt::Unchecked : Qt::Checked);
+    } else {
+        // Greyed: nothing here can be added. A game Run would refuse keeps an empty box, so
+        // that it reads as a game left out, not as a folder without one.
+        item->setFlags(item->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable));
+        if (row.Kind == TRowKind::NotRunnable)
+            item->setCheckState(colName, Qt::Unchecked);
+    }
+    ++FKindCounts[size_t(row.Kind)];
+    FRows.push_back(std::move(row));
+    ShowNote(item);
     twGames->addTopLevelItem(item);
-    FFolders = int(FGames.size());
     ShowCounts();
+}
+
+void TImportFolderDialog::ShowNote(QTreeWidgetItem* item) const
+{
+    const TRow& row = FRows[size_t(RowIndex(item))];
+    QString note;
+    switch (row.Kind) {
+    case TRowKind::Game:
+    case TRowKind::Count:
+        break;
+    case TRowKind::Known:
+        note = tr("Already in the catalogue");
+        break;
+    case TRowKind::NotRunnable:
+        note = tr("Cannot be run: the path holds a double quote or a line break");
+        break;
+    case TRowKind::Unreadable:
+        note = tr("The folder cannot be read");
+        break;
+    case TRowKind::Linked:
+        note = tr("A link to %1: not scanned").arg(row.LinkTarget);
+        break;
+    }
+    item->setText(colNote, note);
+    for (int column = 0; column < colCount; ++column)
+        item->setToolTip(column, note);
+}
+
+int TImportFolderDialog::CountRows(std::initializer_list<TRowKind> kinds) const
+{
+    int count = 0;
+    for (const TRowKind kind : kinds)
+        count += FKindCounts[size_t(kind)];
+    return count;
 }
 
 void TImportFolderDialog::ScanDone(int folders, int skipped, bool stopped)
@@ -318,10 +439,17 @@ void TImportFolderDialog::ShowCounts()
         lbStatus->setText(tr("Choose a folder whose subfolders hold games, then Scan."));
         return;
     }
-    QString text = Scanning() ? tr("Scanning... games found: %1").arg(FGames.size())
-                              : tr("Games found: %1.").arg(FGames.size());
+    const int games = CountRows({TRowKind::Game, TRowKind::Known, TRowKind::NotRunnable});
+    QString text = Scanning() ? tr("Scanning... games found: %1").arg(games)
+                              : tr("Games found: %1.").arg(games);
     if (!Scanning() && FSkipped > 0)
         text += QLatin1Char(' ') + tr("Folders without a DOS program: %1.").arg(FSkipped);
+    const int unreadable = CountRows({TRowKind::Unreadable});
+    if (!Scanning() && unreadable > 0)
+        text += QLatin1Char(' ') + tr("Folders that cannot be read: %1.").arg(unreadable);
+    const int linked = CountRows({TRowKind::Linked});
+    if (!Scanning() && linked > 0)
+        text += QLatin1Char(' ') + tr("Linked folders not scanned: %1.").arg(linked);
     if (!Scanning() && FStopped)
         text += QLatin1Char(' ') + tr("The scan was stopped.");
     lbStatus->setText(text);

@@ -8,7 +8,9 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <array>
 #include <atomic>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -19,6 +21,7 @@ class QProgressBar;
 class QPushButton;
 class QThread;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 class TImportFolderDialog : public TTranslatedWindow<QDialog> {
     Q_OBJECT
@@ -31,7 +34,7 @@ public:
     // games start unticked. True when the user adds games.
     bool Execute(const QString& folder, const QStringList& categories, const QString& category,
                  const QStringList& known);
-    // The ticked games with the names as the user left them.
+    // The ticked games with the names as the user left them: exactly the games to add.
     std::vector<TGameGuess> Chosen() const;
     QString Category() const;
     // The scan is running.
@@ -50,9 +53,29 @@ signals:
 protected:
     void retranslateUi() override;
     void done(int result) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void AddGame(const TGameGuess& guess);
+    // What a row of the list stands for.
+    enum class TRowKind {
+        Game,        // may be ticked
+        Known,       // its folder is in the catalogue already: unticked, may be ticked
+        NotRunnable, // DOSBox cannot mount its folder: never ticked
+        Unreadable,  // a folder the scan could not read
+        Linked,      // a link to a folder, not followed
+        Count
+    };
+    struct TRow {
+        TGameGuess Guess;
+        TRowKind Kind = TRowKind::Game;
+        QString LinkTarget;
+    };
+
+    static bool CanTick(TRowKind kind);
+    void AddRow(TRow row);
+    // The reason a row cannot be added or stays unticked, in its own column and as its tip.
+    void ShowNote(QTreeWidgetItem* item) const;
+    int CountRows(std::initializer_list<TRowKind> kinds) const;
     void ScanDone(int folders, int skipped, bool stopped);
     void StopScan();
     void UpdateButtons();
@@ -71,11 +94,11 @@ private:
     QPushButton* btOK;
     QPushButton* btCancel;
 
-    std::vector<TGameGuess> FGames; // by row
+    std::vector<TRow> FRows; // in the order found; each item holds its index here
+    std::array<int, size_t(TRowKind::Count)> FKindCounts{};
     QStringList FKnown;
     std::unique_ptr<QThread> FThread;
     std::shared_ptr<std::atomic<bool>> FCancel;
-    int FFolders = 0;
     int FSkipped = 0;
     bool FStopped = false;
     bool FScanned = false;

@@ -1,17 +1,12 @@
 #include "mainwindow/AppListFilter.h"
 
 #include "mainwindow/AppListView.h"
-
-#include <QLocale>
+#include "support/StringUtils.h"
 
 TAppListFilter::TAppListFilter(QObject* parent)
     : QSortFilterProxyModel(parent)
+    , FCollator(NameCollator())
 {
-    // The C locale compares code points only, ignoring the options below.
-    if (QLocale().language() == QLocale::C)
-        FCollator.setLocale(QLocale(QLocale::English));
-    FCollator.setCaseSensitivity(Qt::CaseInsensitive);
-    FCollator.setNumericMode(true);
     // Keeps the catalogue order until a sort is chosen.
     setDynamicSortFilter(true);
 }

@@ -34,6 +34,9 @@ QString DosBoxExeName();
 // The folder in which the desktop mounts network shares (gvfs below the user's runtime folder
 // on Linux), without trailing delimiter; empty when the system has none.
 QString NetworkFolder();
+// Whether the folder's entries can be listed, found by opening it: the permission bits alone
+// do not tell (root passes them, access control lists and network shares may refuse anyway).
+bool CanListFolder(const QString& folder);
 
 // --- Start-up entry ---
 

@@ -647,3 +647,14 @@ QUuid UuidFromText(QStringView text)
         return QUuid::fromString(text);
     return QUuid::fromRfc4122(QByteArrayView(bytes, sizeof bytes));
 }
+
+QCollator NameCollator()
+{
+    QCollator collator;
+    // The C locale compares code points only, ignoring the options below.
+    if (QLocale().language() == QLocale::C)
+        collator.setLocale(QLocale(QLocale::English));
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
+    return collator;
+}

@@ -1,6 +1,7 @@
 #pragma once
 // Text helpers: cutting delimited items, quoting for command lines, option matching,
 // safe formatting.
+#include <QCollator>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -104,3 +105,7 @@ QStringList FromDelimitedText(const QString& text, QChar delimiter, QChar quote)
 QStringList SplitCommandLine(const QString& commandLine);
 // The command line SplitCommandLine reads back as these arguments.
 QString JoinCommandLine(const QStringList& args);
+
+// The order in which lists show names, the main window's list first: letter case ignored,
+// numbers by their value ("Game 2" before "Game 10"), in the user's locale.
+QCollator NameCollator();

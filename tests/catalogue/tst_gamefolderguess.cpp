@@ -44,13 +44,20 @@ void TestGameFolderGuess::nameFromFolder_data()
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("name");
     QTest::newRow("underscores") << "monkey_island_2" << "Monkey Island 2";
+    QTest::newRow("underscores, small words too") << "master_of_orion" << "Master Of Orion";
     QTest::newRow("dots, capitals") << "ULTIMA.VII" << "Ultima VII";
+    QTest::newRow("one word") << "DOOM" << "Doom";
     QTest::newRow("roman numeral alone") << "doom__ii " << "Doom II";
-    QTest::newRow("word that only looks roman") << "LIVID CIVIL" << "Livid Civil";
-    QTest::newRow("mixed case stays") << "SimCity2000 McKenzie" << "SimCity2000 McKenzie";
+    QTest::newRow("word that only looks roman") << "LIVID_CIVIL" << "Livid Civil";
+    QTest::newRow("mixed case stays") << "SimCity2000_McKenzie" << "SimCity2000 McKenzie";
     QTest::newRow("hyphen") << "x-wing" << "X-Wing";
     QTest::newRow("accents") << "LÉGENDES_DU_ÉTÉ" << "Légendes Du Été";
-    QTest::newRow("blanks collapse") << "  commander   keen 4 " << "Commander Keen 4";
+    // A name with blanks is a title as its owner wrote it.
+    QTest::newRow("title kept") << "Master of Orion" << "Master of Orion";
+    QTest::newRow("title with dots and a hyphen kept") << "Indy 4 - Fate of Atlantis v1.1"
+                                                       << "Indy 4 - Fate of Atlantis v1.1";
+    QTest::newRow("title in capitals kept") << "LIVID CIVIL" << "LIVID CIVIL";
+    QTest::newRow("title's blanks collapse") << "  commander   keen 4 " << "commander keen 4";
 }
 
 void TestGameFolderGuess::nameFromFolder()
@@ -236,6 +243,9 @@ void TestGameFolderGuess::subfoldersOfAnImport()
     QVERIFY(QFile::link(root + QStringLiteral("c"), root + QStringLiteral("link")));
     QCOMPARE(GameSubfolders(root),
              QStringList({root + "A Game", root + "b game", root + "c"}));
+    QStringList links;
+    GameSubfolders(root, &links);
+    QCOMPARE(links, QStringList{root + "link"});
 }
 
 QTEST_GUILESS_MAIN(TestGameFolderGuess)

@@ -6,9 +6,11 @@
 #include "support/PathUtils.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <dirent.h>
 #include <unistd.h>
 
 namespace Platform {
@@ -57,6 +59,15 @@ QString NetworkFolder()
         runtime = QStringLiteral("/run/user/") + QString::number(getuid());
     const QString folder = WithoutTrailingSlash(runtime) + QStringLiteral("/gvfs");
     return QFileInfo(folder).isDir() ? folder : QString();
+}
+
+bool CanListFolder(const QString& folder)
+{
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return false;
+    ::closedir(dir);
+    return true;
 }
 
 } // namespace Platform
