@@ -13,7 +13,7 @@
 #include <QSortFilterProxyModel>
 #include <QToolButton>
 
-// --- File picker ----------------------------------------------------------------------------
+// --- File lists -----------------------------------------------------------------------------
 
 namespace {
 
@@ -21,12 +21,37 @@ namespace {
 constexpr int SizeColumn = 1;
 constexpr int DateColumn = 3;
 
-// The picker's list of files. Sizes and dates in the form of the interface language: Qt's
-// model takes them from the system's locale, which may speak another ("bytes" in a German
-// dialog). While the program filter is chosen, only folders and the files that may be run.
-class TPickerModel : public QSortFilterProxyModel {
+} // namespace
+
+QVariant TFileListModel::data(const QModelIndex& index, int role) const
+{
+    const auto* model = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (!model || role != Qt::DisplayRole
+        || (index.column() != SizeColumn && index.column() != DateColumn))
+        return QSortFilterProxyModel::data(index, role);
+    const QModelIndex source = mapToSource(index);
+    const QLocale locale = LanguageLocale();
+    if (index.column() == DateColumn)
+        return locale.toString(model->lastModified(source), QLocale::ShortFormat);
+    // Folders have no size here, as in Qt's own column.
+    return model->isDir(source) ? QString() : locale.formattedDataSize(model->size(source));
+}
+
+void TFileListModel::sort(int column, Qt::SortOrder order)
+{
+    // Sorted here, the proxy would compare the texts: "9 bytes" after "10 bytes".
+    if (sourceModel())
+        sourceModel()->sort(column, order);
+}
+
+// --- File picker ----------------------------------------------------------------------------
+
+namespace {
+
+// While the program filter is chosen, only folders and the files that may be run.
+class TPickerModel : public TFileListModel {
 public:
-    using QSortFilterProxyModel::QSortFilterProxyModel;
+    using TFileListModel::TFileListModel;
 
     void SetExecutablesOnly(bool active)
     {
@@ -34,20 +59,6 @@ public:
             return;
         FExecutablesOnly = active;
         invalidateFilter();
-    }
-
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        const auto* model = qobject_cast<const QFileSystemModel*>(sourceModel());
-        if (!model || role != Qt::DisplayRole
-            || (index.column() != SizeColumn && index.column() != DateColumn))
-            return QSortFilterProxyModel::data(index, role);
-        const QModelIndex source = mapToSource(index);
-        const QLocale locale = LanguageLocale();
-        if (index.column() == DateColumn)
-            return locale.toString(model->lastModified(source), QLocale::ShortFormat);
-        // Folders have no size here, as in Qt's own column.
-        return model->isDir(source) ? QString() : locale.formattedDataSize(model->size(source));
     }
 
 protected:
