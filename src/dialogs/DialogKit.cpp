@@ -2,6 +2,7 @@
 
 #include "launcher/ProcessStart.h"
 #include "support/FileFilter.h"
+#include "support/LangUtils.h"
 #include "support/StringUtils.h"
 
 #include <QDir>
@@ -12,27 +13,58 @@
 #include <QSortFilterProxyModel>
 #include <QToolButton>
 
+// --- File lists -----------------------------------------------------------------------------
+
+namespace {
+
+// The columns of Qt's file model.
+constexpr int SizeColumn = 1;
+constexpr int DateColumn = 3;
+
+} // namespace
+
+QVariant TFileListModel::data(const QModelIndex& index, int role) const
+{
+    const auto* model = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (!model || role != Qt::DisplayRole
+        || (index.column() != SizeColumn && index.column() != DateColumn))
+        return QSortFilterProxyModel::data(index, role);
+    const QModelIndex source = mapToSource(index);
+    const QLocale locale = LanguageLocale();
+    if (index.column() == DateColumn)
+        return locale.toString(model->lastModified(source), QLocale::ShortFormat);
+    // Folders have no size here, as in Qt's own column.
+    return model->isDir(source) ? QString() : locale.formattedDataSize(model->size(source));
+}
+
+void TFileListModel::sort(int column, Qt::SortOrder order)
+{
+    // Sorted here, the proxy would compare the texts: "9 bytes" after "10 bytes".
+    if (sourceModel())
+        sourceModel()->sort(column, order);
+}
+
 // --- File picker ----------------------------------------------------------------------------
 
 namespace {
 
-// Shows folders and, while its filter is chosen, only the files that may be run.
-class TExecutableFilter : public QSortFilterProxyModel {
+// While the program filter is chosen, only folders and the files that may be run.
+class TPickerModel : public TFileListModel {
 public:
-    using QSortFilterProxyModel::QSortFilterProxyModel;
+    using TFileListModel::TFileListModel;
 
-    void SetActive(bool active)
+    void SetExecutablesOnly(bool active)
     {
-        if (FActive == active)
+        if (FExecutablesOnly == active)
             return;
-        FActive = active;
+        FExecutablesOnly = active;
         invalidateFilter();
     }
 
 protected:
     bool filterAcceptsRow(int row, const QModelIndex& parent) const override
     {
-        if (!FActive)
+        if (!FExecutablesOnly)
             return true;
         const auto* model = qobject_cast<const QFileSystemModel*>(sourceModel());
         if (!model)
@@ -42,7 +74,7 @@ protected:
     }
 
 private:
-    bool FActive = false;
+    bool FExecutablesOnly = false;
 };
 
 } // namespace
@@ -64,20 +96,20 @@ QStringList RunFilePicker(QWidget* parent, const QString& title, const QString& 
             executables = int(names.size());
         names << QtNameFilters(filter.Name + u'|' + filter.Patterns);
     }
+    auto* proxy = new TPickerModel(&dialog);
+    dialog.setProxyModel(proxy);
     if (executables >= 0) {
         // The pattern of a program filter says nothing; show the names alone.
         dialog.setOption(QFileDialog::HideNameFilterDetails);
-        auto* proxy = new TExecutableFilter(&dialog);
-        dialog.setProxyModel(proxy);
         // The box shows the names alone, and so does the text it reports.
         const QString executableName = filters.at(executables).Name;
         QObject::connect(&dialog, &QFileDialog::filterSelected, proxy,
                          [proxy, executableName](const QString& filter) {
-                             proxy->SetActive(filter == executableName
-                                              || filter.startsWith(executableName
-                                                                   + QStringLiteral(" (")));
+                             proxy->SetExecutablesOnly(
+                                 filter == executableName
+                                 || filter.startsWith(executableName + QStringLiteral(" (")));
                          });
-        proxy->SetActive(executables == 0);
+        proxy->SetExecutablesOnly(executables == 0);
     }
     dialog.setNameFilters(names);
     if (dialog.exec() != QDialog::Accepted)

@@ -3,6 +3,7 @@
 // the same way.
 #include <QIcon>
 #include <QList>
+#include <QSortFilterProxyModel>
 #include <QStyle>
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,17 @@ struct TFileFilter {
     QString Name;
     QString Patterns;
     bool Executables = false;
+};
+
+// Qt's file model (QFileSystemModel) as the program's file lists show it: sizes and dates in
+// the form of the interface language (the model takes them from the system's locale, which may
+// speak another: "bytes" in a German window). Sorting is left to the file model, which puts
+// folders first and orders sizes and dates by value.
+class TFileListModel : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override;
+    void sort(int column, Qt::SortOrder order) override;
 };
 
 // The program's file picker: opens existing files only, starting in startFolder, with the

@@ -1,5 +1,6 @@
 #include "dialogs/ShellDirDlg.h"
 
+#include "dialogs/DialogKit.h"
 #include "dialogs/SelectDlg.h"
 #include "platform/Platform.h"
 #include "platform/ShellUtils.h"
@@ -126,6 +127,8 @@ TShellDirDialog::TShellDirDialog(QWidget* parent)
     FFileModel = new QFileSystemModel(this);
     FFileModel->setOption(QFileSystemModel::DontWatchForChanges, true);
     FFileModel->setFilter(QDir::Files | QDir::NoDotAndDotDot);
+    FFileList = new TFileListModel(this);
+    FFileList->setSourceModel(FFileModel);
 
     // Root buttons.
     RootButtons = new QButtonGroup(this);
@@ -174,13 +177,13 @@ TShellDirDialog::TShellDirDialog(QWidget* parent)
 
     ShellList = new QTreeView(this);
     ShellList->setObjectName(QStringLiteral("ShellList"));
-    ShellList->setModel(FFileModel);
+    ShellList->setModel(FFileList);
     ShellList->setRootIsDecorated(false);
     ShellList->setItemsExpandable(false);
     ShellList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ShellList->setSortingEnabled(true);
     ShellList->sortByColumn(0, Qt::AscendingOrder);
-    ShellList->setRootIndex(FFileModel->index(QString()));
+    ShellList->setRootIndex(FFileList->mapFromSource(FFileModel->index(QString())));
 
     // The panel below tree and root buttons.
     cxShowFiles = new QCheckBox(this);
@@ -520,7 +523,7 @@ void TShellDirDialog::ShellTreeChange()
         SetBoxText(shown);
     VolumeHint(path);
     if (!ShellList->isHidden())
-        ShellList->setRootIndex(FFileModel->setRootPath(path));
+        ShellList->setRootIndex(FFileList->mapFromSource(FFileModel->setRootPath(path)));
 }
 
 void TShellDirDialog::SetBoxText(const QString& text)
@@ -684,7 +687,7 @@ void TShellDirDialog::RefreshNode(const QString& path)
     FModel->setRootPath(clean);
     if (!ShellList->isHidden() && clean == CleanPath(CurrentPath())) {
         FFileModel->setRootPath(QString());
-        ShellList->setRootIndex(FFileModel->setRootPath(clean));
+        ShellList->setRootIndex(FFileList->mapFromSource(FFileModel->setRootPath(clean)));
     }
 }
 
@@ -769,7 +772,7 @@ void TShellDirDialog::ShowFileList(bool show)
         if (DirectoryExists(box) && CleanPath(box) != CleanPath(path))
             SelectWhenLoaded(box, true);
         else if (!path.isEmpty())
-            ShellList->setRootIndex(FFileModel->setRootPath(path));
+            ShellList->setRootIndex(FFileList->mapFromSource(FFileModel->setRootPath(path)));
     }
     if (!path.isEmpty())
         SetBoxText(path);

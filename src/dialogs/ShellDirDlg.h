@@ -23,6 +23,7 @@ class QPushButton;
 class QSplitter;
 class QToolButton;
 class QTreeView;
+class TFileListModel;
 class TShellTreeProxy;
 
 class TShellDirDialog : public TTranslatedWindow<QDialog> {
@@ -97,6 +98,8 @@ private:
     QFileSystemModel* FModel;
     TShellTreeProxy* FProxy;
     QFileSystemModel* FFileModel;
+    // The files as the list shows them (sizes and dates in the interface language's form).
+    TFileListModel* FFileList;
     QSplitter* Splitter;
     QWidget* LeftPanel;
     QButtonGroup* RootButtons;

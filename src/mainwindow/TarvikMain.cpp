@@ -230,7 +230,6 @@ TfrmMain::TfrmMain(const QStringList& params, QWidget* parent)
         InitVersion(QStringLiteral("Tarvik"), QStringLiteral(" - Vers. 1.7"),
                     QStringLiteral("Copyright (c) The Tarvik developers"), 3);
     FProgVersName = version.NameWithVersion;
-    FProgVersDate = version.FileDate;
 
     FLanguages = new TLanguageList(DataFolder(), QStringLiteral("Language.cfg"), this);
     FLanguages->SetMenu(itmLanguage);
@@ -1062,7 +1061,7 @@ void TfrmMain::actExitExecute()
 
 QString TfrmMain::AboutText() const
 {
-    return FProgVersName + QStringLiteral(" - ") + FProgVersDate + QStringLiteral("\r\n") +
+    return FProgVersName + QStringLiteral(" - ") + ProgramDateText() + QStringLiteral("\r\n") +
            ProgramInfo().Copyright;
 }
 

@@ -83,7 +83,6 @@ public:
     const QString& CurApp() const { return FCatalogue.CurApp; }
     TEntryPictures& Pictures() { return *FPictures; }
     const QString& ProgVersName() const { return FProgVersName; }
-    const QString& ProgVersDate() const { return FProgVersDate; }
     TWebBrowserWin* HtManWin() const;
     TLanguageList* Languages() const { return FLanguages; }
     // The text of the about box.
@@ -293,7 +292,6 @@ private:
     QThread* FProbeThread = nullptr;
     std::unique_ptr<TEntryPictures> FPictures;
     QString FProgVersName;
-    QString FProgVersDate;
     QPointer<TWebBrowserWin> FHtManWin;
     TLanguageList* FLanguages = nullptr;
     QActionGroup* FViewGroup = nullptr;

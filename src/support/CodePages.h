@@ -12,8 +12,8 @@ struct TCodePageItem {
 };
 using TCodePageList = QList<TCodePageItem>;
 
-// The Windows name of a code page, number first, such as "850 (OEM - Multilingual Latin I)";
-// empty when our table does not know the page.
+// The Windows name of a code page in the user's language, number first, such as
+// "850 (OEM - Multilingual Latin I)"; empty when our table does not know the page.
 QString CodePageName(int codePage);
 // True when the page is in our table and can be converted here.
 bool IsValidCodePage(int codePage);
@@ -23,8 +23,9 @@ bool IsValidCodePage(int codePage);
 // "OEM - Multilingual Latin I - (850)".
 QString CodePageListText(const QString& name, int codePage);
 
-// Fills list with the valid code pages, sorted by text ignoring case in the user's locale,
-// each text once. A non-empty firstEntry comes first, with a leading blank and the number 0.
+// Fills list with the valid code pages, named in the user's language and sorted by text
+// ignoring case in that language (LanguageLocale), each text once. A non-empty firstEntry
+// comes first, with a leading blank and the number 0.
 // Returns false and leaves list untouched when no code page can be converted here.
 bool GetCodePageList(TCodePageList& list, const QString& firstEntry);
 

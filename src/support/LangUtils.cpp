@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QPointer>
 #include <QSet>
@@ -23,6 +24,7 @@ struct TTranslationState {
     QStringList Domains{QLatin1String(DefaultDomain), QLatin1String(DialogsDomain)};
     QString DataFolderOverride;
     QPointer<TMoTranslator> Translator;
+    QPointer<QTranslator> QtTranslator;
     TLangCodeString Language;
 };
 
@@ -163,15 +165,32 @@ void UseLanguage(const TLangCodeString& code)
     TLangCodeString language = NormalizeLangCode(code);
     if (language.isEmpty())
         language = GetSystemLanguageCode();
+    // Qt's own texts (file dialogs, context menus, print dialogs) from Qt's catalogue of the
+    // language. Installed before ours, so that ours is asked first: the texts written for
+    // Tarvik win over Qt's.
+    QTranslator* qtTranslator = nullptr;
+    if (language != QLatin1String("en")) {
+        qtTranslator = new QTranslator(app);
+        if (qtTranslator->load(QStringLiteral("qtbase_") + language,
+                               QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(qtTranslator);
+        else {
+            delete qtTranslator;
+            qtTranslator = nullptr;
+        }
+    }
     auto* translator = new TMoTranslator(language, app);
     translator->LoadDomains(DataFolder() + QStringLiteral("locale"), state.Domains);
-    // The new one first, then the old one away: Qt sends LanguageChange for both, and
+    // The new ones first, then the old ones away: Qt sends LanguageChange for each, and
     // QApplication folds them into one per window.
     QCoreApplication::installTranslator(translator);
     const QPointer<TMoTranslator> old = state.Translator;
+    const QPointer<QTranslator> oldQt = state.QtTranslator;
     state.Translator = translator;
+    state.QtTranslator = qtTranslator;
     state.Language = language;
     delete old.data();
+    delete oldQt.data();
 }
 
 TLangCodeString ActiveLanguage()
@@ -182,6 +201,21 @@ TLangCodeString ActiveLanguage()
 const TMoTranslator* ActiveTranslator()
 {
     return State().Translator.data();
+}
+
+const QTranslator* ActiveQtTranslator()
+{
+    return State().QtTranslator.data();
+}
+
+QLocale LanguageLocale()
+{
+    const TLangCodeString& language = State().Language;
+    if (language.isEmpty())
+        return QLocale();
+    const QLocale locale(language);
+    const QLocale system = QLocale::system();
+    return system.language() == locale.language() ? system : locale;
 }
 
 // --- Program-wide values ---

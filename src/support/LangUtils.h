@@ -11,6 +11,7 @@
 #include "support/MoReader.h"
 #include "support/PathUtils.h"
 
+#include <QLocale>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -86,6 +87,14 @@ void UseLanguage(const TLangCodeString& code);
 TLangCodeString ActiveLanguage();
 // The translator UseLanguage installed last; null before the first.
 const TMoTranslator* ActiveTranslator();
+// Qt's own catalogue of the active language (qtbase_<code>.qm in Qt's translations folder),
+// installed beside the program's translator, which is asked first; null for English and where
+// the system has no such catalogue.
+const QTranslator* ActiveQtTranslator();
+// The locale of the active language, for dates, numbers and sorting: the system's locale when
+// it has the same language (it keeps the user's region), else the language's own; the default
+// locale before the first UseLanguage.
+QLocale LanguageLocale();
 
 // --- Program-wide values ---
 

@@ -1,5 +1,6 @@
 #include "support/VersionInfo.h"
 
+#include "support/LangUtils.h"
 #include "support/PathUtils.h"
 #include "support/StringUtils.h"
 
@@ -92,7 +93,11 @@ TVersionTexts InitVersion(const QString& name, const QString& fallbackVersion,
     info.Comments = MakeVersionText(components, QStringLiteral("0.0.0.0"));
     TVersionTexts texts;
     texts.NameWithVersion = info.InternalName + QStringLiteral(" (") + info.Comments + u')';
-    texts.FileDate = QLocale().toString(QFileInfo(programFile).lastModified().date(),
-                                        QLocale::ShortFormat);
     return texts;
+}
+
+QString ProgramDateText()
+{
+    return LanguageLocale().toString(QFileInfo(ExecutableFile()).lastModified().date(),
+                                     QLocale::ShortFormat);
 }

@@ -29,10 +29,12 @@ QString MakeVersionText(int components, const QString& defaultText);
 
 struct TVersionTexts {
     QString NameWithVersion; // such as "Tarvik (Version 1.7.7)"
-    QString FileDate;        // the program file's date in the user's short date format
 };
 // Fills ProgramInfo from the program file, falling back to name, fallbackVersion and
-// fallbackCopyright for a file without version information, and builds the two texts. The
-// version text is built once, in the language active at the time.
+// fallbackCopyright for a file without version information, and builds the text. The version
+// text is built once, in the language active at the time.
 TVersionTexts InitVersion(const QString& name, const QString& fallbackVersion,
                           const QString& fallbackCopyright, int components);
+// The program file's date in the short date form of the active language (LanguageLocale), as
+// it is at the time of asking: the about box follows a language switch.
+QString ProgramDateText();

@@ -281,11 +281,9 @@ void TShowTextDialog::retranslateUi()
     btNextSection->setToolTip(FNextCap1.isEmpty() ? tr("Go to next section") : FNextCap1);
     btPrevError->setToolTip(FPrevCap2.isEmpty() ? tr("Go to previous error") : FPrevCap2);
     btNextError->setToolTip(FNextCap2.isEmpty() ? tr("Go to next error") : FNextCap2);
-    // The list keeps its order; only the word of its first entry follows the language.
-    for (TCodePageItem& item : FCodePageList) {
-        if (item.CodePage == 0)
-            item.Text = QLatin1Char(' ') + tr("Automatic");
-    }
+    // The code pages are named, and sorted, in the new language.
+    if (!FCodePageList.isEmpty())
+        GetCodePageList(FCodePageList, tr("Automatic"));
     ShowMessage(FMessage);
     UpdateLineIndicator();
 }

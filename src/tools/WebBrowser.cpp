@@ -33,6 +33,9 @@ constexpr int ToolBarWidth = 192;
 constexpr int ToolButtonSize = 26;
 constexpr int SizeButtonWidth = 61;
 constexpr int SizeButtonHeight = 26;
+// Room the address box keeps in a narrow window, in average characters: enough for a manual's
+// file name with an anchor.
+constexpr int MinAddressChars = 24;
 
 // Stored placement when the section has none.
 constexpr int DefaultLeft = 10;
@@ -135,6 +138,9 @@ TWebBrowserWin::TWebBrowserWin(QWidget* parent)
     edURL = new QLineEdit(pnTop);
     edURL->setObjectName(QStringLiteral("edURL"));
     edURL->installEventFilter(this);
+    // The window may grow narrow, the address box not below a file name's width; the box
+    // shows the end of the address (setText puts the cursor there), which names the page.
+    edURL->setMinimumWidth(edURL->fontMetrics().averageCharWidth() * MinAddressChars);
 
     const QSize sizeButton(ScaleToMonitor(SizeButtonWidth, this),
                            ScaleToMonitor(SizeButtonHeight, this));
@@ -521,6 +527,13 @@ bool TWebBrowserWin::HandleMouseButton(QEvent* event)
 bool TWebBrowserWin::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == edURL) {
+        // Left after a click or a key: back to the end, so that the page's name shows again.
+        // Not when only the window lost the focus: the user may come back to go on editing.
+        if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                edURL->end(false);
+        }
         if (event->type() == QEvent::ShortcutOverride
             && IsEnterKey(static_cast<QKeyEvent*>(event))) {
             // Enter in the address box opens the address rather than running OK.

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -89,6 +90,7 @@ private slots:
     void folderPickers_data();
     void folderPickers();
     void editorPickerShowsPrograms();
+    void pickerSpeaksTheLanguage();
     void editButtonsStartTheEditorOpenedWith();
     void installationList();
     void germanTexts();
@@ -633,6 +635,43 @@ void TestSettings::editorPickerShowsPrograms()
         Click(window, "OKBtn");
     }));
     QCOMPARE(settings.TextEditor, programs + QStringLiteral("myedit"));
+}
+
+void TestSettings::pickerSpeaksTheLanguage()
+{
+    // Sizes and dates in the interface language's form, not the system's (C here: "1 bytes").
+    SetDataFolder(QStringLiteral(TARVIK_BUILD_DATA_DIR));
+    StoreLanguage() = false;
+    const QString programs = FFolders.ProgPath;
+    const QString notes = programs + QStringLiteral("notes.txt");
+    QVERIFY(TestEnv::WriteFile(notes, "x"));
+    const QDateTime modified = QFileInfo(notes).lastModified();
+    ChangeLanguage(QStringLiteral("de"));
+    const auto english = qScopeGuard([] { ChangeLanguage(QStringLiteral("en")); });
+    TBasicSettings settings = ValidSettings();
+    // Cancelled: nothing to save.
+    QVERIFY(!Run(settings, [&](QWidget* window) {
+        TNextModal pick([&](QWidget* widget) {
+            auto* picker = qobject_cast<QFileDialog*>(widget);
+            QVERIFY(picker);
+            auto* proxy = picker->proxyModel();
+            auto* files = qobject_cast<QFileSystemModel*>(proxy->sourceModel());
+            QVERIFY(files);
+            auto* types = Child<QComboBox>(picker, "fileTypeCombo");
+            types->setCurrentIndex(1);
+            emit types->activated(1);
+            emit types->textActivated(types->itemText(1));
+            const auto column = [&](int column) {
+                return proxy->mapFromSource(files->index(notes)).siblingAtColumn(column).data();
+            };
+            QTRY_COMPARE(column(1).toString(), QStringLiteral("1 Bytes"));
+            QCOMPARE(column(3).toString(), modified.toString(QStringLiteral("dd.MM.yy HH:mm")));
+            picker->reject();
+        });
+        Click(window, "btEditor");
+        QVERIFY(pick.wait());
+        Click(window, "CancelBtn");
+    }));
 }
 
 void TestSettings::editButtonsStartTheEditorOpenedWith()

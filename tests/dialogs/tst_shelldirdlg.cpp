@@ -3,6 +3,7 @@
 #include "WindowTests.h"
 #include "TestEnv.h"
 #include "dialogs/ShellDirDlg.h"
+#include "support/LangUtils.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QTranslator>
 #include <QTreeView>
@@ -85,6 +87,7 @@ private slots:
     void refreshOnF5();
     void contextMenu();
     void fileList();
+    void fileListInTheLanguage();
     void retranslates();
 
 private:
@@ -639,6 +642,45 @@ void TestShellDirDlg::fileList()
         Child<QPushButton>(window, "CancelBtn")->click();
     });
     QVERIFY(!dialog.Execute(QStringLiteral("Select"), false, false, false, QString(), dir));
+}
+
+void TestShellDirDlg::fileListInTheLanguage()
+{
+    // Sizes and dates in German form under the tests' C locale, and sizes sorted by value.
+    QString dir = FBase + QStringLiteral("/Keen");
+    MakeFile(dir + QStringLiteral("/ten.dat"), QByteArray(10, 'x'));
+    MakeFile(dir + QStringLiteral("/nine.dat"), QByteArray(9, 'x'));
+    const QDateTime modified = QFileInfo(dir + QStringLiteral("/nine.dat")).lastModified();
+    StoreLanguage() = false;
+    ChangeLanguage(QStringLiteral("de"));
+    const auto english = qScopeGuard([] { ChangeLanguage(QStringLiteral("en")); });
+    TShellDirDialog dialog;
+    TNextModal pick([&](QWidget* window) {
+        QTRY_COMPARE(dialog.CurrentPath(), dir);
+        auto* show = Child<QCheckBox>(window, "cxShowFiles");
+        if (!show->isChecked())
+            show->click();
+        auto* list = Child<QTreeView>(window, "ShellList");
+        const auto column = [list](int column) {
+            const QAbstractItemModel* model = list->model();
+            QStringList shown;
+            for (int row = 0; row < model->rowCount(list->rootIndex()); ++row)
+                shown.append(model->index(row, column, list->rootIndex()).data().toString());
+            return shown;
+        };
+        QTRY_COMPARE(column(0).size(), 2);
+        list->sortByColumn(1, Qt::AscendingOrder);
+        const QStringList bySize{QStringLiteral("nine.dat"), QStringLiteral("ten.dat")};
+        QTRY_COMPARE(column(0), bySize);
+        QCOMPARE(column(1), (QStringList{QStringLiteral("9 Bytes"), QStringLiteral("10 Bytes")}));
+        QCOMPARE(column(3).constFirst(), modified.toString(QStringLiteral("dd.MM.yy HH:mm")));
+        list->sortByColumn(1, Qt::DescendingOrder);
+        const QStringList reversed{bySize.at(1), bySize.at(0)};
+        QTRY_COMPARE(column(0), reversed);
+        Child<QPushButton>(window, "CancelBtn")->click();
+    });
+    QVERIFY(!dialog.Execute(QStringLiteral("Select"), false, true, false, QString(), dir));
+    QVERIFY(pick.wait());
 }
 
 void TestShellDirDlg::retranslates()

@@ -1005,14 +1005,20 @@ void TestTarvikMain::aboutAndHelp()
     TMainFixture fx;
     fx.WriteCatalogue({});
     TfrmMain* main = fx.Open();
-    {
+    // The date in the form of the interface language, also after a switch while running (the
+    // tests' C locale has the form of neither).
+    const QDate date = QFileInfo(ExecutableFile()).lastModified().date();
+    StoreLanguage() = false;
+    for (const auto& [language, format] : {std::pair{"de", "dd.MM.yy"}, {"en", "M/d/yy"}}) {
+        main->SetLanguageClick(nullptr, QLatin1String(language));
         TNextModal about([&](QWidget* window) {
             auto* box = qobject_cast<QMessageBox*>(window);
             QVERIFY(box);
             QCOMPARE(box->windowTitle(), QStringLiteral("Tarvik"));
             const QStringList lines = box->text().split(QRegularExpression(QStringLiteral("\r?\n")));
             QCOMPARE(lines.size(), 2);
-            QCOMPARE(lines[0], main->ProgVersName() + QStringLiteral(" - ") + main->ProgVersDate());
+            QCOMPARE(lines[0], main->ProgVersName() + QStringLiteral(" - ")
+                                   + date.toString(QLatin1String(format)));
             QCOMPARE(lines[1], ProgramInfo().Copyright);
             // No invented contact address.
             QVERIFY2(!box->text().contains(QLatin1Char('@')), qPrintable(box->text()));

@@ -115,12 +115,15 @@ void TestHelpFiles::guideIsComplete()
     // Well-formed, so that no browser has to guess where a section ends.
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(guide.Lang, lang);
-    for (const QString& link : guide.Links)
-        QVERIFY2(guide.Ids.contains(link), qPrintable(QStringLiteral("#") + link));
+    // Every link leads somewhere, and every section is in the contents.
+    QCOMPARE(guide.Links, guide.Ids);
     // The options and the places the user has to know, written as they are typed.
-    for (const char* must : {"/ini:", "/lang:", "/portable", "~/.config/tarvik.ini",
+    for (const char* must : {"--ini", "--lang", "--portable", "--run", "--list", "--help",
+                             "--version", "/ini:", "/lang:", "/portable", "~/.config/tarvik.ini",
                              "~/.config/tarvik.cfg", "~/.dosbox/", "appmapper.map",
-                             "tarvik.conf"})
+                             "appmapper-staging.map", "tarvik.conf",
+                             "~/.local/share/applications/", "/opt/dosbox-*", "DOSBox Staging",
+                             "DOSBox-X", "flatpak override"})
         QVERIFY2(guide.Text.contains(QLatin1String(must)), must);
 }
 

@@ -42,6 +42,8 @@ private slots:
     void startLanguage();
     void savedSetting();
     void translatorKeyMatchesLupdate();
+    void qtOwnTexts_data();
+    void qtOwnTexts();
     void languageListParsing_data();
     void languageListParsing();
 
@@ -362,6 +364,43 @@ void Free() { QCoreApplication::translate("Fixed", "Free text"); }
     QCOMPARE(QCoreApplication::translate("TSample", "%n file(s)", nullptr, 3),
              QStringLiteral("3 Dateien"));
     QVERIFY(QCoreApplication::removeTranslator(&translator));
+}
+
+void TestLangUtils::qtOwnTexts_data()
+{
+    QTest::addColumn<QString>("context");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("german");
+    // Only in Qt's catalogue (qt6-translations-l10n): the print dialog's paper sizes.
+    QTest::newRow("Qt's") << "QPageSize" << "Envelope Monarch" << "Umschlag Monarch";
+    QTest::newRow("Qt's, another") << "QPageSize" << "Letter Small" << "Letter Klein";
+    // In both: the program's own words win ("Änderungsdatum" in Qt's).
+    QTest::newRow("ours first") << "QFileSystemModel" << "Date Modified" << "Geändert am";
+}
+
+void TestLangUtils::qtOwnTexts()
+{
+    QFETCH(QString, context);
+    QFETCH(QString, text);
+    QFETCH(QString, german);
+    const QByteArray contextBytes = context.toUtf8();
+    const QByteArray textBytes = text.toUtf8();
+    const auto shown = [&] {
+        return QCoreApplication::translate(contextBytes.constData(), textBytes.constData());
+    };
+    QVERIFY2(QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath)
+                               + QStringLiteral("/qtbase_de.qm")),
+             "Qt's German texts (qt6-translations-l10n) are not installed");
+    UseLanguage(QStringLiteral("de"));
+    QVERIFY(ActiveQtTranslator());
+    QCOMPARE(shown(), german);
+    // Back to English: Qt's catalogue is gone with the language.
+    UseLanguage(QStringLiteral("en"));
+    QVERIFY(!ActiveQtTranslator());
+    QCOMPARE(shown(), text);
+    UseLanguage(QStringLiteral("de"));
+    QCOMPARE(shown(), german);
+    UseLanguage(QStringLiteral("en"));
 }
 
 void TestLangUtils::languageListParsing_data()

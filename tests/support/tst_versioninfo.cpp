@@ -1,4 +1,5 @@
 // Version texts from the values compiled into the program.
+#include "support/LangUtils.h"
 #include "support/PathUtils.h"
 #include "support/VersionInfo.h"
 #include "TestEnv.h"
@@ -18,6 +19,8 @@ private slots:
     void versionText_data();
     void versionText();
     void versionFromProgramFile();
+    void programDate_data();
+    void programDate();
 };
 
 void TestVersionInfo::programFile()
@@ -61,9 +64,6 @@ void TestVersionInfo::initVersion()
     QCOMPARE(ProgramInfo().InternalName, QStringLiteral("Tarvik"));
     // The program file has version information, so the fall-backs are not used.
     QCOMPARE(ProgramInfo().Copyright, QStringLiteral("Copyright © 2026 The Tarvik developers"));
-    QCOMPARE(texts.FileDate,
-             QLocale().toString(QFileInfo(ExecutableFile()).lastModified().date(),
-                                QLocale::ShortFormat));
 }
 
 void TestVersionInfo::versionText_data()
@@ -101,6 +101,28 @@ void TestVersionInfo::versionFromProgramFile()
     QCOMPARE(MakeVersionText(3, QStringLiteral("0.0.0.0")), QStringLiteral("Version 1.7.7"));
     QCOMPARE(MakeVersionText(2, QStringLiteral("0.0.0.0")), QStringLiteral("Version 1.7"));
     ProgramInfo() = saved;
+}
+
+void TestVersionInfo::programDate_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("format");
+    QTest::newRow("German") << "de" << "dd.MM.yy";
+    QTest::newRow("English") << "en" << "M/d/yy";
+}
+
+void TestVersionInfo::programDate()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, format);
+    // Under the C locale (as here) the date comes from the interface language alone; a system
+    // of the same language keeps its own region's form.
+    const QDate date = QFileInfo(ExecutableFile()).lastModified().date();
+    const QLocale system = QLocale::system();
+    UseLanguage(language);
+    QCOMPARE(ProgramDateText(), system.language() == QLocale(language).language()
+                                    ? system.toString(date, QLocale::ShortFormat)
+                                    : date.toString(format));
 }
 
 QTEST_GUILESS_MAIN(TestVersionInfo)

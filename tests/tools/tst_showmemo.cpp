@@ -14,6 +14,7 @@
 #include "tools/ShowMemo.h"
 #include "tools/TextLoader.h"
 
+#include <QCollator>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFontComboBox>
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -1209,6 +1211,9 @@ void TestShowMemo::german()
     StoreLanguage() = false;
     TShowTextDialog dialog;
     Show(dialog, Write(QStringLiteral("de.txt"), {}), 437);
+    const TCodePageList english = dialog.CodePageList();
+    // The code pages' names are the support library's texts, as in the program.
+    AddTranslationDomain(QLatin1String(UnitsDomain));
     ChangeLanguage(QStringLiteral("de"));
     const auto texts = [&] {
         return QStringList{Child<QPushButton>(&dialog, "btOpen")->text(),
@@ -1227,6 +1232,37 @@ void TestShowMemo::german()
                                    " Automatisch", "Suchen"}));
     dialog.btNextErrorClick();
     QCOMPARE(dialog.MessageText(), QStringLiteral("Keine weiteren Fehler!"));
+
+    // The code pages by their German names, in German order, the same pages as in English.
+    const TCodePageList& german = dialog.CodePageList();
+    QCOMPARE(german.size(), english.size());
+    QMap<int, QString> englishNames;
+    for (const TCodePageItem& item : english)
+        englishNames.insert(item.CodePage, item.Text);
+    // Names that German writes as English does.
+    const QList<int> sameInGerman{500, 1148, 10017, 20127, 65000, 65001};
+    QCollator collator{QLocale(QLocale::German)};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    for (qsizetype i = 1; i < german.size(); ++i) {
+        const TCodePageItem& item = german.at(i);
+        QVERIFY2(englishNames.contains(item.CodePage), qPrintable(item.Text));
+        QVERIFY2((item.Text != englishNames.value(item.CodePage))
+                     != sameInGerman.contains(item.CodePage),
+                 qPrintable(item.Text));
+        QVERIFY2(collator.compare(german.at(i - 1).Text, item.Text) < 0, qPrintable(item.Text));
+    }
+    dialog.btCodePageClick();
+    auto* popup = dialog.ListSelectDialog();
+    QTRY_VERIFY(popup->isVisible());
+    auto* listBox = Child<QListWidget>(popup, "lbSelect");
+    QVERIFY(listBox->currentItem());
+    QCOMPARE(listBox->currentItem()->text(), QStringLiteral("OEM - USA - (437)"));
+    QCOMPARE(listBox->findItems(QStringLiteral("OEM - Mehrsprachig Lateinisch I - (850)"),
+                                Qt::MatchExactly)
+                 .size(),
+             1);
+    SaveShot(popup, QStringLiteral("viewer-codepages-de"));
+    popup->close();
 
     // The texts of a load, the font dialog and the refused code page.
     {
@@ -1284,6 +1320,11 @@ void TestShowMemo::german()
     dialog.btNextErrorClick();
     ChangeLanguage(QStringLiteral("en"));
     QCOMPARE(texts().at(0), QStringLiteral("&Open"));
+    // English names again (the order follows English, not the C locale of the start).
+    QMap<int, QString> namesAgain;
+    for (const TCodePageItem& item : dialog.CodePageList())
+        namesAgain.insert(item.CodePage, item.Text);
+    QCOMPARE(namesAgain, englishNames);
     QCOMPARE(dialog.MessageText(), QStringLiteral("No further errors!"));
 }
 

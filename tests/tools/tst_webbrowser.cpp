@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -91,6 +92,17 @@ bool ClickLink(QTextBrowser* view, const QString& href)
     return true;
 }
 
+// The part of the address box's text that is drawn: the box scrolls its text when painted.
+QString VisibleText(QLineEdit* box)
+{
+    box->grab();
+    const QRect inside = box->contentsRect();
+    const int y = inside.center().y();
+    const int first = box->cursorPositionAt(QPoint(inside.left() + 2, y));
+    const int last = box->cursorPositionAt(QPoint(inside.right() - 2, y));
+    return box->text().mid(first, last - first);
+}
+
 QString FileUrl(const QString& path)
 {
     return QUrl::fromLocalFile(path).toString();
@@ -113,6 +125,7 @@ private slots:
     void navigatesLinksAnchorsAndHistory();
     void externalLinksGoToTheDesktop();
     void addressBoxHomeAndReload();
+    void addressShowsThePageName();
     void pageEncodingsAndErrors();
     void nonModalShowingAndEdit();
     void modalShowing();
@@ -342,6 +355,42 @@ void TestWebBrowser::addressBoxHomeAndReload()
     QTest::keyClick(address, Qt::Key_Enter);
     QCOMPARE(FDesktop.Urls, QList<QUrl>{QUrl(QStringLiteral("https://example.org/typed"))});
     QCOMPARE(view->source().toLocalFile(), Index);
+}
+
+void TestWebBrowser::addressShowsThePageName()
+{
+    // A manual deep down, in a window as narrow as it goes: the box shows the page's name.
+    const QString deep = FDir->filePath(QStringLiteral("Games/Adventure Collection/Monkey "
+                                                       "Island 2/Documentation/English/HTML"));
+    QVERIFY(QDir().mkpath(deep));
+    const QString manual = deep + QStringLiteral("/manual.htm");
+    QVERIFY(WriteFile(manual, "<html><body><a href=\"#keys\">Keys</a><p>"
+                              "<a name=\"keys\">Keys</a></p></body></html>"));
+    TWebBrowserWin window;
+    window.Execute(nullptr, QStringLiteral("Manual"), manual, {}, false, QKeySequence(Qt::Key_F1));
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.resize(1, window.height());
+    QTRY_COMPARE(window.width(), window.minimumSizeHint().width());
+    QLineEdit* address = AddressBox(window);
+    QVERIFY(address->fontMetrics().horizontalAdvance(address->text())
+            > 2 * address->contentsRect().width());
+    QVERIFY2(VisibleText(address).endsWith(QStringLiteral("/manual.htm")),
+             qPrintable(VisibleText(address)));
+    SaveShot(&window, QStringLiteral("manual-window-narrow"));
+
+    // Gone to its start, the box shows the start; left, the name again.
+    address->setFocus();
+    QTest::keyClick(address, Qt::Key_Home);
+    QVERIFY2(VisibleText(address).startsWith(QStringLiteral("file://")),
+             qPrintable(VisibleText(address)));
+    window.View()->setFocus(Qt::TabFocusReason);
+    QVERIFY2(VisibleText(address).endsWith(QStringLiteral("/manual.htm")),
+             qPrintable(VisibleText(address)));
+
+    // A link within the page: the anchor and the name.
+    QVERIFY(ClickLink(window.View(), QStringLiteral("#keys")));
+    QVERIFY2(VisibleText(address).endsWith(QStringLiteral("/manual.htm#keys")),
+             qPrintable(VisibleText(address)));
 }
 
 void TestWebBrowser::pageEncodingsAndErrors()
