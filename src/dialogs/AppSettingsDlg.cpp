@@ -1008,10 +1008,13 @@ QString TAppSettingsDialog::InstalledConfig() const
     QString program = cbDosBox->currentData().toString();
     if (program.isEmpty() && FSettings)
         program = DefaultDosBoxProgram(*FSettings);
-    // A missing one is made by the program as it makes it on a start.
-    if (const auto known = TDosBoxProbeCache().Find(program);
-        known && known->Known() && !VariantRules(*known).PassPrimaryConf)
-        return CreatePrimaryConfig(*known);
+    // A missing one is made by the program as it makes it on a start. A program not asked
+    // before is asked now: its variant decides where its configuration is.
+    if (!FileExists(program))
+        return {};
+    if (const TDosBoxInstallation known = TDosBoxProbeCache().Detect(program);
+        known.Known() && !VariantRules(known).PassPrimaryConf)
+        return CreatePrimaryConfig(known);
     return {};
 }
 
