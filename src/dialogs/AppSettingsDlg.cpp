@@ -1020,12 +1020,15 @@ QString TAppSettingsDialog::InstalledConfig() const
 
 void TAppSettingsDialog::CopyMissingAppConfig()
 {
-    const QString installed = InstalledConfig();
-    const QString source = installed.isEmpty() ? FDosBoxApp->ConfigFile() : installed;
     // Without a folder or a configuration there is nothing to copy; Run then asks.
     const QString file = AppConfigFile();
-    if (FCopyAppConfig && AppConfigChosen() && DirectoryExists(edAppPath->text())
-        && !FileExists(file) && FileExists(source))
+    if (!FCopyAppConfig || !AppConfigChosen() || !DirectoryExists(edAppPath->text())
+        || FileExists(file))
+        return;
+    // Only now: asking may start the program, and it may write its configuration.
+    const QString installed = InstalledConfig();
+    const QString source = installed.isEmpty() ? FDosBoxApp->ConfigFile() : installed;
+    if (FileExists(source))
         CopyFileTS(source, file, -1, 262144);
 }
 

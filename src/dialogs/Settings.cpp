@@ -303,6 +303,8 @@ TDosBoxSetDialog::TDosBoxSetDialog(const TProgramFolders* folders, TShellDirDial
     // Programs of the same name differ by their folders: a long path loses its middle, and
     // shows whole in its tooltip.
     twInstalls->setTextElideMode(Qt::ElideMiddle);
+    twInstalls->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    twInstalls->setMinimumWidth(ScaleToMonitor(400, this));
     lbDefaultDosBox = MakeLabel(gbInstalls, "lbDefaultDosBox");
     lbDefaultDosBox->setWordWrap(true);
     lbSearchResult = MakeLabel(gbInstalls, "lbSearchResult");
@@ -488,7 +490,8 @@ void TDosBoxSetDialog::ShowDefaultFiles(bool onlyMissing)
         dosBox, QLocale::languageToString(QLocale::system().language()).toLower());
     // Opening the dialog puts right only a missing file DOSBox itself would keep; choosing
     // another default shows that one's files.
-    if (onlyMissing && !MayNameOwnConfig(edConfFile->text(), files.ConfFile))
+    if (onlyMissing
+        && (FileExists(edConfFile->text()) || !MayNameOwnConfig(edConfFile->text(), files.ConfFile)))
         return;
     edConfFile->setText(files.ConfFile);
     edMapperFile->setText(files.MapperFile);

@@ -213,8 +213,6 @@ bool MayNameOwnConfig(const QString& named, const QString& ownConf)
 {
     if (named.isEmpty())
         return true;
-    if (FileExists(named))
-        return false;
     // An older version's file in DOSBox's own folder, or one in 0.74's folder, where earlier
     // versions of this program named the file for every variant.
     const QString folder = ExtractFilePath(named);

@@ -98,9 +98,9 @@ QString InstallationBaseConfig(const TDosBoxApp& app, const TBasicSettings& sett
 // that lies outside the home folder (a Flatpak sees nothing else); empty when all are inside.
 QString FirstOutsideHome(const TDosBoxApp& app, const QString& mapperFile);
 
-// Whether the global configuration named may give way to an installation's own (ownConf): no
-// name, or a missing file in that installation's folder or in 0.74's (~/.dosbox/, where earlier
-// versions named the file for every variant). A configuration the user keeps elsewhere stays.
+// Whether a missing global configuration named may give way to an installation's own
+// (ownConf): no name, or a name in that installation's folder or in 0.74's (~/.dosbox/, where
+// earlier versions named the file for every variant). One the user keeps elsewhere stays.
 bool MayNameOwnConfig(const QString& named, const QString& ownConf);
 // Where the global configuration is missing and the default installation is there, has it
 // create its own configuration the way its variant does (0.74 with -printconf, Staging and
