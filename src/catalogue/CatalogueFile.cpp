@@ -3,6 +3,7 @@
 #include "catalogue/CodePageDefaults.h"
 #include "dosbox/DosBoxDiscovery.h"
 #include "dosbox/DosBoxInstall.h"
+#include "dosbox/DosBoxVariants.h"
 #include "platform/FileStamp.h"
 #include "platform/MemoryPages.h"
 #include "platform/Platform.h"
@@ -693,20 +694,42 @@ void LoadSettings(TCatalogue& catalogue)
     if (DirectoryExists(settings.DosBoxPath)) {
         folders.LocPath += Platform::DosBoxConfigSubFolder();
         const QString& loc = folders.LocPath;
-        settings.ConfFile = readOrFound(QStringLiteral("ConfFile"), [&] {
-            return loc + QStringLiteral("dosbox-") + dosBox().Version + QStringLiteral(".conf");
-        });
-        // Without a stored language file: the user's language's file beside the
-        // configuration, and only when it is there.
+        // Unnamed files are those the default installation keeps by its variant's rules;
+        // 0.74's (and those of a program that does not say what it is) in its folder, with
+        // the version found with it.
+        std::optional<TDosBoxUserFiles> own;
+        bool keptByVariant = false; // Staging's or DOSBox-X's files
+        const auto ownFiles = [&]() -> const TDosBoxUserFiles& {
+            if (own)
+                return *own;
+            QString program = ini->ReadString(SecConfig, QStringLiteral("DosBox"), QString());
+            if (program.isEmpty())
+                program = DosBoxProgramInFolder(settings.DosBoxPath);
+            TDosBoxInstallation installed;
+            if (FileExists(program))
+                installed = TDosBoxProbeCache().Detect(program);
+            keptByVariant = installed.Known() && installed.Variant != TDosBoxVariant::Classic;
+            if (keptByVariant)
+                own = InstallationUserFiles(installed, QString());
+            else
+                own = TDosBoxUserFiles{
+                    loc + QStringLiteral("dosbox-") + dosBox().Version + QStringLiteral(".conf"),
+                    loc + QStringLiteral("mapper-") + dosBox().Version + QStringLiteral(".map"),
+                    QString()};
+            return *own;
+        };
+        settings.ConfFile =
+            readOrFound(QStringLiteral("ConfFile"), [&] { return ownFiles().ConfFile; });
+        // Without a stored language file: the user's language's file beside 0.74's
+        // configuration, and only when it is there; the other variants take none from here.
         settings.LangFile = ReadNonEmpty(*ini, SecConfig, QStringLiteral("LangFile"), QString());
-        if (settings.LangFile.isEmpty())
+        if (settings.LangFile.isEmpty() && !keptByVariant)
             settings.LangFile =
                 DosBoxUserFiles(settings.ConfFile,
                                 QLocale::languageToString(QLocale::system().language()).toLower())
                     .LangFile;
-        settings.MapperFile = readOrFound(QStringLiteral("MapperFile"), [&] {
-            return loc + QStringLiteral("mapper-") + dosBox().Version + QStringLiteral(".map");
-        });
+        settings.MapperFile =
+            readOrFound(QStringLiteral("MapperFile"), [&] { return ownFiles().MapperFile; });
     } else {
         settings.ConfFile.clear();
         settings.LangFile.clear();

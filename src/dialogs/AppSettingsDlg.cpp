@@ -1008,21 +1008,27 @@ QString TAppSettingsDialog::InstalledConfig() const
     QString program = cbDosBox->currentData().toString();
     if (program.isEmpty() && FSettings)
         program = DefaultDosBoxProgram(*FSettings);
-    // A missing one is made by the program as it makes it on a start.
-    if (const auto known = TDosBoxProbeCache().Find(program);
-        known && known->Known() && !VariantRules(*known).PassPrimaryConf)
-        return CreatePrimaryConfig(*known);
+    // A missing one is made by the program as it makes it on a start. A program not asked
+    // before is asked now: its variant decides where its configuration is.
+    if (!FileExists(program))
+        return {};
+    if (const TDosBoxInstallation known = TDosBoxProbeCache().Detect(program);
+        known.Known() && !VariantRules(known).PassPrimaryConf)
+        return CreatePrimaryConfig(known);
     return {};
 }
 
 void TAppSettingsDialog::CopyMissingAppConfig()
 {
-    const QString installed = InstalledConfig();
-    const QString source = installed.isEmpty() ? FDosBoxApp->ConfigFile() : installed;
     // Without a folder or a configuration there is nothing to copy; Run then asks.
     const QString file = AppConfigFile();
-    if (FCopyAppConfig && AppConfigChosen() && DirectoryExists(edAppPath->text())
-        && !FileExists(file) && FileExists(source))
+    if (!FCopyAppConfig || !AppConfigChosen() || !DirectoryExists(edAppPath->text())
+        || FileExists(file))
+        return;
+    // Only now: asking may start the program, and it may write its configuration.
+    const QString installed = InstalledConfig();
+    const QString source = installed.isEmpty() ? FDosBoxApp->ConfigFile() : installed;
+    if (FileExists(source))
         CopyFileTS(source, file, -1, 262144);
 }
 

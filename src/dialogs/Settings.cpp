@@ -2,6 +2,8 @@
 
 #include "dialogs/DialogKit.h"
 #include "dialogs/ShellDirDlg.h"
+#include "dosbox/DosBoxDiscovery.h"
+#include "dosbox/DosBoxVariants.h"
 #include "launcher/Launcher.h"
 #include "platform/Platform.h"
 #include "support/PathUtils.h"
@@ -13,6 +15,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QCoreApplication>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -297,6 +300,16 @@ TDosBoxSetDialog::TDosBoxSetDialog(const TProgramFolders* folders, TShellDirDial
     twInstalls->setRootIsDecorated(false);
     twInstalls->setUniformRowHeights(true);
     twInstalls->setMaximumHeight(ScaleToMonitor(110, this));
+    // Programs of the same name differ by their folders: a long path loses its middle, and
+    // shows whole in its tooltip.
+    twInstalls->setTextElideMode(Qt::ElideMiddle);
+    twInstalls->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    twInstalls->setMinimumWidth(ScaleToMonitor(400, this));
+    lbDefaultDosBox = MakeLabel(gbInstalls, "lbDefaultDosBox");
+    lbDefaultDosBox->setWordWrap(true);
+    lbSearchResult = MakeLabel(gbInstalls, "lbSearchResult");
+    lbSearchResult->setWordWrap(true);
+    lbSearchResult->hide();
     const auto makeButton = [](QWidget* parent, const char* name) {
         auto* button = new QPushButton(parent);
         button->setObjectName(QLatin1String(name));
@@ -312,9 +325,13 @@ TDosBoxSetDialog::TDosBoxSetDialog(const TProgramFolders* folders, TShellDirDial
          {btDefaultDosBox, btSearchDosBox, btAddDosBox, btAddDosBoxFolder, btRemoveDosBox})
         installButtons->addWidget(button);
     installButtons->addStretch(1);
-    auto* installs = new QHBoxLayout(gbInstalls);
+    auto* installs = new QHBoxLayout;
     installs->addWidget(twInstalls, 1);
     installs->addLayout(installButtons);
+    auto* installGroup = new QVBoxLayout(gbInstalls);
+    installGroup->addWidget(lbDefaultDosBox);
+    installGroup->addLayout(installs);
+    installGroup->addWidget(lbSearchResult);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(wNotFound);
@@ -427,15 +444,69 @@ void TDosBoxSetDialog::ShowInstallations()
         QFont font = row->font(0);
         font.setBold(isDefault);
         row->setFont(0, font);
+        row->setToolTip(0, items[i].Program);
+        row->setToolTip(1, items[i].Program);
     }
     twInstalls->resizeColumnToContents(0);
     if (current >= 0 && current < twInstalls->topLevelItemCount())
         twInstalls->setCurrentItem(twInstalls->topLevelItem(current));
+    const int index = FInstalls->DefaultIndex();
+    lbDefaultDosBox->setText(
+        index < 0 ? tr("There is no default installation: search for DOSBox or add it.")
+                  : tr("Entries run with the default installation, %1 (%2), unless they name "
+                       "another.")
+                        .arg(items[size_t(index)].Description(),
+                             QDir::toNativeSeparators(items[size_t(index)].Program)));
+    ShowSearchResult();
+    UpdateDosBoxNote();
+}
+
+void TDosBoxSetDialog::ShowSearchResult()
+{
+    lbSearchResult->setVisible(FSearching || FSearchFound);
+    if (FSearching) {
+        lbSearchResult->setText(tr("Searching for DOSBox installations..."));
+    } else if (FSearchFound) {
+        QStringList found;
+        for (const TDosBoxInstallation& item : FInstalls->Items())
+            if (FSearchFound->contains(item.Program))
+                found << QStringLiteral("%1 (%2)").arg(item.Description(),
+                                                      QDir::toNativeSeparators(item.Program));
+        lbSearchResult->setText(found.isEmpty()
+                                    ? tr("The search found no new DOSBox installation.")
+                                    : tr("The search added: %1").arg(found.join(QStringLiteral("; "))));
+    }
+}
+
+void TDosBoxSetDialog::ShowDefaultFiles(bool onlyMissing)
+{
+    const int index = FInstalls->DefaultIndex();
+    if (index < 0)
+        return;
+    const TDosBoxInstallation& dosBox = FInstalls->Items()[size_t(index)];
+    if (!dosBox.Known())
+        return;
+    const TDosBoxUserFiles files = InstallationUserFiles(
+        dosBox, QLocale::languageToString(QLocale::system().language()).toLower());
+    // Opening the dialog puts right only a missing file DOSBox itself would keep; choosing
+    // another default shows that one's files.
+    if (onlyMissing
+        && (FileExists(edConfFile->text()) || !MayNameOwnConfig(edConfFile->text(), files.ConfFile)))
+        return;
+    edConfFile->setText(files.ConfFile);
+    edMapperFile->setText(files.MapperFile);
+    if (!files.LangFile.isEmpty())
+        edLangFile->setText(files.LangFile);
 }
 
 void TDosBoxSetDialog::StartProbes(bool search)
 {
     StopProbes();
+    if (search) {
+        FSearching = true;
+        FSearchFound = QStringList();
+        ShowSearchResult();
+    }
     const QStringList programs = FInstalls->Programs();
     auto cancel = std::make_shared<std::atomic_bool>(false);
     FProbeCancel = cancel;
@@ -461,6 +532,13 @@ void TDosBoxSetDialog::StartProbes(bool search)
                 },
                 Qt::QueuedConnection);
         }
+        if (search)
+            QMetaObject::invokeMethod(
+                this, [this, cancel] {
+                    if (!*cancel)
+                        SearchDone();
+                },
+                Qt::QueuedConnection);
     });
     FProbeThread->start();
 }
@@ -474,6 +552,18 @@ void TDosBoxSetDialog::StopProbes()
     FProbeThread->wait();
     delete FProbeThread;
     FProbeThread = nullptr;
+    if (FSearching) {
+        // A search cut short reports nothing.
+        FSearching = false;
+        FSearchFound.reset();
+        ShowSearchResult();
+    }
+}
+
+void TDosBoxSetDialog::SearchDone()
+{
+    FSearching = false;
+    ShowSearchResult();
 }
 
 void TDosBoxSetDialog::ProbeDone(const TDosBoxInstallation& installation, bool found)
@@ -482,9 +572,20 @@ void TDosBoxSetDialog::ProbeDone(const TDosBoxInstallation& installation, bool f
         return;
     // Only real DOSBoxes join the list from a search; a program listed by hand stays, with
     // the reason it is not one.
-    if (found && installation.Known())
+    const QString before = FInstalls->DefaultProgram();
+    if (found && installation.Known() && !FInstalls->Programs().contains(installation.Program)) {
         FInstalls->Merge({installation.Program});
+        if (FSearchFound)
+            *FSearchFound << installation.Program;
+    }
     FInstalls->Update(installation);
+    if (FInstalls->DefaultProgram() != before) {
+        // The first one found became the default: the settings show its folder and files.
+        edPath->setText(ExtractFilePath(FInstalls->DefaultProgram()));
+        ShowDefaultFiles(false);
+    } else if (installation.Program == FInstalls->DefaultProgram()) {
+        ShowDefaultFiles(true);
+    }
     ShowInstallations();
 }
 
@@ -536,15 +637,23 @@ void TDosBoxSetDialog::btDefaultDosBoxClick()
     if (index < 0)
         return;
     FInstalls->SetDefault(index);
-    // The DOSBox folder follows: older versions of the program read only that.
+    // The DOSBox folder follows: older versions of the program read only that. So do the
+    // configuration and mapper files: each installation keeps its own.
     edPath->setText(ExtractFilePath(FInstalls->DefaultProgram()));
+    ShowDefaultFiles(false);
     ShowInstallations();
 }
 
 void TDosBoxSetDialog::UpdateDosBoxNote()
 {
-    wNotFound->setVisible(
-        !FileExists(AddTrailingDelimiter(edPath->text()) + Platform::DosBoxExeName()));
+    // Any DOSBox counts, in the folder or in the list: DOSBox-X alone is a DOSBox too.
+    TBasicSettings named;
+    named.DosBoxPath = AddTrailingDelimiter(edPath->text());
+    bool found = FileExists(DefaultDosBoxProgram(named));
+    if (FInstalls)
+        for (const TDosBoxInstallation& item : FInstalls->Items())
+            found = found || IsExecutableFile(item.Program);
+    wNotFound->setVisible(!found);
 }
 
 void TDosBoxSetDialog::ShowKeyLayout(const QString& code)
@@ -604,6 +713,7 @@ bool TDosBoxSetDialog::Execute(TBasicSettings& ASettings)
     UpdateEditButtons(FEditor);
     UpdateDosBoxNote();
     StopProbes();
+    FSearchFound.reset();
     {
         const QString defaultProgram = DefaultDosBoxProgram(ASettings);
         FInstalls = std::make_unique<TInstallationList>(

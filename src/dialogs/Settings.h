@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -103,6 +104,12 @@ private:
     void StartProbes(bool search);
     void StopProbes();
     void ProbeDone(const TDosBoxInstallation& installation, bool found);
+    void SearchDone();
+    // What the last search found, or that it is under way.
+    void ShowSearchResult();
+    // The configuration, mapper and language files of the default installation in their
+    // fields; with onlyMissing only in place of a missing file DOSBox itself would keep.
+    void ShowDefaultFiles(bool onlyMissing);
     QString ProgPath() const;
 
     const TProgramFolders* FFolders;
@@ -112,6 +119,9 @@ private:
     std::unique_ptr<TInstallationList> FInstalls;
     QThread* FProbeThread = nullptr;
     std::shared_ptr<std::atomic_bool> FProbeCancel;
+    bool FSearching = false;
+    // The programs the last search added; none while no search ended.
+    std::optional<QStringList> FSearchFound;
 
     QWidget* wNotFound;
     QLabel* imgNotFound;
@@ -146,7 +156,9 @@ private:
     QToolButton* btEditor;
     QCheckBox* cbAutoStart;
     QGroupBox* gbInstalls;
+    QLabel* lbDefaultDosBox;
     QTreeWidget* twInstalls;
+    QLabel* lbSearchResult;
     QPushButton* btSearchDosBox;
     QPushButton* btAddDosBox;
     QPushButton* btAddDosBoxFolder;

@@ -354,12 +354,11 @@ QStringList DosBoxCandidates(const TDosBoxSearchPlaces& places)
         seen << canonical;
         result << file;
     };
+    // Every one on PATH, not only the one a shell would start: a Staging named dosbox early
+    // on PATH must not hide a 0.74 further on.
     for (const QString& name : names)
         for (const QString& folder : places.PathFolders)
-            if (IsExecutableFile(folder + name)) {
-                add(folder + name);
-                break; // the first on PATH is the one a shell would start
-            }
+            add(folder + name);
     if (!places.ProgPath.isEmpty()) {
         QStringList folders = QDir(places.ProgPath)
                                   .entryList({QStringLiteral("dosbox-*")},
@@ -388,6 +387,18 @@ QStringList DosBoxCandidates(const TDosBoxSearchPlaces& places)
         for (const QString& name : names)
             add(folder + name);
     return result;
+}
+
+QString DosBoxProgramInFolder(const QString& folder)
+{
+    if (folder.isEmpty())
+        return {};
+    for (const char* name : {"dosbox", "dosbox-x", "dosbox-staging"}) {
+        const QString program = AddPath(folder, QString::fromLatin1(name));
+        if (IsExecutableFile(program))
+            return program;
+    }
+    return {};
 }
 
 // --- the list in the catalogue -------------------------------------------------------------

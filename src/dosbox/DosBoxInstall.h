@@ -98,9 +98,14 @@ struct TDosBoxSearchPlaces {
 };
 
 // The programs that may be DOSBox installations, each once (by canonical path), in search
-// order: PATH (dosbox, dosbox-x, dosbox-staging), /opt/dosbox-*, Staging's desktop file, the
-// Flatpak wrappers, the user's folders. Nothing is started.
+// order: PATH (every dosbox, dosbox-x, dosbox-staging on it, not only the first of a name),
+// /opt/dosbox-*, Staging's desktop file, the Flatpak wrappers, the user's folders. Nothing is
+// started.
 QStringList DosBoxCandidates(const TDosBoxSearchPlaces& places);
+
+// The first executable of dosbox, dosbox-x and dosbox-staging in a folder; empty when the
+// folder holds none (or is empty).
+QString DosBoxProgramInFolder(const QString& folder);
 
 // The Flatpak applications of the variants.
 inline constexpr QLatin1String StagingFlatpakId("io.github.dosbox-staging");

@@ -2,6 +2,7 @@
 
 #include "dosbox/DosBoxDiscovery.h"
 #include "support/IniDocument.h"
+#include "support/PathUtils.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -147,4 +148,32 @@ QString CreatePrimaryConfig(const TDosBoxInstallation& installation, int timeout
         proc.waitForFinished(1000);
     }
     return QFileInfo(file).size() > 0 ? file : QString();
+}
+
+TDosBoxUserFiles InstallationUserFiles(const TDosBoxInstallation& installation,
+                                       const QString& language)
+{
+    const QString conf = installation.PrimaryConfig();
+    if (conf.isEmpty())
+        return {};
+    if (installation.Variant == TDosBoxVariant::Classic)
+        return DosBoxUserFiles(conf, language);
+    TDosBoxUserFiles files;
+    files.ConfFile = conf;
+    const TIniDocument ini(conf);
+    const QString sdl = QStringLiteral("sdl");
+    QString mapper;
+    if (VariantRules(installation).MapperKeys == TMapperKeys::PerSdlToo)
+        mapper = ini.ReadString(sdl,
+                                installation.Sdl == TSdlFlavour::Sdl1
+                                    ? QStringLiteral("mapperfile_sdl1")
+                                    : QStringLiteral("mapperfile_sdl2"),
+                                QString())
+                     .trimmed();
+    if (mapper.isEmpty())
+        mapper = ini.ReadString(sdl, QStringLiteral("mapperfile"), QString()).trimmed();
+    files.MapperFile = mapper.isEmpty() ? installation.DefaultMapperFile()
+                                        : MakeAbsolutePath(ExtractFilePath(conf), mapper);
+    // The global language file is 0.74's; the others take none from it.
+    return files;
 }

@@ -2,6 +2,7 @@
 // What differs between DOSBox 0.74, DOSBox Staging and DOSBox-X for the run configuration and
 // the command line, as data: one row per variant (and Staging's key set per version). The
 // writer and the command builders read these rows; nothing else decides by variant.
+#include "dosbox/DosBoxDiscovery.h"
 #include "dosbox/DosBoxInstall.h"
 
 #include <QLatin1String>
@@ -72,3 +73,11 @@ bool ConfigSetsLegacyCycles(const TIniDocument& config);
 // variant makes it (TPrimaryConfigMaking), without a window, and returns its name; empty when
 // none is there afterwards. A Flatpak or an unknown program is not started.
 QString CreatePrimaryConfig(const TDosBoxInstallation& installation, int timeoutMs = 10000);
+
+// The files an installation keeps for the user, by its variant's rules: its primary
+// configuration (PrimaryConfig), the key mapper file that configuration names (DOSBox-X's key
+// of its SDL build before the plain one; the variant's default name when it names none;
+// relative names from the configuration's folder) and, for 0.74, the language file as
+// DosBoxUserFiles finds it. All empty for an unknown program.
+TDosBoxUserFiles InstallationUserFiles(const TDosBoxInstallation& installation,
+                                       const QString& language);

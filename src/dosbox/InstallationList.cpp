@@ -58,18 +58,9 @@ int TInstallationList::IndexOf(const QString& program) const
 
 int TInstallationList::Add(const QString& programOrFolder)
 {
-    QString program = programOrFolder;
-    if (QFileInfo(programOrFolder).isDir()) {
-        program.clear();
-        for (const char* name : {"dosbox", "dosbox-x", "dosbox-staging"}) {
-            const QString candidate = AddPath(programOrFolder, QString::fromLatin1(name));
-            const QFileInfo info(candidate);
-            if (info.isFile() && info.isExecutable()) {
-                program = candidate;
-                break;
-            }
-        }
-    }
+    const QString program = QFileInfo(programOrFolder).isDir()
+                                ? DosBoxProgramInFolder(programOrFolder)
+                                : programOrFolder;
     if (program.isEmpty() || !QFileInfo(program).isFile())
         return -1;
     const int index = IndexOf(program);

@@ -148,12 +148,8 @@ QString DefaultDosBoxProgram(const TBasicSettings& settings)
 {
     if (!settings.DosBox.isEmpty())
         return settings.DosBox;
-    for (const char* name : {"dosbox", "dosbox-x", "dosbox-staging"}) {
-        const QString program = AddPath(settings.DosBoxPath, QString::fromLatin1(name));
-        if (!settings.DosBoxPath.isEmpty() && FileExists(program))
-            return program;
-    }
-    return DosBoxProgramFile(settings);
+    const QString program = DosBoxProgramInFolder(settings.DosBoxPath);
+    return program.isEmpty() ? DosBoxProgramFile(settings) : program;
 }
 
 TDosBoxInstallation EntryInstallation(const TDosBoxApp& app, const TBasicSettings& settings,
@@ -213,18 +209,34 @@ QString FirstOutsideHome(const TDosBoxApp& app, const QString& mapperFile)
     return {};
 }
 
-bool CompleteDosBoxConfig(TBasicSettings& settings)
+bool MayNameOwnConfig(const QString& named, const QString& ownConf)
 {
-    if (FileExists(settings.ConfFile) || !FileExists(DosBoxProgramFile(settings)))
+    if (named.isEmpty())
+        return true;
+    // An older version's file in DOSBox's own folder, or one in 0.74's folder, where earlier
+    // versions of this program named the file for every variant.
+    const QString folder = ExtractFilePath(named);
+    return SamePath(folder, ExtractFilePath(ownConf))
+           || SamePath(folder, AddTrailingDelimiter(QDir::homePath())
+                                   + Platform::DosBoxConfigSubFolder());
+}
+
+bool CompleteDosBoxConfig(TBasicSettings& settings, const TDosBoxProbeCache& cache)
+{
+    const QString program = DefaultDosBoxProgram(settings);
+    if (FileExists(settings.ConfFile) || !FileExists(program))
         return false;
-    const TDosBoxUserFiles files =
-        TDosBoxInstall{AddTrailingDelimiter(settings.DosBoxPath), QString()}.CreatePrimaryConfig();
-    if (files.ConfFile.isEmpty())
-        return false;
-    // A configuration the user keeps elsewhere is not replaced by DOSBox's own; an empty name
-    // or a name in DOSBox's own folder (an older version's file) is.
-    if (!settings.ConfFile.isEmpty()
-        && !SamePath(ExtractFilePath(settings.ConfFile), ExtractFilePath(files.ConfFile)))
+    const TDosBoxInstallation dosBox = cache.Detect(program);
+    TDosBoxUserFiles files;
+    if (dosBox.Known() && dosBox.Variant != TDosBoxVariant::Classic) {
+        // Staging and DOSBox-X keep theirs elsewhere, made their own way.
+        if (!CreatePrimaryConfig(dosBox).isEmpty())
+            files = InstallationUserFiles(dosBox, QString());
+    } else {
+        // 0.74 names the file it wrote.
+        files = TDosBoxInstall{ExtractFilePath(program), QString()}.CreatePrimaryConfig();
+    }
+    if (files.ConfFile.isEmpty() || !MayNameOwnConfig(settings.ConfFile, files.ConfFile))
         return false;
     settings.ConfFile = files.ConfFile;
     settings.MapperFile = files.MapperFile;
@@ -292,7 +304,7 @@ void AddCycles(TConfigList& list, const TVariantRules& rules, const TDosBoxApp& 
 }
 
 void AddMixer(TConfigList& list, const TVariantRules& rules, const TDosBoxApp& app,
-              const TIniDocument& base)
+              const TIniDocument& base, QStringList* leftOut)
 {
     for (const QString& item : SplitLauncherItems(app.MixerChannels)) {
         if (!rules.MixerChecked) {
@@ -302,8 +314,13 @@ void AddMixer(TConfigList& list, const TVariantRules& rules, const TDosBoxApp& a
         // One channel per line: a variant that rejects one channel drops its whole line.
         const QString text = item.trimmed();
         const QString channel = text.section(QLatin1Char(' '), 0, 0);
-        if (channel.isEmpty() || !MixerChannelEnabled(base, channel))
+        if (channel.isEmpty())
             continue;
+        if (!MixerChannelEnabled(base, channel)) {
+            if (leftOut)
+                *leftOut << channel.toUpper();
+            continue;
+        }
         const QString rest = text.section(QLatin1Char(' '), 1).trimmed();
         list.append(QStringLiteral("MIXER ") + MixerChannelName(rules, channel)
                     + (rest.isEmpty() ? QString() : QLatin1Char(' ') + rest)
@@ -320,7 +337,8 @@ TConfigList MakeRunConfig(const TDosBoxApp& app, const TBasicSettings& settings,
 }
 
 TConfigList MakeRunConfig(const TDosBoxApp& app, const TBasicSettings& settings,
-                          const QString& mapperFile, const TDosBoxInstallation& dosBox)
+                          const QString& mapperFile, const TDosBoxInstallation& dosBox,
+                          QStringList* leftOutChannels)
 {
     const TVariantRules& rules = VariantRules(dosBox);
     const TIniDocument base(InstallationBaseConfig(app, settings, dosBox));
@@ -361,7 +379,7 @@ TConfigList MakeRunConfig(const TDosBoxApp& app, const TBasicSettings& settings,
     }
     // After the mounts: DOSBox makes the CD audio channel only when a CD image is mounted, and
     // ignores a volume set for it before.
-    AddMixer(list, rules, app, base);
+    AddMixer(list, rules, app, base, leftOutChannels);
     for (const QString& command : SplitLauncherItems(app.Commands))
         list.append(command);
     if (!app.AppFile.isEmpty()) {
@@ -497,7 +515,7 @@ TLauncher::TLauncher(TLauncherUi& ui, TProcessStarter& starter, const TDosBoxPro
 
 void TLauncher::CompleteSettings(TBasicSettings& settings)
 {
-    if (CompleteDosBoxConfig(settings))
+    if (CompleteDosBoxConfig(settings, FCache))
         FUi.SettingsChanged();
 }
 
@@ -607,9 +625,17 @@ bool TLauncher::Run(TDosBoxApp& app, TBasicSettings& settings)
     if (!ConfirmFlatpakFiles(app, dosBox, mapperFile))
         return false;
 
-    MakeRunConfig(app, settings, mapperFile, dosBox).Save();
+    QStringList leftOut;
+    MakeRunConfig(app, settings, mapperFile, dosBox, &leftOut).Save();
     if (!CheckDosBoxProgram(dosBox))
         return false;
+    // The start goes on without them, but the user set those volumes and hears no change.
+    if (!leftOut.isEmpty())
+        FUi.ShowError(tr("%1 has these mixer channels switched off in its configuration, so "
+                         "the settings of \"%2\" for them are left out: %3\nConfiguration: %4")
+                          .arg(dosBox.Description(), app.AppName,
+                               leftOut.join(QStringLiteral(", ")),
+                               InstallationBaseConfig(app, settings, dosBox)));
     FStarter.Start(RunCommand(app, settings, dosBox), app.AppPath);
     return app.AutoClose;
 }

@@ -98,18 +98,27 @@ QString InstallationBaseConfig(const TDosBoxApp& app, const TBasicSettings& sett
 // that lies outside the home folder (a Flatpak sees nothing else); empty when all are inside.
 QString FirstOutsideHome(const TDosBoxApp& app, const QString& mapperFile);
 
-// Where the global configuration is missing and DOSBox is in the DOSBox folder, has DOSBox
-// create its own configuration and names it in the settings, with the key mapper and language
-// files beside it. A missing configuration the user named elsewhere stays named. True when the
-// settings changed.
-bool CompleteDosBoxConfig(TBasicSettings& settings);
+// Whether a missing global configuration named may give way to an installation's own
+// (ownConf): no name, or a name in that installation's folder or in 0.74's (~/.dosbox/, where
+// earlier versions named the file for every variant). One the user keeps elsewhere stays.
+bool MayNameOwnConfig(const QString& named, const QString& ownConf);
+// Where the global configuration is missing and the default installation is there, has it
+// create its own configuration the way its variant does (0.74 with -printconf, Staging and
+// DOSBox-X where they keep theirs) and names it in the settings, with the key mapper and
+// language files its variant gives. A missing configuration the user named elsewhere stays
+// named. True when the settings changed.
+bool CompleteDosBoxConfig(TBasicSettings& settings,
+                          const TDosBoxProbeCache& cache = TDosBoxProbeCache());
 
 // The run configuration of an entry with the mapper file chosen for it (empty: none), in the
 // keys of the installation (without one: DOSBox 0.74 in the DOSBox folder).
 TConfigList MakeRunConfig(const TDosBoxApp& app, const TBasicSettings& settings,
                           const QString& mapperFile);
+// leftOutChannels receives the entry's MIXER channels the installation cannot take with its
+// configuration (a device that is off there), which the file leaves out.
 TConfigList MakeRunConfig(const TDosBoxApp& app, const TBasicSettings& settings,
-                          const QString& mapperFile, const TDosBoxInstallation& dosBox);
+                          const QString& mapperFile, const TDosBoxInstallation& dosBox,
+                          QStringList* leftOutChannels = nullptr);
 // The run configuration for the key mapper (the entry's AppMapper already chosen), and the
 // same for an installation with the mapper file given.
 TConfigList MakeMapperConfig(const TDosBoxApp& app, const TBasicSettings& settings);
@@ -139,8 +148,9 @@ public:
               const TDosBoxProbeCache& cache = TDosBoxProbeCache());
 
     // Writes the run configuration and starts the entry. May clear an AppMapper that names no
-    // existing file, and may complete the global settings (CompleteDosBoxConfig). Returns true
-    // when the caller has to close the main window (AutoClose).
+    // existing file, and may complete the global settings (CompleteDosBoxConfig). Mixer
+    // channels the installation cannot take are reported (ShowError) and the start goes on.
+    // Returns true when the caller has to close the main window (AutoClose).
     bool Run(TDosBoxApp& app, TBasicSettings& settings);
     // Gives the entry a mapper file of its own where it has none and starts DOSBox's key
     // mapper for it.

@@ -4,6 +4,7 @@
 #include "support/IniDocument.h"
 #include "support/PathUtils.h"
 
+#include "DosBoxStandIn.h"
 #include "IniLines.h"
 #include "TestEnv.h"
 
@@ -217,6 +218,47 @@ private slots:
         const QString own = loc + language + QStringLiteral("-0.74-3.lang");
         QVERIFY(TestEnv::WriteFile(own, "x"));
         QCOMPARE(Load(folders).BasicSettings.LangFile, own);
+    }
+
+    // Staging and DOSBox-X keep their files where their own rules say, not in 0.74's folder
+    // under the version they report; a stale 0.74 file there changes nothing.
+    void firstRunNamesTheVariantsFiles_data()
+    {
+        QTest::addColumn<QString>("name"); // on PATH, the only DOSBox there
+        QTest::addColumn<bool>("x");
+        QTest::addColumn<QString>("conf"); // below the home folder
+        QTest::addColumn<QString>("mapper");
+        QTest::newRow("Staging named dosbox")
+            << "dosbox" << false << ".config/dosbox/dosbox-staging.conf"
+            << ".config/dosbox/mapper-sdl2-0.82.2.map";
+        QTest::newRow("DOSBox-X alone") << "dosbox-x" << true
+                                        << ".config/dosbox-x/dosbox-x-2026.08.02.conf"
+                                        << ".config/dosbox-x/mapper-dosbox-x.map";
+    }
+
+    void firstRunNamesTheVariantsFiles()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, x);
+        QFETCH(QString, conf);
+        QFETCH(QString, mapper);
+        HideSystemDosBox();
+        const QString bin = FHome->home() + QStringLiteral("bin/");
+        QVERIFY(TestEnv::WriteDosBoxStandIn(
+            bin + name, x ? TestEnv::TStandIn{TestEnv::TStandInKind::DosBoxX, "2026.08.02", "SDL2"}
+                          : TestEnv::TStandIn{TestEnv::TStandInKind::Staging, "0.82.2", "SDL2"}));
+        QVERIFY(TestEnv::WriteFile(FHome->home() + QStringLiteral(".dosbox/dosbox-0.74-3.conf"),
+                                   "[sdl]\n"));
+        QVERIFY(TestEnv::WriteFile(FHome->home() + QStringLiteral(".dosbox/german-0.74-3.lang"),
+                                   "x"));
+        const TCatalogue& cat = Load(Folders());
+        QCOMPARE(cat.BasicSettings.DosBoxPath, bin);
+        QCOMPARE(cat.BasicSettings.ConfFile, FHome->home() + conf);
+        QCOMPARE(cat.BasicSettings.MapperFile, FHome->home() + mapper);
+        // 0.74's language file is not theirs.
+        QCOMPARE(cat.BasicSettings.LangFile, QString());
+        // Naming them makes nothing: the variant makes its own when it is needed.
+        QVERIFY(!QFile::exists(FHome->home() + conf));
     }
 
     void firstRunWithoutDosBox()
@@ -1261,5 +1303,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCatalogueFile)
+TARVIK_STANDIN_TEST_MAIN(TestCatalogueFile)
 #include "tst_cataloguefile.moc"

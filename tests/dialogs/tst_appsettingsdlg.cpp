@@ -2,6 +2,7 @@
 // what OK stores, the drive letter rewriting, the pickers and the list editor, the
 // configuration choice with its copy of the global configuration, the options refresh, the
 // memory and cycles tables, the audio page, the CD drive list, and its German texts.
+#include "DosBoxStandIn.h"
 #include "ModalHelper.h"
 #include "WindowTests.h"
 #include "TestEnv.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGroupBox>
 #include <QImage>
@@ -150,6 +152,7 @@ private slots:
     void applicationConfiguration();
     void editConfiguration_data();
     void editConfiguration();
+    void editConfigurationOfStaging();
     void optionsRefresh();
     void memoryAndCycles_data();
     void memoryAndCycles();
@@ -988,6 +991,29 @@ void TestAppSettingsDlg::editConfiguration()
     }));
 }
 
+// With Staging as the default DOSBox, never asked before, the entry's own configuration is a
+// copy of Staging's, which Staging makes where it keeps it.
+void TestAppSettingsDlg::editConfigurationOfStaging()
+{
+    const QString staging = FBase + QStringLiteral("staging/dosbox");
+    QVERIFY(TestEnv::WriteDosBoxStandIn(
+        staging, TestEnv::TStandIn{TestEnv::TStandInKind::Staging, "0.82.2", "SDL2"}));
+    FSettings.DosBoxPath = FBase + QStringLiteral("staging/");
+    const QString primary = FBase + QStringLiteral(".config/dosbox/dosbox-staging.conf");
+    const QString own = FAppPath + QStringLiteral("dosbox.conf");
+    auto app = NewApp();
+    app->AppConfig = true;
+    QVERIFY(Run(*app, [&](QWidget* window) {
+        TNextModal ask([&](QWidget* box) { TestEnv::ClickButton(box, QMessageBox::Yes); });
+        Child<QPushButton>(window, "bbEditConfig")->click();
+        QVERIFY(ask.wait());
+        QTRY_COMPARE(QString::fromUtf8(TestEnv::ReadFile(FOutFile)), own + u'\n');
+        Click(window, "btbOK");
+    }));
+    QVERIFY(QFileInfo(primary).size() > 0);
+    QCOMPARE(TestEnv::ReadFile(own), TestEnv::ReadFile(primary));
+}
+
 void TestAppSettingsDlg::optionsRefresh()
 {
     auto app = NewApp();
@@ -1462,5 +1488,5 @@ void TestAppSettingsDlg::textsFitInBothLanguages()
     ChangeLanguage(QStringLiteral("en"));
 }
 
-QTEST_MAIN(TestAppSettingsDlg)
+TARVIK_STANDIN_TEST_MAIN(TestAppSettingsDlg)
 #include "tst_appsettingsdlg.moc"

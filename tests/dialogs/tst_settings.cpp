@@ -1,6 +1,7 @@
 // The global settings dialog driven as a user would: what it shows and stores, the keyboard
 // layouts and code pages, the questions on OK, the pickers with their start folders, the edit
 // buttons starting the real editor program, and its German texts.
+#include "DosBoxStandIn.h"
 #include "ModalHelper.h"
 #include "WindowTests.h"
 #include "TestEnv.h"
@@ -93,6 +94,8 @@ private slots:
     void pickerSpeaksTheLanguage();
     void editButtonsStartTheEditorOpenedWith();
     void installationList();
+    void dosBoxXAloneCounts();
+    void searchListsEveryDosBoxOnPath();
     void germanTexts();
     void textsFitInBothLanguages();
 
@@ -457,6 +460,8 @@ void TestSettings::dosBoxNotFoundNote()
 {
     QFETCH(QString, dosBoxPath);
     QFETCH(bool, shown);
+    // The search at the first opening must not find this system's DOSBox meanwhile.
+    const TestEnv::TEnvVar path("PATH", FBase + QStringLiteral("nobin"));
     TBasicSettings settings = ValidSettings();
     settings.DosBoxPath = dosBoxPath == QLatin1String("-") ? QString() : FBase + dosBoxPath;
     QVERIFY(!Run(settings, [&](QWidget* window) {
@@ -746,6 +751,94 @@ void TestSettings::installationList()
     QCOMPARE(settings.DosBoxPath, FBase + QStringLiteral("x/"));
 }
 
+// DOSBox-X alone is a DOSBox: no note says DOSBox is missing, and the settings show DOSBox-X's
+// own files in place of the names an earlier version gave in 0.74's folder; OK has DOSBox-X
+// make its configuration.
+void TestSettings::dosBoxXAloneCounts()
+{
+    const TestEnv::TEnvVar path("PATH", FBase + QStringLiteral("nobin"));
+    const QString x = FBase + QStringLiteral("x/dosbox-x");
+    QVERIFY(TestEnv::WriteDosBoxStandIn(
+        x, TestEnv::TStandIn{TestEnv::TStandInKind::DosBoxX, "2026.08.02", "SDL2"}));
+    TBasicSettings settings = ValidSettings();
+    settings.DosBoxPath = FBase + QStringLiteral("x/");
+    settings.ConfFile = FFolders.LocPath + QStringLiteral("dosbox-2026.08.02.conf");
+    settings.MapperFile = FFolders.LocPath + QStringLiteral("mapper-2026.08.02.map");
+    const QString conf = FBase + QStringLiteral(".config/dosbox-x/dosbox-x-2026.08.02.conf");
+    const QString mapper = FBase + QStringLiteral(".config/dosbox-x/mapper-dosbox-x.map");
+    QVERIFY(Run(settings, [&](QWidget* window) {
+        QVERIFY(!Child<QLabel>(window, "lbNotFound")->isVisible());
+        auto* list = Child<QTreeWidget>(window, "twInstalls");
+        QCOMPARE(list->topLevelItemCount(), 1);
+        QTRY_COMPARE(list->topLevelItem(0)->text(0),
+                     QStringLiteral("DOSBox-X 2026.08.02 SDL2 (default)"));
+        QCOMPARE(Child<QLabel>(window, "lbDefaultDosBox")->text(),
+                 "Entries run with the default installation, DOSBox-X 2026.08.02 SDL2 (" + x
+                     + "), unless they name another.");
+        QCOMPARE(Edit(window, "edConfFile")->text(), conf);
+        QCOMPARE(Edit(window, "edMapperFile")->text(), mapper);
+        // Not even with the folder field cleared: the list has it.
+        Edit(window, "edPath")->clear();
+        QVERIFY(!Child<QLabel>(window, "lbNotFound")->isVisible());
+        Edit(window, "edPath")->setText(FBase + QStringLiteral("x/"));
+        Click(window, "OKBtn");
+    }));
+    QCOMPARE(settings.DosBox, x);
+    QCOMPARE(settings.ConfFile, conf);
+    QCOMPARE(settings.MapperFile, mapper);
+    QVERIFY(QFileInfo(settings.ConfFile).size() > 0);
+}
+
+// Search lists every DOSBox on PATH, not only the one a shell would start (a Staging named
+// dosbox early on PATH hides the real 0.74), each real file once, and says what it found.
+void TestSettings::searchListsEveryDosBoxOnPath()
+{
+    const QString staging = FBase + QStringLiteral("bin/dosbox");
+    QVERIFY(TestEnv::WriteDosBoxStandIn(
+        staging, TestEnv::TStandIn{TestEnv::TStandInKind::Staging, "0.82.2", "SDL2"}));
+    const QString classic = FBase + QStringLiteral("usr/bin/dosbox");
+    QVERIFY(QDir().mkpath(FBase + QStringLiteral("usr/bin")));
+    QVERIFY(QDir().mkpath(FBase + QStringLiteral("more")));
+    QVERIFY(QFile::link(QStringLiteral("/usr/bin/dosbox"), classic));
+    QVERIFY(QFile::link(classic, FBase + QStringLiteral("more/dosbox")));
+    const TestEnv::TEnvVar path("PATH", FBase + QStringLiteral("bin:") + FBase
+                                            + QStringLiteral("usr/bin:") + FBase
+                                            + QStringLiteral("more"));
+    TBasicSettings settings = ValidSettings();
+    settings.DosBoxPath = FBase + QStringLiteral("bin/");
+    settings.DosBoxList = {staging};
+    QVERIFY(!Run(settings, [&](QWidget* window) {
+        auto* list = Child<QTreeWidget>(window, "twInstalls");
+        auto* result = Child<QLabel>(window, "lbSearchResult");
+        QVERIFY(!result->isVisible());
+        const auto search = [&] {
+            Click(window, "btSearchDosBox");
+            QVERIFY(result->isVisible());
+            QCOMPARE(result->text(), QStringLiteral("Searching for DOSBox installations..."));
+            QTRY_VERIFY_WITH_TIMEOUT(!result->text().startsWith(QStringLiteral("Searching")),
+                                     30000);
+        };
+        search();
+        QCOMPARE(result->text(), "The search added: DOSBox 0.74-3 (" + classic + ")");
+        QStringList rows;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            rows << list->topLevelItem(i)->text(0) + " | " + list->topLevelItem(i)->text(1);
+        QCOMPARE(rows, (QStringList{"DOSBox Staging 0.82.2 (default) | " + staging,
+                                    "DOSBox 0.74-3 | " + classic}));
+        // Whole paths: in the tooltip, and what does not fit loses its middle.
+        QCOMPARE(list->topLevelItem(1)->toolTip(1), classic);
+        QCOMPARE(list->topLevelItem(1)->toolTip(0), classic);
+        QCOMPARE(list->textElideMode(), Qt::ElideMiddle);
+        QCOMPARE(Child<QLabel>(window, "lbDefaultDosBox")->text(),
+                 "Entries run with the default installation, DOSBox Staging 0.82.2 (" + staging
+                     + "), unless they name another.");
+        search();
+        QCOMPARE(result->text(), QStringLiteral("The search found no new DOSBox installation."));
+        QCOMPARE(list->topLevelItemCount(), 2);
+        Click(window, "CancelBtn");
+    }));
+}
+
 void TestSettings::germanTexts()
 {
     SetDataFolder(QStringLiteral(TARVIK_BUILD_DATA_DIR));
@@ -783,6 +876,9 @@ void TestSettings::germanTexts()
     settings.KeyLayout = QStringLiteral("NL");
     QVERIFY(!Run(settings, [&](QWidget* window) {
         QCOMPARE(Child<QPushButton>(window, "CancelBtn")->text(), QStringLiteral("Abbrechen"));
+        QVERIFY(Child<QLabel>(window, "lbDefaultDosBox")
+                    ->text()
+                    .startsWith(QString::fromUtf8("Einträge laufen mit der Standardinstallation")));
         QComboBox* layout = Child<QComboBox>(window, "cbKeyLayout");
         QCOMPARE(layout->currentText(), QString::fromUtf8("NL \u2013 Niederländisch"));
         QString question;
@@ -795,7 +891,19 @@ void TestSettings::germanTexts()
         QCOMPARE(question, QStringLiteral("Stammpfad der DOS-Anwendungen nicht gefunden!\n"
                                           "Einstellung anpassen?"));
         ChangeLanguage(QStringLiteral("en"));
-        QCOMPARE(TestEnv::WindowTexts(window), english);
+        // The sentences filled at the opening (the default installation, the search under
+        // way or done) follow as well.
+        QMap<QString, QString> shown = TestEnv::WindowTexts(window);
+        QVERIFY(shown.take(QStringLiteral("lbDefaultDosBox"))
+                    .startsWith(QStringLiteral("Entries run with the default installation, ")));
+        const QString search = shown.take(QStringLiteral("lbSearchResult"));
+        QVERIFY2(search.startsWith(QStringLiteral("Searching for DOSBox"))
+                     || search.startsWith(QStringLiteral("The search ")),
+                 qPrintable(search));
+        QMap<QString, QString> before = english;
+        before.remove(QStringLiteral("lbDefaultDosBox"));
+        before.remove(QStringLiteral("lbSearchResult"));
+        QCOMPARE(shown, before);
         QCOMPARE(layout->currentText(), QString::fromUtf8("NL \u2013 Dutch"));
         Click(window, "CancelBtn");
     }));
@@ -833,6 +941,9 @@ void TestSettings::textsFitInBothLanguages()
 
 int main(int argc, char* argv[])
 {
+    int standInExit = 0;
+    if (TestEnv::RunDosBoxStandInIfAsked(argc, argv, standInExit))
+        return standInExit;
     // A German keyboard language for the whole run: the layout detection is part of the test.
     qputenv("LC_ALL", "de_DE.UTF-8");
     QApplication app(argc, argv);

@@ -53,6 +53,8 @@ private slots:
     void candidates();
     void userFiles_data();
     void userFiles();
+    void installationUserFiles_data();
+    void installationUserFiles();
     void catalogueList();
     void installationList();
     void readBackCycles_data();
@@ -205,7 +207,11 @@ void TstDosBoxInstall::candidates()
     const QString h = home.home();
     const QByteArray exe("#!/bin/sh\n");
     QVERIFY(WriteExecutable(h + "path1/dosbox", exe));
-    QVERIFY(WriteExecutable(h + "path2/dosbox", exe)); // later on PATH: hidden by path1
+    // Later on PATH, a shell would not start it; it is another DOSBox all the same.
+    QVERIFY(WriteExecutable(h + "path2/dosbox", exe));
+    // A link on PATH to a program listed already: the same file, listed once.
+    QVERIFY(QDir().mkpath(h + "path3"));
+    QVERIFY(QFile::link(h + "path2/dosbox", h + "path3/dosbox"));
     QVERIFY(WriteExecutable(h + "path2/dosbox-x", exe));
     QVERIFY(WriteFile(h + "path1/dosbox-staging", exe)); // not executable
     QVERIFY(WriteExecutable(h + "opt/dosbox-staging-linux-x86_64-v0.82.2/dosbox", exe));
@@ -221,13 +227,13 @@ void TstDosBoxInstall::candidates()
     QVERIFY(QFile::link(h + "path1/dosbox", h + "mine/dosbox"));
 
     TDosBoxSearchPlaces places;
-    places.PathFolders = {h + "path1/", h + "path2/"};
+    places.PathFolders = {h + "path1/", h + "path2/", h + "path3/"};
     places.ProgPath = h + "opt/";
     places.StagingDesktopFile = h + "apps/org.dosbox-staging.dosbox-staging.desktop";
     places.FlatpakExportBins = {h + "flat/", h + "userflat/"};
     places.UserFolders = {h + "mine/"};
     QCOMPARE(DosBoxCandidates(places),
-             (QStringList{h + "path1/dosbox", h + "path2/dosbox-x",
+             (QStringList{h + "path1/dosbox", h + "path2/dosbox", h + "path2/dosbox-x",
                           h + "opt/dosbox-staging-linux-x86_64-v0.82.2/dosbox",
                           h + "tar/staging/dosbox", h + "flat/io.github.dosbox-staging",
                           h + "userflat/com.dosbox_x.DOSBox-X", h + "mine/dosbox-x"}));
@@ -286,6 +292,71 @@ void TstDosBoxInstall::userFiles()
     QCOMPARE(dosBox.PrimaryConfig(), sub(config));
     QCOMPARE(dosBox.DefaultMapperFile(), sub(mapper));
     QCOMPARE(dosBox.EntryMapperName(), entryMapper);
+}
+
+// The files the global settings name for an installation: its variant's configuration and the
+// mapper file that names, as that variant reads it.
+void TstDosBoxInstall::installationUserFiles_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<TDosBoxVariant>("variant");
+    QTest::addColumn<TSdlFlavour>("sdl");
+    QTest::addColumn<QByteArray>("config"); // the primary configuration; empty: none yet
+    QTest::addColumn<QString>("conf");
+    QTest::addColumn<QString>("mapper");
+    QTest::newRow("0.74 beside a Staging file")
+        << "/usr/bin/dosbox" << TDosBoxVariant::Classic << TSdlFlavour::None << QByteArray()
+        << "<home>.dosbox/dosbox-0.74-3.conf" << "<home>.dosbox/mapper-0.74-3.map";
+    QTest::newRow("Staging, none yet")
+        << "/usr/bin/dosbox" << TDosBoxVariant::Staging << TSdlFlavour::Sdl2 << QByteArray()
+        << "<cfg>dosbox/dosbox-staging.conf" << "<cfg>dosbox/mapper-sdl2-0.82.2.map";
+    QTest::newRow("Staging naming its mapper")
+        << "/usr/bin/dosbox" << TDosBoxVariant::Staging << TSdlFlavour::Sdl2
+        << QByteArray("[sdl]\nmapperfile = keys/my.map\n") << "<cfg>dosbox/dosbox-staging.conf"
+        << "<cfg>dosbox/keys/my.map";
+    QTest::newRow("X SDL2 reads its own key first")
+        << "/usr/bin/dosbox-x" << TDosBoxVariant::DosBoxX << TSdlFlavour::Sdl2
+        << QByteArray("[sdl]\nmapperfile=plain.map\nmapperfile_sdl1=one.map\n"
+                      "mapperfile_sdl2=two.map\n")
+        << "<cfg>dosbox-x/dosbox-x-0.82.2.conf" << "<cfg>dosbox-x/two.map";
+    QTest::newRow("X SDL1 without its key")
+        << "/usr/bin/dosbox-x" << TDosBoxVariant::DosBoxX << TSdlFlavour::Sdl1
+        << QByteArray("[sdl]\nmapperfile=/keys/plain.map\nmapperfile_sdl2=two.map\n")
+        << "<cfg>dosbox-x/dosbox-x-0.82.2.conf" << "/keys/plain.map";
+    QTest::newRow("X Flatpak")
+        << "/var/lib/flatpak/exports/bin/com.dosbox_x.DOSBox-X" << TDosBoxVariant::DosBoxX
+        << TSdlFlavour::Sdl2 << QByteArray()
+        << "<home>.var/app/com.dosbox_x.DOSBox-X/config/dosbox-x/dosbox-x-0.82.2.conf"
+        << "<home>.var/app/com.dosbox_x.DOSBox-X/config/dosbox-x/mapper-dosbox-x.map";
+    QTest::newRow("unknown") << "/usr/bin/dosbox" << TDosBoxVariant::Unknown
+                             << TSdlFlavour::None << QByteArray() << "" << "";
+}
+
+void TstDosBoxInstall::installationUserFiles()
+{
+    QFETCH(QString, program);
+    QFETCH(TDosBoxVariant, variant);
+    QFETCH(TSdlFlavour, sdl);
+    QFETCH(QByteArray, config);
+    QFETCH(QString, conf);
+    QFETCH(QString, mapper);
+    TSandboxHome home;
+    const auto sub = [&](QString text) {
+        return text.replace("<home>", home.home()).replace("<cfg>", home.home() + ".config/");
+    };
+    // A Staging file in the folder 0.74 keeps its own in: never taken for 0.74's.
+    QVERIFY(WriteFile(home.home() + ".dosbox/dosbox-staging.conf", "[sdl]\nmapperfile=x.map\n"));
+    TDosBoxInstallation dosBox;
+    dosBox.Program = program;
+    dosBox.Variant = variant;
+    dosBox.Version = variant == TDosBoxVariant::Classic ? "0.74-3" : "0.82.2";
+    dosBox.Sdl = sdl;
+    if (!config.isEmpty())
+        QVERIFY(WriteFile(dosBox.PrimaryConfig(), config));
+    const TDosBoxUserFiles files = InstallationUserFiles(dosBox, QString());
+    QCOMPARE(files.ConfFile, sub(conf));
+    QCOMPARE(files.MapperFile, sub(mapper));
+    QCOMPARE(files.LangFile, QString());
 }
 
 // The list of the global settings in the catalogue: written, read back, and absent in a

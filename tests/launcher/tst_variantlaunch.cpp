@@ -42,6 +42,8 @@ private slots:
     void starts_data();
     void starts();
     void goneInstallationFallsBack();
+    void globalFilesOfTheDefault_data();
+    void globalFilesOfTheDefault();
     void flatpakOutsideHome_data();
     void flatpakOutsideHome();
 
@@ -85,8 +87,8 @@ void TstVariantLaunch::init()
     FApp->FullScreen = true;
     FApp->MemSize = 100;
     FApp->Speed = 12000;
-    FApp->MixerChannels =
-        QStringLiteral("\"SB 50:50\";\"FM 0:0\";\"GUS 10:10\";\"SPKR 20:20\";\"CDAUDIO 30:30\"");
+    FApp->MixerChannels = QStringLiteral(
+        "\"SB 50:50\";\"FM 0:0\";\"GUS 10:10\";\"SPKR 20:20\";\"DISNEY 40:40\";\"CDAUDIO 30:30\"");
 }
 
 void TstVariantLaunch::cleanup()
@@ -132,6 +134,8 @@ void TstVariantLaunch::runConfiguration_data()
     QTest::addColumn<QByteArray>("primary"); // written before, as the user left it
     QTest::addColumn<QString>("ownMapper");  // the entry's mapper file for it, when there is one
     QTest::addColumn<QString>("expected");
+    // The channels said to be left out at Run (the variant's configuration has them off).
+    QTest::addColumn<QString>("leftOut");
     const QString tail = "|[dos]|%1=GR|[autoexec]|MOUNT C <app>|%2C:|CD \\|.\\DOOM.EXE |EXIT";
     QTest::newRow("0.74")
         << "0.74" << QByteArray() << "appmapper.map"
@@ -139,35 +143,44 @@ void TstVariantLaunch::runConfiguration_data()
            "german.lng|memsize=100|[cpu]|cycles=fixed 12000"
                + tail.arg("keyboardlayout",
                           "MIXER SB 50:50|MIXER FM 0:0|MIXER GUS 10:10|MIXER SPKR 20:20|"
-                          "MIXER CDAUDIO 30:30|");
+                          "MIXER DISNEY 40:40|MIXER CDAUDIO 30:30|")
+        << "";
     QTest::newRow("Staging 0.82")
         << "staging-0.82.2" << QByteArray() << ""
         << "[sdl]|fullscreen=true|[dosbox]|memsize=100|[cpu]|cpu_cycles=12000|"
            "cpu_cycles_protected=auto|cpu_throttle=off"
                + tail.arg("keyboardlayout",
                           "MIXER SB 50:50 /NOSHOW|MIXER OPL 0:0 /NOSHOW|MIXER PCSPEAKER 20:20 "
-                          "/NOSHOW|MIXER CDAUDIO 30:30 /NOSHOW|");
+                          "/NOSHOW|MIXER CDAUDIO 30:30 /NOSHOW|")
+        << "GUS, DISNEY";
     QTest::newRow("Staging 0.83, own mapper")
         << "staging-0.83.0" << QByteArray() << "appmapper-staging.map"
         << "[sdl]|fullscreen=true|mapperfile=<app>appmapper-staging.map|[dosbox]|memsize=100|"
            "[cpu]|cpu_cycles=12000|cpu_cycles_protected=auto|cpu_throttle=off"
                + tail.arg("keyboard_layout",
                           "MIXER SB 50:50 /NOSHOW|MIXER OPL 0:0 /NOSHOW|MIXER PCSPEAKER 20:20 "
-                          "/NOSHOW|MIXER CDAUDIO 30:30 /NOSHOW|");
-    // cycles in the primary configuration would override cpu_cycles; GUS is on there.
+                          "/NOSHOW|MIXER CDAUDIO 30:30 /NOSHOW|")
+        << "GUS, DISNEY";
+    // cycles in the primary configuration would override cpu_cycles; GUS and the Disney sound
+    // source are on there.
     QTest::newRow("Staging, legacy cycles")
-        << "staging-0.82.2" << QByteArray("[cpu]\ncycles = auto\n[gus]\ngus = true\n") << ""
+        << "staging-0.82.2"
+        << QByteArray("[cpu]\ncycles = auto\n[gus]\ngus = true\n[speaker]\nlpt_dac = disney\n")
+        << ""
         << "[sdl]|fullscreen=true|[dosbox]|memsize=100|[cpu]|cycles=fixed 12000"
                + tail.arg("keyboardlayout",
                           "MIXER SB 50:50 /NOSHOW|MIXER OPL 0:0 /NOSHOW|MIXER GUS 10:10 /NOSHOW|"
-                          "MIXER PCSPEAKER 20:20 /NOSHOW|MIXER CDAUDIO 30:30 /NOSHOW|");
+                          "MIXER PCSPEAKER 20:20 /NOSHOW|MIXER DISNEY 40:40 /NOSHOW|"
+                          "MIXER CDAUDIO 30:30 /NOSHOW|")
+        << "";
     QTest::newRow("X SDL2, own mapper")
         << "x-SDL2" << QByteArray() << "appmapper-x-sdl2.map"
         << "[sdl]|fullscreen=true|mapperfile_sdl2=<app>appmapper-x-sdl2.map|mapperfile=<app>"
            "appmapper-x-sdl2.map|[dosbox]|memsize=100|[cpu]|cycles=fixed 12000"
                + tail.arg("keyboardlayout",
                           "MIXER SB 50:50 /NOSHOW|MIXER FM 0:0 /NOSHOW|MIXER SPKR 20:20 /NOSHOW|"
-                          "MIXER CDAUDIO 30:30 /NOSHOW|");
+                          "MIXER CDAUDIO 30:30 /NOSHOW|")
+        << "GUS, DISNEY";
 }
 
 void TstVariantLaunch::runConfiguration()
@@ -176,6 +189,7 @@ void TstVariantLaunch::runConfiguration()
     QFETCH(QByteArray, primary);
     QFETCH(QString, ownMapper);
     QFETCH(QString, expected);
+    QFETCH(QString, leftOut);
     const QString program = MakeStandIn(kind);
     QVERIFY(!program.isEmpty());
     FApp->DosBox = program;
@@ -191,8 +205,18 @@ void TstVariantLaunch::runConfiguration()
     TTestUi ui;
     TCaptureStarter starter;
     QVERIFY(!TLauncher(ui, starter).Run(*FApp, FSettings));
-    QCOMPARE(ui.Errors, QStringList());
     QCOMPARE(ui.Questions, QStringList());
+    // What is left out is said, with the configuration where the devices are off; the start
+    // goes on.
+    if (leftOut.isEmpty()) {
+        QCOMPARE(ui.Errors, QStringList());
+    } else {
+        QCOMPARE(ui.Errors.size(), 1);
+        QVERIFY2(ui.Errors[0].contains(": " + leftOut + "\n"), qPrintable(ui.Errors[0]));
+        QVERIFY(ui.Errors[0].contains(dosBox.PrimaryConfig()));
+        QVERIFY(ui.Errors[0].contains(dosBox.Description()));
+    }
+    QCOMPARE(starter.Commands.size(), 1);
     const QStringList written =
         QString::fromUtf8(ReadFile(FAppPath + "tarvik.conf")).split("\r\n", Qt::SkipEmptyParts);
     QCOMPARE(written.join('|'), Sub(expected));
@@ -268,6 +292,8 @@ void TstVariantLaunch::starts()
     QFETCH(QString, loaded);
     const QString program = MakeStandIn(kind);
     QVERIFY(!program.isEmpty());
+    // A channel every variant has: what is left out is runConfiguration's business.
+    FApp->MixerChannels = QStringLiteral("\"SB 50:50\"");
     FApp->AppConfig = mode == QLatin1String("own") || mode == QLatin1String("ownmapper");
     TTestUi ui;
     TCaptureStarter starter;
@@ -306,6 +332,7 @@ void TstVariantLaunch::goneInstallationFallsBack()
     const QString staging = MakeStandIn(QStringLiteral("staging-0.82.2"));
     FSettings.DosBox = staging;
     FApp->DosBox = FHome->home() + QStringLiteral("gone/dosbox-x");
+    FApp->MixerChannels = QStringLiteral("\"SB 50:50\"");
     TTestUi ui;
     TCaptureStarter starter;
     TLauncher(ui, starter).Run(*FApp, FSettings);
@@ -315,6 +342,46 @@ void TstVariantLaunch::goneInstallationFallsBack()
     QCOMPARE(starter.Commands.size(), 1);
     QCOMPARE(starter.Commands[0].Program, staging);
     QCOMPARE(starter.Commands[0].Arguments.first(), QStringLiteral("--nolocalconf"));
+}
+
+void TstVariantLaunch::globalFilesOfTheDefault_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("conf");
+    QTest::addColumn<QString>("mapper");
+    QTest::addColumn<QString>("made"); // the arguments of the start that made the file
+    QTest::newRow("Staging") << "staging-0.82.2" << "<cfg>dosbox/dosbox-staging.conf"
+                             << "<cfg>dosbox/mapper-sdl2-0.82.2.map" << "--version";
+    QTest::newRow("X") << "x-SDL2" << "<cfg>dosbox-x/dosbox-x-2026.08.02.conf"
+                       << "<cfg>dosbox-x/mapper-dosbox-x.map" << "-nopromptfolder|-userconf|-exit";
+}
+
+// The global settings take the default installation's own files, made its own way where they
+// are missing. A name an earlier version gave in 0.74's folder gives way; a file the user
+// keeps elsewhere stays named.
+void TstVariantLaunch::globalFilesOfTheDefault()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, conf);
+    QFETCH(QString, mapper);
+    QFETCH(QString, made);
+    const QString program = MakeStandIn(kind);
+    QVERIFY(!program.isEmpty());
+    FSettings.DosBox = program;
+    FSettings.ConfFile = FHome->home() + ".dosbox/dosbox-0.82.0.conf";
+    FSettings.MapperFile = FHome->home() + ".dosbox/mapper-0.82.0.map";
+    QVERIFY(CompleteDosBoxConfig(FSettings));
+    QCOMPARE(FSettings.ConfFile, Sub(conf));
+    QCOMPARE(FSettings.MapperFile, Sub(mapper));
+    QVERIFY(QFileInfo(FSettings.ConfFile).size() > 0);
+    QCOMPARE(Strings(StandInStarts(program).constLast()["args"]).join('|'), made);
+    // There now: nothing to do.
+    QVERIFY(!CompleteDosBoxConfig(FSettings));
+
+    const QString mine = FHome->home() + "mine/dosbox.conf";
+    FSettings.ConfFile = mine;
+    QVERIFY(!CompleteDosBoxConfig(FSettings));
+    QCOMPARE(FSettings.ConfFile, mine);
 }
 
 void TstVariantLaunch::flatpakOutsideHome_data()
