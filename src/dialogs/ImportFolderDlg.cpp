@@ -158,7 +158,7 @@ void TImportFolderDialog::retranslateUi()
                               tr("Folder"), tr("Note")});
     for (int i = 0; i < twGames->topLevelItemCount(); ++i)
         ShowNote(twGames->topLevelItem(i));
-    lbCategory->setText(tr("C&ategory:"));
+    lbCategory->setText(tr("&Category:"));
     btOK->setText(tr("&Add"));
     btCancel->setText(tr("Cancel"));
     ShowCounts();
