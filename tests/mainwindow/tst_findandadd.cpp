@@ -24,6 +24,7 @@
 #include <QTabBar>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
@@ -540,8 +541,10 @@ void TestFindAndAdd::importFolder()
         auto* dialog = qobject_cast<TImportFolderDialog*>(window);
         QVERIFY(dialog);
         Find<QLineEdit>(window, "edFolder")->setText(games);
+        // The rows come after the scan's thread ends: the scan is done when it says so.
+        QSignalSpy finished(dialog, &TImportFolderDialog::ScanFinished);
         Find<QPushButton>(window, "btScan")->click();
-        QTRY_VERIFY(!dialog->Scanning() && !Find<QPushButton>(window, "btStop")->isEnabled());
+        QTRY_COMPARE(finished.count(), 1);
         auto* list = Find<QTreeWidget>(window, "twGames");
         QStringList rows;
         for (int row = 0; row < list->topLevelItemCount(); ++row) {
@@ -583,8 +586,9 @@ void TestFindAndAdd::importFolder()
         QVERIFY(dialog);
         Find<QLineEdit>(window, "edFolder")->setText(games + QStringLiteral("many"));
         Find<QPushButton>(window, "btScan")->click();
+        QSignalSpy finished(dialog, &TImportFolderDialog::ScanFinished);
         Find<QPushButton>(window, "btStop")->click();
-        QTRY_VERIFY(!dialog->Scanning());
+        QTRY_COMPARE(finished.count(), 1);
         QVERIFY(Find<QTreeWidget>(window, "twGames")->topLevelItemCount() < 300);
         Find<QPushButton>(window, "btCancel")->click();
     });

@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTreeWidget>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
@@ -259,8 +260,10 @@ void TestWindowFeedback::statusAfterAdding()
         auto* dialog = qobject_cast<TImportFolderDialog*>(window);
         QVERIFY(dialog);
         Child<QLineEdit>(window, "edFolder")->setText(games);
+        // The rows come after the scan's thread ends: the scan is done when it says so.
+        QSignalSpy finished(dialog, &TImportFolderDialog::ScanFinished);
         Child<QPushButton>(window, "btScan")->click();
-        QTRY_VERIFY(!dialog->Scanning() && !Child<QPushButton>(window, "btStop")->isEnabled());
+        QTRY_COMPARE(finished.count(), 1);
         // Loom is in the catalogue now and comes unticked: two of three are added.
         QCOMPARE(Child<QTreeWidget>(window, "twGames")->topLevelItemCount(), 3);
         Child<QPushButton>(window, "btOK")->click();
